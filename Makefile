@@ -1,0 +1,71 @@
+# Two entry points for people: `make run` and `make test`. Both install what is
+# missing first, so a fresh Debian 12 machine needs nothing else.
+
+SHELL := /bin/bash
+BUILD := build
+CMAKE_DIR := $(BUILD)/cmake
+JOBS ?= $(shell nproc)
+
+APT_PACKAGES := libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libbrotli-dev \
+	nlohmann-json3-dev libgtest-dev cmake ninja-build pkg-config g++ librsvg2-bin \
+	xvfb xauth x11-utils openbox xdotool webkit2gtk-driver chromium
+
+.PHONY: run test build deps apt npm page host runner-layout test-unit test-runner test-page test-e2e bench clean
+
+run: build
+	$(BUILD)/tessik
+
+test: build
+	$(MAKE) test-unit test-runner test-page test-e2e
+
+build: deps page host runner-layout
+
+deps: apt npm
+
+# Installs only the Debian packages that are missing, so a second run is quick.
+apt:
+	@missing=$$(for p in $(APT_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+	if ! command -v node >/dev/null; then missing="$$missing nodejs npm"; fi; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; \
+	  sudo=""; [ "$$(id -u)" = 0 ] || sudo=sudo; \
+	  $$sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq $$missing; \
+	fi
+
+# npm ci only when the lock file changed since the last install.
+npm: page/node_modules/.installed runner/node_modules/.installed
+
+%/node_modules/.installed: %/package-lock.json
+	cd $* && npm ci --no-audit --no-fund --ignore-scripts
+	touch $@
+
+page: npm
+	cd page && npx vite build --logLevel warn
+
+host: page
+	cmake -S . -B $(CMAKE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(CMAKE_DIR) -j $(JOBS)
+
+# The program finds its engine at <resource dir>/runner/kernel.mjs, beside the executable.
+runner-layout: npm
+	rm -rf $(BUILD)/runner && mkdir -p $(BUILD)/runner
+	cp -a runner/kernel.mjs runner/node_modules $(BUILD)/runner/
+	for d in lib generated; do [ ! -d runner/$$d ] || cp -a runner/$$d $(BUILD)/runner/; done
+
+test-unit:
+	ctest --test-dir $(CMAKE_DIR) --output-on-failure -j $(JOBS)
+
+test-runner:
+	cd runner && npm test
+
+test-page:
+	cd page && npx vitest run && npx svelte-check --tsconfig ./tsconfig.json --threshold error
+
+test-e2e:
+	bash tests/run
+
+bench: build
+	bash bench/run
+
+clean:
+	rm -rf $(BUILD) page/dist
