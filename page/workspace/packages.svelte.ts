@@ -1,0 +1,100 @@
+// The page's mirror of the engine's one set of installed packages. Changes go
+// one at a time; searches may overlap, and only the latest one's answer counts.
+import { errorText } from './error-text'
+
+/** One package as the engine describes it. */
+export interface PackageInfo {
+  name: string
+  version?: string
+  description?: string
+}
+
+/** The engine request call the store depends on. */
+export type CallKernel = (method: string, params?: Record<string, unknown>) => Promise<unknown>
+
+/** The package name of an install spec: everything before a version "@" (a scope's "@" stays). */
+export function packageNameOfSpec(spec: string): string {
+  return spec.replace(/(?!^)@.*$/, '')
+}
+
+export class PackageStore {
+  list = $state.raw<PackageInfo[]>([])
+  busy = $state('')
+  error = $state('')
+  found = $state.raw<PackageInfo[] | null>(null)
+  searching = $state(false)
+  onchange: () => void = () => {}
+  searches = 0
+  #callKernel: CallKernel
+
+  constructor(callKernel: CallKernel) {
+    this.#callKernel = callKernel
+  }
+
+  /** The installed version of a package, or null when it is not installed or has none. */
+  version(name: string): string | null {
+    return this.list.find((info) => info.name === name)?.version ?? null
+  }
+
+  async refresh(): Promise<void> {
+    try {
+      this.list = (await this.#callKernel('packages', {})) as PackageInfo[]
+    } catch (error) {
+      this.error = errorText(error)
+    }
+  }
+
+  install(spec: string, scripts: boolean): Promise<boolean> {
+    return this.#change(packageNameOfSpec(spec), 'installPackage', { spec, scripts })
+  }
+
+  remove(name: string): Promise<boolean> {
+    return this.#change(name, 'removePackage', { name })
+  }
+
+  // `busy` is the only guard against two changes at once, so an empty name,
+  // which would leave it looking idle, is refused before anything is sent.
+  async #change(name: string, method: string, params: Record<string, unknown>): Promise<boolean> {
+    if (this.busy !== '' || name === '') return false
+    this.busy = name
+    this.error = ''
+    try {
+      this.list = (await this.#callKernel(method, params)) as PackageInfo[]
+    } catch (error) {
+      this.error = errorText(error)
+      this.busy = ''
+      return false
+    }
+    this.busy = ''
+    this.onchange()
+    return true
+  }
+
+  async search(text: string): Promise<void> {
+    const number = ++this.searches
+    this.error = ''
+    if (text.trim() === '') {
+      this.found = null
+      this.searching = false
+      return
+    }
+    this.searching = true
+    try {
+      const found = (await this.#callKernel('searchPackages', { text })) as PackageInfo[]
+      if (number !== this.searches) return
+      this.found = found
+    } catch (error) {
+      if (number !== this.searches) return
+      this.found = null
+      this.error = errorText(error)
+    }
+    this.searching = false
+  }
+
+  clearSearch(): void {
+    this.searches++
+    this.found = null
+    this.searching = false
+    this.error = ''
+  }
+}
