@@ -1,0 +1,90 @@
+// The message catalogue and the interface language, read at each call so
+// views follow a change of the `language` setting at once.
+
+import { en, type MessageKey, type MessageTable } from './messages/en.ts'
+import { pt } from './messages/pt.ts'
+import { es } from './messages/es.ts'
+import { ja } from './messages/ja.ts'
+import { zh } from './messages/zh.ts'
+import {
+  fillPlaceholders,
+  isLanguageId,
+  languageTagOf,
+  pickStartupLanguage,
+  pickSystemLanguage,
+  type LanguageId,
+  type PlaceholderArgs,
+} from './language.ts'
+import { settings } from './settings.svelte.ts'
+
+export { languages, isLanguageId, fillPlaceholders, type LanguageId, type PlaceholderArgs } from './language.ts'
+export type { MessageKey, MessageTable } from './messages/en.ts'
+
+export const messageTables: Readonly<Record<LanguageId, MessageTable>> = { pt, en, es, ja, zh }
+
+/** A translatable message as the engine sends it. */
+export interface MessageRecord {
+  id: string
+  args?: PlaceholderArgs
+}
+
+const languageStorageKey = 'tessik.language'
+
+function storage(): Storage | null {
+  try {
+    return globalThis.localStorage ?? null
+  } catch {
+    return null
+  }
+}
+
+function storedLanguage(): string | null {
+  try {
+    return storage()?.getItem(languageStorageKey) ?? null
+  } catch {
+    return null
+  }
+}
+
+export const systemLanguage: LanguageId = pickSystemLanguage(globalThis.navigator?.languages ?? [])
+
+/** The language the page started in; the editor's own texts stay in it for this page load. */
+export const startupLanguage: LanguageId = pickStartupLanguage(storedLanguage(), systemLanguage)
+
+export function currentLanguage(): LanguageId {
+  return isLanguageId(settings.language) ? settings.language : systemLanguage
+}
+
+export function languageTag(): string {
+  return languageTagOf(currentLanguage())
+}
+
+export function isMessageKey(id: unknown): id is MessageKey {
+  return typeof id === 'string' && Object.hasOwn(en, id)
+}
+
+export function translate(key: MessageKey, args?: PlaceholderArgs): string {
+  return fillPlaceholders(messageTables[currentLanguage()][key], args)
+}
+
+/** The catalogue text of `msg` when its id is one of our keys, else `fallback`. */
+export function translateMessage(msg: unknown, fallback = ''): string {
+  if (msg === null || typeof msg !== 'object') return fallback
+  const { id, args } = msg as { id?: unknown; args?: unknown }
+  return isMessageKey(id) ? fillPlaceholders(messageTables[currentLanguage()][id], args) : fallback
+}
+
+export function entryText(entry: { msg?: unknown; text?: string }): string | undefined {
+  return entry.msg ? translateMessage(entry.msg, entry.text) : entry.text
+}
+
+/** Mirrors the chosen language into local storage so the next start can pick the editor's texts early. */
+export function saveLanguage(): void {
+  try {
+    const store = storage()
+    if (isLanguageId(settings.language)) store?.setItem(languageStorageKey, settings.language)
+    else store?.removeItem(languageStorageKey)
+  } catch {
+    // Storage may be full or switched off; the language still applies to this page load.
+  }
+}
