@@ -1,7 +1,36 @@
-// The engine: reads one JSON request per line on standard input and writes one
-// JSON event per line on standard output.
-import { createInterface } from 'node:readline'
+// The engine: reads one JSON message per line on standard input and writes
+// one JSON message per line on standard output, until its input ends.
+import { emit, readMessages } from './lib/protocol.mjs'
+import { createEngine } from './lib/engine.mjs'
+import { dataDirectory, makePrivateDirectory } from './lib/data-dir.mjs'
 
-const input = createInterface({ input: process.stdin, crlfDelay: Infinity })
-input.on('line', () => {})
-input.on('close', () => process.exitCode = 0)
+// The host stops a lingering engine 1 s after closing its input; leave
+// before that even when a queued write hangs.
+const EXIT_DEADLINE_MS = 800
+
+const dataDir = dataDirectory()
+let dataDirError = null
+try {
+  makePrivateDirectory(dataDir)
+} catch (error) {
+  // Requests that need the folder fail with their own system errors.
+  dataDirError = error
+}
+
+const engine = createEngine({ dataDir, emit })
+engine.log.write(`engine started: Node.js ${process.versions.node}, process ${process.pid}`)
+if (dataDirError) engine.log.write(`cannot create the data folder: ${dataDirError.message}`)
+
+process.on('unhandledRejection', (reason) => {
+  engine.log.write(`unhandled rejection: ${reason?.stack ?? reason}`)
+})
+process.stdout.on('error', () => {
+  // The host is gone; nobody reads the answers any more.
+  process.exit(0)
+})
+
+await readMessages(process.stdin, (msg) => engine.receive(msg), (line) => engine.malformed(line))
+setTimeout(() => process.exit(0), EXIT_DEADLINE_MS)
+engine.log.write('engine stopping: input ended')
+await engine.shutdown()
+process.exit(0)

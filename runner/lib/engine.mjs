@@ -1,0 +1,81 @@
+// The engine's dispatch: the table of operations keyed by `op` and the table
+// of request methods keyed by `method`.
+import { join } from 'node:path'
+import { createLog, capText } from './log.mjs'
+import { createRequestHandler, refuse } from './rpc.mjs'
+import { Failure } from './failure.mjs'
+import { isRecord, stringParam } from './params.mjs'
+import { lazy } from './lazy.mjs'
+
+const RUN_OPS = ['run', 'stop', 'close', 'expand']
+const PACKAGE_METHODS = ['packages', 'installPackage', 'removePackage', 'searchPackages', 'packageTypes']
+
+/**
+ * Builds the engine around its data folder. `emit` writes one message to the
+ * page. Answers `{ receive(msg), malformed(line), shutdown() }`.
+ */
+export function createEngine({ dataDir, emit }) {
+  const log = createLog(join(dataDir, 'log', 'engine.log'))
+
+  const runs = lazy(() => import('./runs.mjs'), (module) => module.createRuns({ emit, log, dataDir }))
+  const packages = lazy(() => import('./packages.mjs'), (module) => module.createPackages({ dataDir, log }))
+
+  const methods = {
+    readLog: () => log.read(),
+    clearLog: () => log.clear(),
+    report: (params) => {
+      log.write(`page failure: ${capText(stringParam(params, 'text'))}`)
+    },
+  }
+  for (const name of PACKAGE_METHODS) {
+    methods[name] = async (params) => (await packages())[name](params)
+  }
+  const handleRequest = createRequestHandler(methods, { emit, log })
+
+  // Runs are answered by their events; when the run module cannot be loaded
+  // a run still ends (with an error entry) and an expansion with no value,
+  // so that no tab waits forever.
+  function runsUnavailable(msg, error) {
+    log.write(`runs are not available: ${error.message}`)
+    const tag = { tab: msg.tab, runId: msg.runId }
+    if (msg.op === 'run') {
+      emit({ ev: 'entry', ...tag, line: null, kind: 'error', text: `The engine cannot run code: ${error.message}` })
+      emit({ ev: 'done', ...tag })
+    } else if (msg.op === 'expand') {
+      emit({ ev: 'expanded', ...tag, ref: msg.ref })
+    }
+  }
+
+  const ops = { rpc: handleRequest }
+  for (const op of RUN_OPS) {
+    ops[op] = (msg) => runs()
+      .then((r) => r[op](msg), (error) => runsUnavailable(msg, error))
+      .catch((error) => log.write(`${op} failed: ${error?.message ?? error}`))
+  }
+
+  return {
+    log,
+    receive(msg) {
+      if (isRecord(msg) && typeof msg.op === 'string' && Object.hasOwn(ops, msg.op)) {
+        ops[msg.op](msg)
+        return
+      }
+      // Only the operation's name is logged: a message may carry code or
+      // environment values.
+      const name = isRecord(msg) && typeof msg.op === 'string' ? msg.op : null
+      log.write(name ? `unknown operation dropped: ${capText(name, 80)}` : 'message without an operation dropped')
+      if (isRecord(msg) && msg.ref !== undefined) {
+        refuse(emit, msg.ref, new Failure(name ? `Unknown operation: ${name}` : 'The message has no operation.'))
+      }
+    },
+    malformed(line) {
+      log.write(`line that is not JSON dropped (${line.length} characters)`)
+    },
+    async shutdown() {
+      // Runs end first (their children may still write); then the queued
+      // disk writes finish.
+      await runs.started()?.then((r) => r.shutdown(), () => {})
+      await log.idle()
+    },
+  }
+}

@@ -1,0 +1,57 @@
+// Failures that reach the page: an English text, and where one fits a message
+// record whose id the page translates.
+
+/** English texts of the message ids that only the engine sends. */
+export const RUNNER_MESSAGES = {
+  eNotFile: 'Not a regular file.',
+  eTooBig: 'File too large (the limit is 5 MB).',
+  eNotDirectory: 'Not a directory.',
+  eNotFound: 'File or directory not found.',
+  eNoAccess: 'Permission denied.',
+  eNoPackage: 'Package not found: {spec}',
+  eNoVersion: 'Version not found: {spec}',
+  eConflict: '{spec} needs versions other than the ones already installed.',
+  eBadName: 'Invalid name: {spec}',
+  eOffline: 'Cannot reach the npm registry. Check your connection.',
+  eNpmSilent: 'npm failed without saying why.',
+  eNpmMissing: 'npm was not found. Install Node.js with npm.',
+  eNpmSlow: 'npm took too long and was stopped.',
+  eNodeOnly: 'Error: “{name}” only exists in Node.js. Turn the Web switch off or use another module.',
+  eDecorators: 'SyntaxError: Tessik does not accept decorators yet.',
+  eAccessor: 'SyntaxError: “accessor” is part of decorators, which Tessik does not accept yet.',
+  eLoop: 'RangeError: possible infinite loop on line {line}. Loop protection stopped it.',
+  eTerminated: 'Process terminated ({signal}).',
+  eOutputLimit: 'Output limit reached ({n} entries).',
+  eNeverSettled: 'Execution ended on an await that never settled.',
+}
+
+/** An error whose message is shown as it is; `msg` is set when an id fits. */
+export class Failure extends Error {
+  constructor(text, msg) {
+    super(text)
+    this.name = 'Failure'
+    if (msg) this.msg = msg
+  }
+}
+
+/** The failure for a runner-only message id, with its English text filled in. */
+export function failure(id, args) {
+  const text = RUNNER_MESSAGES[id].replace(/\{(\w+)\}/g, (whole, name) =>
+    args && Object.hasOwn(args, name) ? String(args[name]) : whole)
+  return new Failure(text, args ? { id, args } : { id })
+}
+
+const SYSTEM_IDS = {
+  ENOENT: 'eNotFound',
+  EACCES: 'eNoAccess',
+  EPERM: 'eNoAccess',
+  EROFS: 'eNoAccess',
+  ENOTDIR: 'eNotDirectory',
+  EISDIR: 'eNotFile',
+}
+
+/** Turns a system error into the failure the page understands, or keeps its text. */
+export function systemFailure(error) {
+  const id = SYSTEM_IDS[error?.code]
+  return id ? failure(id) : new Failure(error?.message ?? String(error))
+}

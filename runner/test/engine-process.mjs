@@ -1,0 +1,83 @@
+// Drives the real engine over its standard input and output, with its own
+// temporary data folder.
+import { spawn } from 'node:child_process'
+import { mkdtemp } from 'node:fs/promises'
+import { tmpdir } from 'node:os'
+import { join } from 'node:path'
+import { createInterface } from 'node:readline'
+
+const KERNEL = new URL('../kernel.mjs', import.meta.url).pathname
+
+export async function makeDataHome() {
+  return mkdtemp(join(tmpdir(), 'tessik-engine-'))
+}
+
+/**
+ * Starts an engine. `lines` collects every raw output line; `call` sends a
+ * request and resolves with its first answer; `end` closes the input and
+ * resolves with the exit code and signal.
+ */
+export async function startEngine({ dataHome, env = {} } = {}) {
+  dataHome ??= await makeDataHome()
+  const child = spawn(process.execPath, [KERNEL], {
+    env: { ...process.env, XDG_DATA_HOME: dataHome, ...env },
+    stdio: ['pipe', 'pipe', 'pipe'],
+  })
+  const lines = []
+  const waiting = new Map()
+  const listeners = new Set()
+  let stderr = ''
+  child.stderr.on('data', (chunk) => { stderr += chunk })
+  createInterface({ input: child.stdout }).on('line', (line) => {
+    lines.push(line)
+    let msg
+    try { msg = JSON.parse(line) } catch { return }
+    for (const listener of listeners) listener(msg)
+    if (msg?.ev === 'rpc' && waiting.has(msg.ref)) {
+      waiting.get(msg.ref)(msg)
+      waiting.delete(msg.ref)
+    }
+  })
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })))
+  let next = 0
+
+  return {
+    child,
+    dataHome,
+    dataDir: join(dataHome, 'tessik'),
+    lines,
+    get stderr() { return stderr },
+    send(message) {
+      child.stdin.write((typeof message === 'string' ? message : JSON.stringify(message)) + '\n')
+    },
+    /** Resolves with the whole answer message of a request. */
+    request(method, params = {}) {
+      const ref = `t:${++next}`
+      const answer = new Promise((resolve) => waiting.set(ref, resolve))
+      this.send({ op: 'rpc', ref, method, params })
+      return answer
+    },
+    /** Resolves with the result, or rejects with the answer of a failure. */
+    async call(method, params = {}) {
+      const answer = await this.request(method, params)
+      if ('error' in answer) throw Object.assign(new Error(answer.error), { answer })
+      return answer.result
+    },
+    /** Resolves with the first message that `match` accepts, from now on. */
+    next(match) {
+      return new Promise((resolve) => {
+        const listener = (msg) => {
+          if (!match(msg)) return
+          listeners.delete(listener)
+          resolve(msg)
+        }
+        listeners.add(listener)
+      })
+    },
+    end() {
+      child.stdin.end()
+      return exited
+    },
+    exited,
+  }
+}
