@@ -1,22 +1,4 @@
-// The page's first module. Importing the shell sets up the catalogue, the
-// settings, the dialog queue and the engine client (whose subscription starts
-// now, before anything can send); the reporter listens before the interface
-// exists, so start-up failures reach the engine's log too.
-
 import { mount } from 'svelte'
-import { startupLanguage } from './i18n.svelte.ts'
-import { callKernel } from './engine.ts'
-import { createReporter, installReporter } from './reporter.ts'
-import { loadEditorTexts } from './editor-texts.ts'
-import { start } from './startup.ts'
+import Placeholder from '../frame/Placeholder.svelte'
 
-installReporter(
-  window,
-  createReporter((text) => callKernel('report', { text })),
-)
-
-void start(startupLanguage, {
-  loadEditorTexts,
-  loadRoot: async () => (await import('../frame/Placeholder.svelte')).default,
-  mountRoot: (root) => mount(root, { target: document.getElementById('app')! }),
-})
+mount(Placeholder, { target: document.getElementById('app')! })
