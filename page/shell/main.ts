@@ -1,4 +1,22 @@
-import { mount } from 'svelte'
-import Placeholder from '../frame/Placeholder.svelte'
+// The page's first module. Importing the shell sets up the catalogue, the
+// settings, the dialog queue and the engine client (whose subscription starts
+// now, before anything can send); the reporter listens before the interface
+// exists, so start-up failures reach the engine's log too.
 
-mount(Placeholder, { target: document.getElementById('app')! })
+import { mount } from 'svelte'
+import { startupLanguage } from './i18n.svelte.ts'
+import { callKernel } from './engine.ts'
+import { createReporter, installReporter } from './reporter.ts'
+import { loadEditorTexts } from './editor-texts.ts'
+import { start } from './startup.ts'
+
+installReporter(
+  window,
+  createReporter((text) => callKernel('report', { text })),
+)
+
+void start(startupLanguage, {
+  loadEditorTexts,
+  loadRoot: async () => (await import('../frame/Placeholder.svelte')).default,
+  mountRoot: (root) => mount(root, { target: document.getElementById('app')! }),
+})
