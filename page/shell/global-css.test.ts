@@ -29,5 +29,4 @@ describe('global style sheet', () => {
     expect(faces).toHaveLength(21)
     expect(faces.every((face) => face.includes('font-display: swap'))).toBe(true)
   })
-
 })
