@@ -10,7 +10,7 @@ APT_PACKAGES := libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libbrotli-dev
 	nlohmann-json3-dev libgtest-dev cmake ninja-build pkg-config g++ librsvg2-bin \
 	xvfb xauth x11-utils openbox xdotool webkit2gtk-driver chromium
 
-.PHONY: run test build deps apt npm page host runner-layout test-unit test-runner test-page test-e2e bench clean
+.PHONY: run test build deps apt npm page host licenses runner-layout test-unit test-runner test-page test-e2e bench clean
 
 run: build
 	$(BUILD)/tessik
@@ -47,7 +47,12 @@ host: page
 	cmake --build $(CMAKE_DIR) -j $(JOBS)
 
 # The program finds its engine at <resource dir>/runner/kernel.mjs, beside the executable.
-runner-layout: npm
+# The licence texts of the npm packages that ship with the program, which the
+# about box shows; written beside the engine, kept out of git.
+licenses: npm
+	node runner/build-tools/licenses.mjs runner/generated/licenses.txt page runner
+
+runner-layout: npm licenses
 	rm -rf $(BUILD)/runner && mkdir -p $(BUILD)/runner
 	cp -a runner/kernel.mjs runner/node_modules $(BUILD)/runner/
 	for d in lib generated; do [ ! -d runner/$$d ] || cp -a runner/$$d $(BUILD)/runner/; done

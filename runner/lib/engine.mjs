@@ -1,11 +1,15 @@
 // The engine's dispatch: the table of operations keyed by `op` and the table
 // of request methods keyed by `method`.
-import { join } from 'node:path'
+import { dirname, join } from 'node:path'
 import { createLog, capText } from './log.mjs'
 import { createRequestHandler, refuse } from './rpc.mjs'
 import { Failure } from './failure.mjs'
-import { isRecord, stringParam } from './params.mjs'
+import { isRecord, recordParam, stringParam } from './params.mjs'
 import { lazy } from './lazy.mjs'
+import { createSession } from './session.mjs'
+import { readFile, writeFile, directory } from './files.mjs'
+import { aboutRecord, fontFamilies, licenseTexts } from './host-info.mjs'
+import { launchDetached } from './command.mjs'
 
 const RUN_OPS = ['run', 'stop', 'close', 'expand']
 const PACKAGE_METHODS = ['packages', 'installPackage', 'removePackage', 'searchPackages', 'packageTypes']
@@ -16,13 +20,23 @@ const PACKAGE_METHODS = ['packages', 'installPackage', 'removePackage', 'searchP
  */
 export function createEngine({ dataDir, emit }) {
   const log = createLog(join(dataDir, 'log', 'engine.log'))
+  const session = createSession(join(dataDir, 'session.json'), { log })
 
   const runs = lazy(() => import('./runs.mjs'), (module) => module.createRuns({ emit, log, dataDir }))
   const packages = lazy(() => import('./packages.mjs'), (module) => module.createPackages({ dataDir, log }))
 
   const methods = {
+    loadState: () => session.load(),
+    saveState: (params) => session.save(recordParam(params, 'state')),
+    readFile,
+    writeFile,
+    directory,
+    fonts: fontFamilies,
     readLog: () => log.read(),
     clearLog: () => log.clear(),
+    openLog: () => launchDetached('xdg-open', [dirname(log.path)]),
+    about: () => aboutRecord(dataDir),
+    licenses: licenseTexts,
     report: (params) => {
       log.write(`page failure: ${capText(stringParam(params, 'text'))}`)
     },
@@ -75,7 +89,8 @@ export function createEngine({ dataDir, emit }) {
       // Runs end first (their children may still write); then the queued
       // disk writes finish.
       await runs.started()?.then((r) => r.shutdown(), () => {})
-      await log.idle()
+      await handleRequest.idle()
+      await Promise.all([session.idle(), log.idle()])
     },
   }
 }

@@ -20,9 +20,12 @@ export function refuse(emit, ref, error) {
 
 /**
  * Returns the handler of `rpc` operations over `methods`, a table of
- * `(params) => result or promise` keyed by method name.
+ * `(params) => result or promise` keyed by method name. Its `idle()` settles
+ * when every request received so far has been answered.
  */
 export function createRequestHandler(methods, { emit, log }) {
+  const inFlight = new Set()
+
   function settle(ref, method, outcome) {
     if (outcome.ok) {
       try {
@@ -37,7 +40,7 @@ export function createRequestHandler(methods, { emit, log }) {
     emit(answer)
   }
 
-  return async function handleRequest(msg) {
+  async function respond(msg) {
     const { ref, method } = msg
     // The outcome travels in a record so that even `throw undefined` fails.
     let outcome
@@ -53,4 +56,17 @@ export function createRequestHandler(methods, { emit, log }) {
     }
     settle(ref, String(method), outcome)
   }
+
+  function handleRequest(msg) {
+    if (msg.ref === undefined) {
+      log.write('request without ref dropped')
+      return
+    }
+    const answered = respond(msg)
+    const done = () => inFlight.delete(answered)
+    inFlight.add(answered)
+    answered.then(done, done)
+  }
+  handleRequest.idle = () => Promise.allSettled([...inFlight])
+  return handleRequest
 }

@@ -4,21 +4,35 @@ import { startEngine } from './engine-process.mjs'
 
 test('every request gets exactly one answer, and only protocol lines are written', async () => {
   const engine = await startEngine()
+  // [method, params, whether it must succeed]; null: either outcome.
   const cases = [
-    ['readLog', {}],
-    ['report', { text: 'x' }],
-    ['report', {}],
-    ['report', 'not an object'],
-    ['noSuchMethod', {}],
-    [42, {}],
-    ['toString', {}],
-    ['readFile', { path: 'relative/path' }],
-    ['writeFile', { path: '/tmp/x' }],
-    ['saveState', { state: 'no' }],
+    ['loadState', {}, true],
+    ['saveState', { state: { version: 2 } }, true],
+    ['saveState', { state: 'no' }, false],
+    ['readFile', { path: '/' }, false],
+    ['readFile', { path: 'relative/path' }, false],
+    ['writeFile', { path: '/tmp/x' }, false],
+    ['directory', { path: '/' }, true],
+    ['fonts', {}, null],
+    ['readLog', {}, true],
+    ['clearLog', {}, true],
+    ['about', {}, true],
+    ['licenses', {}, true],
+    ['report', { text: 'x' }, true],
+    ['report', {}, false],
+    ['report', 'not an object', false],
+    ['packages', {}, null],
+    ['removePackage', { name: 'not-installed-here' }, null],
+    ['packageTypes', { name: 'not-installed-here' }, null],
+    ['noSuchMethod', {}, false],
+    [42, {}, false],
+    ['toString', {}, false],
+    ['__proto__', {}, false],
   ]
-  for (const [i, [method, params]] of cases.entries()) {
+  const answers = cases.map(([method, params], i) => {
     engine.send({ op: 'rpc', ref: `c:${i}`, method, params })
-  }
+    return engine.next((msg) => msg.ref === `c:${i}`)
+  })
   engine.send('this is not JSON')
   engine.send({ op: 'rpc', ref: 'last', method: 'readLog', params: {} })
   await engine.next((msg) => msg.ref === 'last')
@@ -26,6 +40,7 @@ test('every request gets exactly one answer, and only protocol lines are written
   engine.send([1, 2])
   engine.send({ op: 'rpc', ref: 'final', method: 'readLog', params: {} })
   await engine.next((msg) => msg.ref === 'final')
+  await Promise.all(answers)
   const { code } = await engine.end()
   assert.equal(code, 0)
 
@@ -39,10 +54,11 @@ test('every request gets exactly one answer, and only protocol lines are written
     if ('error' in msg) assert.ok(typeof msg.error === 'string' && msg.error.length > 0, JSON.stringify(msg))
   }
   const byRef = Object.fromEntries(messages.map((msg) => [msg.ref, msg]))
-  assert.equal(byRef['c:1'].result, null)
-  for (const ref of ['c:2', 'c:3', 'c:4', 'c:5', 'c:6', 'c:7', 'c:8', 'c:9', 'odd']) {
-    assert.ok('error' in byRef[ref], `${ref} should fail`)
+  for (const [i, [method, , succeeds]] of cases.entries()) {
+    const answer = byRef[`c:${i}`]
+    if (succeeds !== null) assert.equal(!('error' in answer), succeeds, `${method}: ${JSON.stringify(answer)}`)
   }
+  assert.ok('error' in byRef.odd)
 })
 
 test('the engine finishes and exits by itself when its input ends', async () => {
