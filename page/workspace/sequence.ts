@@ -1,0 +1,17 @@
+/** A page-wide counter: every use first adds 1 and then takes the value. */
+export class Sequence {
+  #value: number
+
+  constructor(start: number) {
+    this.#value = start
+  }
+
+  next(): number {
+    return ++this.#value
+  }
+
+  /** The value last taken (the start value before the first use). */
+  get current(): number {
+    return this.#value
+  }
+}

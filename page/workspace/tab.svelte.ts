@@ -1,0 +1,435 @@
+// One editor tab, which is also one run context in the engine: it starts runs,
+// turns their events into output entries, publishes them once per animation
+// frame, fetches deeper levels of values on demand and reacts to the engine's
+// loss. It reaches the engine only through the injected services.
+import { SvelteSet } from 'svelte/reactivity'
+import type { MessageRecord, OutputEntry, ValueNode } from '../results/values'
+import type { Clock, TimerHandle } from './clock'
+import type { Environment } from './environment.svelte'
+import { Sequence } from './sequence'
+
+export { errorText } from './error-text'
+
+/** Ids of output entries, expansion references and the console's clear mark. */
+export const entrySeq = new Sequence(0)
+
+/** Run ids: unique within a page load, each page load starting from its own clock reading. */
+export const runSeq = new Sequence(Date.now())
+
+export type Runtime = 'node' | 'browser'
+
+/** The plain record saved for a tab. */
+export interface TabRecord {
+  id: string
+  code: string
+  name: string
+  filePath: string | null
+  dirty: boolean
+  mtime: number | null
+  cwd: string | null
+  runtime: Runtime
+}
+
+/** What a tab needs from the rest of the page. */
+export interface TabServices {
+  sendToKernel(message: object): Promise<void>
+  settings: { autoRun: boolean; typescript: boolean }
+  runOptions(): object
+  languageTag(): string
+  translate(key: 'untitled' | 'expired'): string
+  environment: Environment
+  clock: Clock
+  randomUUID(): string
+  entrySeq: Sequence
+  runSeq: Sequence
+}
+
+/** The element showing a browser run's page; only its window is used. */
+export interface TabView {
+  readonly contentWindow: { postMessage(message: unknown, targetOrigin: string): void } | null
+}
+
+/** A window message that arrived for this tab. */
+export interface PageEvent {
+  data: Record<string, unknown>
+  source: unknown
+  origin: string
+}
+
+/** A run event from the engine, or one built from a page message. */
+export interface RunEvent {
+  ev?: unknown
+  runId?: unknown
+  [field: string]: unknown
+}
+
+const consoleKinds = new Set(['log', 'warn', 'error-log', 'note'])
+const autoRunDelay = 300
+
+/** The part after the last "/" or "\". */
+export function baseName(path: string): string {
+  return path.slice(lastSeparator(path) + 1)
+}
+
+/** The part before the last "/" or "\"; "/" when that is empty. */
+export function dirName(path: string): string {
+  const at = lastSeparator(path)
+  if (at < 0) return '.'
+  return path.slice(0, at) || '/'
+}
+
+function lastSeparator(path: string): number {
+  return Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'))
+}
+
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value)
+}
+
+/** A page's message record reduced to a text id and text or number arguments. */
+export function sanitizeMessageRef(msg: unknown): MessageRecord | undefined {
+  if (!isRecord(msg) || typeof msg.id !== 'string') return undefined
+  const args = isRecord(msg.args)
+    ? Object.fromEntries(
+        Object.entries(msg.args).filter(([, value]) => typeof value === 'string' || typeof value === 'number'),
+      )
+    : {}
+  return { id: msg.id, args: args as Record<string, string | number> }
+}
+
+function isPageEntry(data: Record<string, unknown>): boolean {
+  const { line, kind, text, values, msg } = data
+  return (
+    typeof kind === 'string' &&
+    (line === null || Number.isInteger(line)) &&
+    (typeof text === 'string' || Array.isArray(values) || (isRecord(msg) && typeof msg.id === 'string'))
+  )
+}
+
+function firstFilledLine(code: string): string {
+  const line = code.split('\n').find((text) => text.trim() !== '')
+  return line === undefined ? '' : line.trim().slice(0, 40)
+}
+
+export class Tab {
+  readonly id: string
+  code = $state('')
+  name = $state('')
+  filePath = $state<string | null>(null)
+  disk = $state<string | null>(null)
+  mtime: number | null
+  cwd = $state<string | null>(null)
+  runtime = $state<Runtime>('node')
+  page = $state<string | null>(null)
+  view: TabView | null = null
+  answered = 0
+  entries = $state.raw<OutputEntry[]>([])
+  clearedAt = $state(0)
+  readonly opened = new SvelteSet<string>()
+  #seen = new Map<string, number>()
+  running = $state(false)
+  stuck = $state(false)
+  scrollTop = $state(0)
+  #ran = false
+  #runId = 0
+  #pending: OutputEntry[] = []
+  #fresh = false
+  #frame = 0
+  #timer: TimerHandle | undefined
+  #waiting = new Map<string, (node: ValueNode) => void>()
+  #services: TabServices
+
+  readonly console = $derived(
+    this.entries.filter((entry) => entry.id > this.clearedAt && consoleKinds.has(entry.kind)),
+  )
+  readonly errors = $derived(this.entries.filter((entry) => entry.id > this.clearedAt && entry.kind === 'error'))
+
+  constructor(record: Partial<TabRecord>, services: TabServices) {
+    this.#services = services
+    this.id = record.id ?? services.randomUUID()
+    this.code = record.code ?? ''
+    this.name = record.name ?? ''
+    this.filePath = record.filePath ?? null
+    this.mtime = record.mtime ?? null
+    this.cwd = record.cwd ?? null
+    this.runtime = record.runtime === 'browser' ? 'browser' : 'node'
+  }
+
+  get ran(): boolean {
+    return this.#ran
+  }
+
+  get runId(): number {
+    return this.#runId
+  }
+
+  /** A tab with a file whose text differs from the file's, or whose file text is unknown. */
+  get dirty(): boolean {
+    return this.filePath !== null && this.code !== this.disk
+  }
+
+  get title(): string {
+    if (this.name) return this.name
+    const automatic = this.filePath !== null ? baseName(this.filePath) : firstFilledLine(this.code)
+    return automatic || this.#services.translate('untitled')
+  }
+
+  get language(): 'TypeScript' | 'JavaScript' {
+    const typescript =
+      this.filePath !== null ? /\.[cm]?tsx?$/i.test(this.filePath) : this.#services.settings.typescript
+    return typescript ? 'TypeScript' : 'JavaScript'
+  }
+
+  get workdir(): string | null {
+    if (this.cwd !== null) return this.cwd
+    return this.filePath !== null ? dirName(this.filePath) : null
+  }
+
+  toJSON(): TabRecord {
+    return {
+      id: this.id,
+      code: this.code,
+      name: this.name,
+      filePath: this.filePath,
+      dirty: this.dirty,
+      mtime: this.mtime,
+      cwd: this.cwd,
+      runtime: this.runtime,
+    }
+  }
+
+  edit(text: string): void {
+    if (text === this.code) return
+    this.code = text
+    if (!this.#services.settings.autoRun) return
+    this.#cancelTimer()
+    this.#timer = this.#services.clock.setTimeout(() => {
+      this.#timer = undefined
+      this.run()
+    }, autoRunDelay)
+  }
+
+  run(): void {
+    this.#cancelTimer()
+    this.#ran = true
+    const runId = (this.#runId = this.#services.runSeq.next())
+    this.running = true
+    this.stuck = false
+    this.#pending = []
+    this.#fresh = true
+    this.#seen.clear()
+    this.#expireWaiting()
+    if (this.runtime === 'node') this.page = null
+    const workdir = this.workdir
+    const message = {
+      op: 'run',
+      tab: this.id,
+      runId,
+      code: this.code,
+      opts: this.#services.runOptions(),
+      runtime: this.runtime,
+      lang: this.#services.languageTag(),
+      ...(workdir !== null ? { cwd: workdir } : {}),
+      env: this.#services.environment.record(),
+    }
+    // A send that fails after a newer run started must not mark that newer run as ended.
+    this.#services.sendToKernel(message).catch(() => {
+      if (this.#runId === runId) this.running = false
+    })
+  }
+
+  stop(): void {
+    this.page = null
+    this.#cancelTimer()
+    this.#services.sendToKernel({ op: 'stop', tab: this.id }).catch(() => {})
+    this.running = false
+    this.stuck = false
+  }
+
+  clear(): void {
+    this.entries = []
+    this.#pending = []
+  }
+
+  clearConsole(): void {
+    this.clearedAt = this.#services.entrySeq.current
+  }
+
+  setRuntime(runtime: Runtime): void {
+    if (runtime === this.runtime) return
+    this.stop()
+    this.runtime = runtime
+    this.clear()
+    if (this.#services.settings.autoRun) this.run()
+  }
+
+  /** The children of the value handle `id`; never fails, answering the expired placeholder instead. */
+  expand = (id: unknown): Promise<ValueNode> => {
+    const ref = String(this.#services.entrySeq.next())
+    return new Promise((resolve) => {
+      this.#waiting.set(ref, resolve)
+      if (this.runtime === 'browser') this.#expandInPage(id, ref)
+      else this.#expandInEngine(id, ref)
+    })
+  }
+
+  #expandInPage(id: unknown, ref: string): void {
+    if (this.page !== null) this.post({ op: 'expand', id, ref })
+    else this.#answer(ref, this.#expiredValue())
+  }
+
+  #expandInEngine(id: unknown, ref: string): void {
+    const message = { op: 'expand', tab: this.id, runId: this.#runId, id, ref }
+    this.#services.sendToKernel(message).catch(() => this.#answer(ref, this.#expiredValue()))
+  }
+
+  #answer(ref: string, node: ValueNode): void {
+    const resolve = this.#waiting.get(ref)
+    if (!resolve) return
+    this.#waiting.delete(ref)
+    resolve(node)
+  }
+
+  #expireWaiting(): void {
+    const waiting = [...this.#waiting.values()]
+    this.#waiting.clear()
+    for (const resolve of waiting) resolve(this.#expiredValue())
+  }
+
+  #expiredValue(): ValueNode {
+    return { t: 'other', v: this.#services.translate('expired') }
+  }
+
+  post(message: Record<string, unknown>): void {
+    const target = this.view?.contentWindow
+    if (this.page === null || !target) return
+    target.postMessage({ pimzel: true, ...message }, new URL(this.page).origin)
+  }
+
+  receive(event: RunEvent): void {
+    if (event.runId !== this.#runId) return
+    switch (event.ev) {
+      case 'entry':
+        this.#pending.push(this.#entryOf(event))
+        this.#schedule()
+        break
+      case 'clear':
+        this.#pending = []
+        this.#fresh = true
+        this.#schedule()
+        break
+      case 'page':
+        this.page = String(event.url)
+        break
+      case 'done':
+        this.page = null
+        this.running = false
+        this.stuck = false
+        this.#schedule()
+        break
+      case 'unresponsive':
+        this.stuck = true
+        break
+      case 'responsive':
+        this.stuck = false
+        break
+      case 'expanded':
+        this.#answer(String(event.ref), (event.node as ValueNode | null | undefined) ?? this.#expiredValue())
+        break
+    }
+  }
+
+  #entryOf(event: RunEvent): OutputEntry {
+    const line = (event.line ?? null) as number | null
+    const kind = String(event.kind)
+    const entry: OutputEntry = { id: this.#services.entrySeq.next(), key: this.keyFor({ line, kind }), line, kind }
+    if (event.values !== undefined) entry.values = event.values as ValueNode[]
+    if (event.text !== undefined) entry.text = event.text as string
+    if (event.msg !== undefined) entry.msg = event.msg as MessageRecord
+    if (event.missing !== undefined) entry.missing = event.missing as string
+    return entry
+  }
+
+  receivePage(event: PageEvent): void {
+    if (this.page === null || !this.view || event.source !== this.view.contentWindow) return
+    if (event.origin !== new URL(this.page).origin) return
+    const data = event.data
+    if (data.runId !== this.#runId) return
+    this.answered = this.#services.clock.now()
+    switch (data.ev) {
+      case 'pong':
+        this.stuck = false
+        break
+      case 'entry':
+        if (isPageEntry(data)) this.receive(this.#pageEntry(data))
+        break
+      case 'clear':
+      case 'expanded':
+        this.receive(data)
+        break
+      case 'done':
+        this.running = false
+        this.#schedule()
+        break
+    }
+  }
+
+  #pageEntry(data: Record<string, unknown>): RunEvent {
+    const event: RunEvent = { ev: 'entry', runId: data.runId, line: data.line, kind: data.kind, values: data.values }
+    if (typeof data.text === 'string') event.text = data.text
+    const msg = sanitizeMessageRef(data.msg)
+    if (msg) event.msg = msg
+    return event
+  }
+
+  lose(): void {
+    if (!this.running || this.page?.endsWith(`/${this.#runId}/`)) return
+    this.running = false
+    this.stuck = false
+    const lost: OutputEntry = {
+      id: this.#services.entrySeq.next(),
+      key: 'lost',
+      line: null,
+      kind: 'error',
+      msg: { id: 'engineLost' },
+    }
+    this.#pending.push(lost)
+    this.#schedule()
+  }
+
+  dispose(): void {
+    this.page = null
+    this.#cancelTimer()
+    if (this.#frame) this.#services.clock.cancelFrame(this.#frame)
+    this.#frame = 0
+    this.#services.sendToKernel({ op: 'close', tab: this.id }).catch(() => {})
+    this.running = false
+    this.#ran = false
+    // Nobody is left to answer them, so the views get the placeholder instead of waiting forever.
+    this.#expireWaiting()
+  }
+
+  /** The entry's line (or null) and kind, and how many entries of this run had them before. */
+  keyFor(entry: { line: number | null; kind: string }): string {
+    const prefix = `${entry.line === null ? 'null' : entry.line}:${entry.kind}`
+    const count = this.#seen.get(prefix) ?? 0
+    this.#seen.set(prefix, count + 1)
+    return `${prefix}:${count}`
+  }
+
+  // However many events arrive between two frames, the views see one change.
+  #schedule(): void {
+    if (this.#frame) return
+    this.#frame = this.#services.clock.requestFrame(() => {
+      this.#frame = 0
+      this.entries = this.#fresh ? this.#pending : [...this.entries, ...this.#pending]
+      this.#pending = []
+      this.#fresh = false
+    })
+  }
+
+  #cancelTimer(): void {
+    if (this.#timer !== undefined) this.#services.clock.clearTimeout(this.#timer)
+    this.#timer = undefined
+  }
+}
