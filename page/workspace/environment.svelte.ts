@@ -15,3 +15,6 @@ export class Environment {
     return Object.fromEntries(this.rows.filter((row) => row.key !== '').map((row) => [row.key, row.value]))
   }
 }
+
+/** The page's environment variables, held for the workspace. */
+export const environment = new Environment()

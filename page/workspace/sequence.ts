@@ -15,3 +15,9 @@ export class Sequence {
     return this.#value
   }
 }
+
+/** Ids of output entries, expansion references and the console's clear mark. */
+export const entrySeq = new Sequence(0)
+
+/** Run ids: unique within a page load, each page load starting from its own clock reading. */
+export const runSeq = new Sequence(Date.now())

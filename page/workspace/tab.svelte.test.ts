@@ -1,3 +1,4 @@
+// @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { fakeTabServices, loadTime } from './fakes'
 import { Tab, baseName, dirName, sanitizeMessageRef, type TabRecord, type TabView } from './tab.svelte'

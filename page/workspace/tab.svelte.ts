@@ -6,15 +6,11 @@ import { SvelteSet } from 'svelte/reactivity'
 import type { MessageRecord, OutputEntry, ValueNode } from '../results/values'
 import type { Clock, TimerHandle } from './clock'
 import type { Environment } from './environment.svelte'
-import { Sequence } from './sequence'
+import { pageTabServices } from './page-services'
+import type { Sequence } from './sequence'
 
 export { errorText } from './error-text'
-
-/** Ids of output entries, expansion references and the console's clear mark. */
-export const entrySeq = new Sequence(0)
-
-/** Run ids: unique within a page load, each page load starting from its own clock reading. */
-export const runSeq = new Sequence(Date.now())
+export { entrySeq, runSeq } from './sequence'
 
 export type Runtime = 'node' | 'browser'
 
@@ -144,7 +140,7 @@ export class Tab {
   )
   readonly errors = $derived(this.entries.filter((entry) => entry.id > this.clearedAt && entry.kind === 'error'))
 
-  constructor(record: Partial<TabRecord>, services: TabServices) {
+  constructor(record: Partial<TabRecord> = {}, services: TabServices = pageTabServices) {
     this.#services = services
     this.id = record.id ?? services.randomUUID()
     this.code = record.code ?? ''
