@@ -89,8 +89,9 @@ export function createNativeAdapters(deps: NativeDeps) {
 
   /** True when the text reached the clipboard; never fails. */
   async function copyText(text: string): Promise<boolean> {
+    if (!deps.clipboard) return copyWithSelection(text)
     try {
-      await deps.clipboard!.writeText(text)
+      await deps.clipboard.writeText(text)
       return true
     } catch {
       return copyWithSelection(text)
