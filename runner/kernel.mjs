@@ -1,6 +1,6 @@
 // The engine: reads one JSON message per line on standard input and writes
 // one JSON message per line on standard output, until its input ends.
-import { emit, readMessages } from './lib/protocol.mjs'
+import { emit, flushOutput, readMessages } from './lib/protocol.mjs'
 import { createEngine } from './lib/engine.mjs'
 import { dataDirectory, makePrivateDirectory } from './lib/data-dir.mjs'
 
@@ -24,6 +24,13 @@ if (dataDirError) engine.log.write(`cannot create the data folder: ${dataDirErro
 process.on('unhandledRejection', (reason) => {
   engine.log.write(`unhandled rejection: ${reason?.stack ?? reason}`)
 })
+process.on('uncaughtException', (error) => {
+  // The engine's state is unknown now: record why, then stop and let the
+  // host start a fresh one.
+  process.stderr.write(`tessik engine: ${error?.stack ?? error}\n`)
+  engine.log.write(`engine failure: ${error?.stack ?? error}`)
+  engine.log.idle().finally(() => process.exit(70))
+})
 process.stdout.on('error', () => {
   // The host is gone; nobody reads the answers any more.
   process.exit(0)
@@ -33,4 +40,5 @@ await readMessages(process.stdin, (msg) => engine.receive(msg), (line) => engine
 setTimeout(() => process.exit(0), EXIT_DEADLINE_MS)
 engine.log.write('engine stopping: input ended')
 await engine.shutdown()
+await flushOutput()
 process.exit(0)

@@ -38,7 +38,7 @@ export function createEngine({ dataDir, emit }) {
     about: () => aboutRecord(dataDir),
     licenses: licenseTexts,
     report: (params) => {
-      log.write(`page failure: ${capText(stringParam(params, 'text'))}`)
+      log.write(`page failure: ${stringParam(params, 'text')}`)
     },
   }
   for (const name of PACKAGE_METHODS) {
@@ -88,7 +88,7 @@ export function createEngine({ dataDir, emit }) {
     async shutdown() {
       // Runs end first (their children may still write); then the queued
       // disk writes finish.
-      await runs.started()?.then((r) => r.shutdown(), () => {})
+      await Promise.allSettled([runs.started()?.then((r) => r.shutdown())])
       await handleRequest.idle()
       await Promise.all([session.idle(), log.idle()])
     },

@@ -4,10 +4,11 @@
 import { readFile } from 'node:fs/promises'
 import { arch, release, type } from 'node:os'
 import { dirname, join } from 'node:path'
+import { fileURLToPath } from 'node:url'
 import { runCommand } from './command.mjs'
 
 /** The folder that holds `runner/`: a bundled Node.js lives in its node/bin. */
-const RESOURCE_DIR = dirname(dirname(dirname(new URL(import.meta.url).pathname)))
+const RESOURCE_DIR = dirname(dirname(dirname(fileURLToPath(import.meta.url))))
 const LICENSES_FILE = join(RESOURCE_DIR, 'runner', 'generated', 'licenses.txt')
 
 async function systemName() {

@@ -12,6 +12,12 @@ export function emit(msg) {
   process.stdout.write(line + '\n')
 }
 
+/** Settles once every line emitted so far has been handed to the system. */
+export function flushOutput() {
+  // Standard output is asynchronous on a pipe: lines may still be queued.
+  return new Promise((resolve) => process.stdout.write('', resolve))
+}
+
 /**
  * Hands each input line to `onMessage` as parsed JSON, or to `onMalformed`
  * when it is not JSON, as the lines arrive; resolves when the input ends.

@@ -1,6 +1,7 @@
 // Requests: each `ref` gets exactly one `rpc` answer, with `result` or with an
 // English `error` text and, where an id fits, a `msg` record.
 import { Failure } from './failure.mjs'
+import { capText } from './log.mjs'
 import { isRecord } from './params.mjs'
 
 function errorAnswer(ref, error) {
@@ -46,7 +47,7 @@ export function createRequestHandler(methods, { emit, log }) {
     let outcome
     try {
       if (typeof method !== 'string' || !Object.hasOwn(methods, method)) {
-        throw new Failure(`Unknown method: ${typeof method === 'string' ? method : JSON.stringify(method)}`)
+        throw new Failure(`Unknown method: ${capText(String(JSON.stringify(method)), 80)}`)
       }
       const params = msg.params ?? {}
       if (!isRecord(params)) throw new Failure('The parameters must be an object.')

@@ -1,6 +1,7 @@
 // The saved session: what the page stored last, kept in one JSON file that
 // only the user can read (it holds environment values).
-import { readFile, rename } from 'node:fs/promises'
+import { mkdir, readFile, rename } from 'node:fs/promises'
+import { dirname } from 'node:path'
 import { Failure } from './failure.mjs'
 import { isRecord } from './params.mjs'
 import { createSerialQueue } from './serial.mjs'
@@ -61,6 +62,8 @@ export function createSession(path, { log, now = () => new Date() }) {
       batch.done = queue.run(async () => {
         if (waitingSave === batch) waitingSave = null
         try {
+          // The folder may have been removed while the engine ran.
+          await mkdir(dirname(path), { recursive: true, mode: 0o700 })
           await writeFileAtomic(path, batch.text, { mode: 0o600 })
         } catch (error) {
           throw new Failure(`Cannot save the session: ${error.message}`)
