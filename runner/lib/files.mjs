@@ -12,6 +12,7 @@ import { dirname, isAbsolute, resolve } from 'node:path'
 import { Failure, failure, systemFailure } from './failure.mjs'
 import { stringParam, flagParam } from './params.mjs'
 import { writeFileAtomic } from './atomic-write.mjs'
+import { nullWhenMissing } from './missing.mjs'
 
 export const MAX_FILE_BYTES = 5 * 1024 * 1024
 const MAX_LINKS = 40
@@ -64,14 +65,8 @@ async function readRegularFile(path) {
 /** The path a write lands on: symbolic links of the last component followed, dangling ones too. */
 async function writeTarget(path) {
   for (let hops = 0; hops < MAX_LINKS; hops++) {
-    let info
-    try {
-      info = await lstat(path)
-    } catch (error) {
-      if (error.code === 'ENOENT') return path
-      throw error
-    }
-    if (!info.isSymbolicLink()) return path
+    const info = await nullWhenMissing(lstat(path))
+    if (!info?.isSymbolicLink()) return path
     path = resolve(dirname(path), await readlink(path))
   }
   throw new Failure('Too many levels of symbolic links.')
@@ -79,13 +74,8 @@ async function writeTarget(path) {
 
 /** The target's mode and owner, or null when it does not exist. */
 async function existingFile(target) {
-  let info
-  try {
-    info = await stat(target)
-  } catch (error) {
-    if (error.code === 'ENOENT') return null
-    throw error
-  }
+  const info = await nullWhenMissing(stat(target))
+  if (!info) return null
   if (!info.isFile()) throw failure('eNotFile')
   return { mode: info.mode & 0o7777, owner: { uid: info.uid, gid: info.gid } }
 }

@@ -6,6 +6,7 @@ import { arch, release, type } from 'node:os'
 import { dirname, join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { runCommand } from './command.mjs'
+import { nullWhenMissing } from './missing.mjs'
 
 /** The folder that holds `runner/`: a bundled Node.js lives in its node/bin. */
 const RESOURCE_DIR = dirname(dirname(dirname(fileURLToPath(import.meta.url))))
@@ -41,11 +42,6 @@ export async function fontFamilies() {
 }
 
 /** The licence texts written at build time, or null when they were not shipped. */
-export async function licenseTexts() {
-  try {
-    return await readFile(LICENSES_FILE, 'utf8')
-  } catch (error) {
-    if (error.code === 'ENOENT') return null
-    throw error
-  }
+export function licenseTexts() {
+  return nullWhenMissing(readFile(LICENSES_FILE, 'utf8'))
 }

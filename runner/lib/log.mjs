@@ -5,6 +5,7 @@
 import { open, mkdir, rename, stat, truncate, appendFile, writeFile } from 'node:fs/promises'
 import { dirname } from 'node:path'
 import { createSerialQueue } from './serial.mjs'
+import { nullWhenMissing } from './missing.mjs'
 
 const MAX_ENTRY_CHARS = 4000
 const DEFAULT_MAX_BYTES = 1024 * 1024
@@ -22,13 +23,8 @@ function entryLine(text, now) {
 
 /** Reads the last `bytes` of a file, starting at a line boundary when cut. */
 async function readTail(path, bytes) {
-  let handle
-  try {
-    handle = await open(path, 'r')
-  } catch (error) {
-    if (error.code === 'ENOENT') return { text: '', cut: false }
-    throw error
-  }
+  const handle = await nullWhenMissing(open(path, 'r'))
+  if (!handle) return { text: '', cut: false }
   try {
     const { size } = await handle.stat()
     const start = Math.max(0, size - bytes)
@@ -86,7 +82,7 @@ export function createLog(path, { maxBytes = DEFAULT_MAX_BYTES, readBytes = DEFA
     },
     read: () => queue.run(record),
     clear: () => queue.run(async () => {
-      await truncate(path).catch((error) => { if (error.code !== 'ENOENT') throw error })
+      await nullWhenMissing(truncate(path))
       size = 0
       return record()
     }),

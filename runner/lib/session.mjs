@@ -6,6 +6,7 @@ import { Failure } from './failure.mjs'
 import { isRecord } from './params.mjs'
 import { createSerialQueue } from './serial.mjs'
 import { writeFileAtomic } from './atomic-write.mjs'
+import { nullWhenMissing } from './missing.mjs'
 
 /**
  * The session kept in `path`. Loads and saves run in arrival order; saves
@@ -28,13 +29,10 @@ export function createSession(path, { log, now = () => new Date() }) {
   }
 
   async function load() {
-    let text
-    try {
-      text = await readFile(path, 'utf8')
-    } catch (error) {
-      if (error.code === 'ENOENT') return null
+    const text = await nullWhenMissing(readFile(path, 'utf8')).catch((error) => {
       throw new Failure(`Cannot read the session: ${error.message}`)
-    }
+    })
+    if (text === null) return null
     let state
     try {
       state = JSON.parse(text)
