@@ -15,7 +15,8 @@ const LICENSES_FILE = join(RESOURCE_DIR, 'runner', 'generated', 'licenses.txt')
 async function systemName() {
   const osRelease = await readFile('/etc/os-release', 'utf8').catch(() => '')
   const pretty = /^PRETTY_NAME="?([^"\n]*)"?$/m.exec(osRelease)?.[1]
-  return `${pretty || type()} (${type()} ${release()}, ${arch()})`
+  const kernel = `${type()} ${release()}, ${arch()}`
+  return pretty ? `${pretty}, ${kernel}` : kernel
 }
 
 /** The npm version text, or the empty text when npm cannot be asked. */

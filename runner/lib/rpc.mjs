@@ -46,8 +46,9 @@ export function createRequestHandler(methods, { emit, log }) {
     // The outcome travels in a record so that even `throw undefined` fails.
     let outcome
     try {
+      if (method === undefined) throw new Failure('The request names no method.')
       if (typeof method !== 'string' || !Object.hasOwn(methods, method)) {
-        throw new Failure(`Unknown method: ${capText(String(JSON.stringify(method)), 80)}`)
+        throw new Failure(`Unknown method: ${capText(JSON.stringify(method), 80)}`)
       }
       const params = msg.params ?? {}
       if (!isRecord(params)) throw new Failure('The parameters must be an object.')

@@ -34,7 +34,8 @@ test('readFile gives the text, the normalised path and a stamp', async () => {
   assert.ok(Number.isSafeInteger(answer.mtime))
 })
 
-test('readFile refuses what is not a small regular file', async () => {
+// A FIFO that blocked the engine would hang this test: the time limit turns that into a failure.
+test('readFile refuses what is not a small regular file', { timeout: 10_000 }, async () => {
   const fifo = join(dir, 'pipe')
   execFileSync('mkfifo', [fifo])
   const big = join(dir, 'big.txt')

@@ -28,6 +28,7 @@ test('every request gets exactly one answer, and only protocol lines are written
     [42, {}, false],
     ['toString', {}, false],
     ['__proto__', {}, false],
+    [undefined, {}, false],
   ]
   const answers = cases.map(([method, params], i) => {
     engine.send({ op: 'rpc', ref: `c:${i}`, method, params })
