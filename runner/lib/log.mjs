@@ -2,10 +2,11 @@
 // time-stamped entry each. Callers pass event texts only, never code, results
 // or environment values. The file is kept under a size cap by dropping its
 // oldest part.
-import { open, mkdir, rename, stat, truncate, appendFile, writeFile } from 'node:fs/promises'
+import { open, mkdir, stat, truncate, appendFile } from 'node:fs/promises'
 import { dirname } from 'node:path'
 import { createSerialQueue } from './serial.mjs'
 import { nullWhenMissing } from './missing.mjs'
+import { writeFileAtomic } from './atomic-write.mjs'
 
 const MAX_ENTRY_CHARS = 4000
 const DEFAULT_MAX_BYTES = 1024 * 1024
@@ -54,17 +55,16 @@ export function createLog(path, { maxBytes = DEFAULT_MAX_BYTES, readBytes = DEFA
 
   async function dropOldest() {
     const { text } = await readTail(path, Math.floor(maxBytes / 2))
-    const temporary = `${path}.${process.pid}.tmp`
-    await writeFile(temporary, text, { mode: 0o600 })
-    await rename(temporary, path)
+    await writeFileAtomic(path, text, { mode: 0o600 })
     size = Buffer.byteLength(text)
   }
 
   async function append(text) {
     const line = entryLine(text, now())
+    const before = await currentSize()
     await mkdir(dirname(path), { recursive: true, mode: 0o700 })
     await appendFile(path, line, { mode: 0o600 })
-    size = (await currentSize()) + Buffer.byteLength(line)
+    size = before + Buffer.byteLength(line)
     if (size > maxBytes) await dropOldest()
   }
 
