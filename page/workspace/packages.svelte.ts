@@ -1,5 +1,6 @@
 // The page's mirror of the engine's one set of installed packages. Changes go
 // one at a time; searches may overlap, and only the latest one's answer counts.
+import { callKernel } from '../shell/engine'
 import { errorText } from './error-text'
 
 /** One package as the engine describes it. */
@@ -98,3 +99,6 @@ export class PackageStore {
     this.error = ''
   }
 }
+
+/** The page's one package store. */
+export const packageStore = new PackageStore(callKernel)

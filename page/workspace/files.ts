@@ -1,0 +1,160 @@
+// Files linked to tabs, read and written through the engine. A tab remembers
+// the file's modification time as the engine reported it and sends it back on
+// save, so the engine can refuse to overwrite what another program wrote.
+import type { MessageKey, PlaceholderArgs } from '../shell/i18n.svelte'
+import type { PathKind } from '../shell/native'
+import { isConsoleKind, plainValueText, type OutputEntry } from '../results/values'
+import { errorText } from './error-text'
+import type { Tab, TabRecord } from './tab.svelte'
+
+export interface FileServices {
+  callKernel(method: string, params?: object): Promise<unknown>
+  pickPath(kind: PathKind, defaultPath: string): Promise<string | null>
+  alertDialog(title: string, message: string): Promise<unknown>
+  confirmDialog(title: string, message: string, yesLabel: string, danger?: boolean): Promise<boolean>
+  translate(key: MessageKey, args?: PlaceholderArgs): string
+  entryText(entry: OutputEntry): string | undefined
+}
+
+interface ReadAnswer {
+  path: string
+  text: string
+  mtime: number | null
+}
+
+interface WriteAnswer {
+  path: string
+  mtime: number | null
+  conflict?: boolean
+}
+
+export function readFile(services: FileServices, path: string): Promise<ReadAnswer> {
+  return services.callKernel('readFile', { path }) as Promise<ReadAnswer>
+}
+
+function writeFile(services: FileServices, params: object): Promise<WriteAnswer> {
+  return services.callKernel('writeFile', params) as Promise<WriteAnswer>
+}
+
+/**
+ * Writes `text` to `path`, checked against `mtime` when given. When the engine
+ * answers that the file changed on disk, the user decides whether to overwrite
+ * it; the answer is null when they refuse.
+ */
+async function writeChecked(
+  services: FileServices,
+  path: string,
+  text: string,
+  mtime?: number | null,
+): Promise<WriteAnswer | null> {
+  const answer = await writeFile(services, mtime === undefined ? { path, text } : { path, text, mtime })
+  if (!answer?.conflict) return answer
+  const { translate } = services
+  const overwrite = await services.confirmDialog(
+    translate('changedOnDisk'),
+    translate('changedOnDiskText', { path }),
+    translate('overwrite'),
+    true,
+  )
+  return overwrite ? writeFile(services, { path, text, force: true }) : null
+}
+
+/** What opening a file needs of the workspace. */
+export interface TabHolder {
+  readonly tabs: Tab[]
+  select(id: string): void
+  add(tab: Tab): Tab
+  makeTab(record: Partial<TabRecord>): Tab
+}
+
+/** Opens a file in a new tab, or selects the tab that already shows it (leaving its text alone). */
+export async function openFile(holder: TabHolder, services: FileServices, given?: string): Promise<void> {
+  try {
+    const path = given ?? (await services.pickPath('open', ''))
+    if (path === null) return
+    const answer = await readFile(services, path)
+    const open = holder.tabs.find((tab) => tab.filePath === answer.path)
+    if (open) return holder.select(open.id)
+    const tab = holder.makeTab({ code: answer.text, filePath: answer.path, mtime: answer.mtime })
+    tab.disk = answer.text
+    holder.add(tab)
+  } catch (error) {
+    await services.alertDialog(services.translate('cannotOpen'), errorText(error))
+  }
+}
+
+/** Writes the tab's code to its file, or to a picked one; answers whether it was saved. */
+export async function saveTab(tab: Tab, saveAs: boolean, services: FileServices): Promise<boolean> {
+  try {
+    const path = saveAs || tab.filePath === null ? await services.pickPath('save', tab.filePath ?? '') : tab.filePath
+    if (path === null) return false
+    // What is written is the code as it is now; edits made meanwhile leave the tab dirty.
+    const text = tab.code
+    const sameFile = path === tab.filePath
+    const answer = await writeChecked(services, path, text, sameFile ? tab.mtime : null)
+    if (answer === null) return false
+    tab.filePath = sameFile ? path : answer.path
+    tab.disk = text
+    tab.mtime = answer.mtime
+    return true
+  } catch (error) {
+    await services.alertDialog(services.translate('cannotSave'), errorText(error))
+    return false
+  }
+}
+
+/** The file name offered for an export: the tab's title without unsafe characters. */
+export function exportName(title: string, fallback: string): string {
+  return (title.replace(/[^\p{L}\p{N}._ -]/gu, '').trim() || fallback) + '.txt'
+}
+
+/** One line per entry: its display text, else its values joined by spaces. */
+export function outputText(entries: OutputEntry[], entryText: (entry: OutputEntry) => string | undefined): string {
+  const lines = entries.map((entry) => {
+    if (entry.msg !== undefined || entry.text !== undefined) return entryText(entry) ?? ''
+    const raw = isConsoleKind(entry.kind)
+    return (entry.values ?? []).map((value) => plainValueText(value, raw)).join(' ')
+  })
+  return lines.join('\n') + '\n'
+}
+
+export async function exportOutput(tab: Tab, services: FileServices): Promise<void> {
+  const { translate } = services
+  try {
+    const path = await services.pickPath('save', exportName(tab.title, translate('outputFile')))
+    if (path === null) return
+    await writeChecked(services, path, outputText(tab.entries, services.entryText))
+  } catch (error) {
+    await services.alertDialog(translate('cannotExport'), errorText(error))
+  }
+}
+
+/** Lets the user pick the tab's working directory, in the engine's form of the path. */
+export async function setWorkdir(tab: Tab, autoRun: boolean, services: FileServices): Promise<void> {
+  try {
+    const path = await services.pickPath('folder', tab.workdir ?? '')
+    if (path === null) return
+    tab.cwd = String(await services.callKernel('directory', { path }))
+    if (autoRun) tab.run()
+  } catch (error) {
+    await services.alertDialog(services.translate('badDirectory'), errorText(error))
+  }
+}
+
+/**
+ * Brings the tab's idea of its file up to date. With `keepCode` (a tab stored or
+ * closed with unsaved changes) the code and the old modification time stay, so
+ * a later save onto a file that changed meanwhile runs into the conflict question.
+ */
+export async function syncDisk(tab: Tab, keepCode: boolean, services: FileServices): Promise<void> {
+  if (tab.filePath === null) return
+  try {
+    const answer = await readFile(services, tab.filePath)
+    tab.disk = answer.text
+    if (keepCode) return
+    tab.code = answer.text
+    tab.mtime = answer.mtime
+  } catch {
+    tab.disk = null
+  }
+}
