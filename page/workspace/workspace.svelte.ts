@@ -193,9 +193,15 @@ export class Workspace {
    * time the first one wrote instead of taking it for a change on disk.
    */
   save(tab: Tab, saveAs = false): Promise<boolean> {
-    const previous = this.#saving.get(tab) ?? Promise.resolve(true)
-    const next = previous.then(() => saveTab(tab, saveAs, this.#services))
+    // Without a save under way it starts at once, so it writes the code as it is now.
+    const previous = this.#saving.get(tab)
+    const next = previous
+      ? previous.then(() => saveTab(tab, saveAs, this.#services))
+      : saveTab(tab, saveAs, this.#services)
     this.#saving.set(tab, next)
+    void next.then(() => {
+      if (this.#saving.get(tab) === next) this.#saving.delete(tab)
+    })
     return next
   }
 
