@@ -1,8 +1,11 @@
 import { defineConfig } from 'vitest/config'
 import { svelte } from '@sveltejs/vite-plugin-svelte'
+import { monacoAliases, dropBundledTypeScriptWorker } from './editor/build/monacoBuild.ts'
+import { generatedModules } from './editor/build/generatedModules.ts'
 
 export default defineConfig({
-  plugins: [svelte()],
+  plugins: [svelte(), dropBundledTypeScriptWorker(), generatedModules()],
+  resolve: { alias: monacoAliases },
   base: '/',
   // Component tests mount Svelte's browser runtime, not its server one.
   resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,

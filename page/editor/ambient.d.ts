@@ -1,0 +1,22 @@
+declare module 'monaco-themes/themes/*.json' {
+  const theme: unknown
+  export default theme
+}
+
+declare module 'monaco-editor/esm/vs/languages/features/typescript/ts.worker.js' {
+  export const TypeScriptWorker: { prototype: object }
+}
+
+declare module 'monaco-editor/esm/vs/editor/editor.worker.js'
+
+declare module 'virtual:monaco-pt' {
+  const slots: (string | null)[]
+  export default slots
+}
+
+declare module 'virtual:nodetypes' {
+  const files: { filePath: string; content: string }[]
+  export default files
+}
+
+declare module 'monaco-editor/esm/vs/nls/lang/*.js'

@@ -1,0 +1,77 @@
+import { afterEach, describe, expect, it } from 'vitest'
+import { fileURLToPath } from 'node:url'
+import { installedMessageTexts, literalText, messageTextsOf, translatedSlots } from '../build/editorMessageTexts.ts'
+import { portugueseSlotCount } from '../build/generatedModules.ts'
+import { editorTextsPt } from './editorTextsPt.ts'
+import { loadEditorMessages } from './editorMessages.ts'
+
+const editorRoot = fileURLToPath(new URL('../../node_modules/monaco-editor', import.meta.url))
+type NlsGlobals = { _VSCODE_NLS_MESSAGES?: (string | null)[]; _VSCODE_NLS_LANGUAGE?: string }
+const nls = globalThis as NlsGlobals
+
+afterEach(() => {
+  delete nls._VSCODE_NLS_MESSAGES
+  delete nls._VSCODE_NLS_LANGUAGE
+})
+
+describe('editor message slots', () => {
+  it('reads message texts from every quoting style, escapes included', () => {
+    const texts = messageTextsOf([
+      `localize(3, 'it\\'s'); localize2(  4, "a \\"b\\" \\u00e9"); x.localize(5, \`tick\`, y)`,
+      `localize(6, someVariable); notlocalize(7, 'no')`,
+    ])
+    expect([...texts]).toEqual([
+      [3, "it's"],
+      [4, 'a "b" é'],
+      [5, 'tick'],
+    ])
+    expect(literalText(`'line\\nbreak\\x41'`)).toBe('line\nbreakA')
+  })
+
+  it('maps the listed English texts of the installed editor to 196 slots below the table end', () => {
+    const english = installedMessageTexts(editorRoot)
+    const everyText = Object.fromEntries(Object.keys(editorTextsPt).map((text) => [text, text]))
+    const slots = translatedSlots(english, everyText, portugueseSlotCount)
+    expect(slots).toHaveLength(1840)
+    expect(slots.filter((slot) => slot !== null)).toHaveLength(196)
+    expect(Object.keys(editorTextsPt)).toHaveLength(148)
+    // Every listed text occurs: a typo would silently leave it English.
+    expect(new Set(slots.filter((slot) => slot !== null)).size).toBe(148)
+  })
+
+  it('keeps the placeholders of every translation', () => {
+    for (const [english, portuguese] of Object.entries(editorTextsPt)) {
+      if (portuguese === null) continue
+      expect(portuguese.match(/\{\d\}/g)?.sort() ?? [], english).toEqual(english.match(/\{\d\}/g)?.sort() ?? [])
+    }
+  })
+})
+
+describe('loadEditorMessages', () => {
+  it('installs the Portuguese table and leaves the language tag unset', async () => {
+    await loadEditorMessages('pt')
+    const table = nls._VSCODE_NLS_MESSAGES!
+    expect(table).toHaveLength(1840)
+    const english = installedMessageTexts(editorRoot)
+    const cutSlots = [...english].filter(([index, text]) => text === 'Cut' && index < 1840).map(([index]) => index)
+    expect(cutSlots.length).toBeGreaterThan(0)
+    for (const index of cutSlots) expect(table[index]).toBe('Recortar')
+    expect(nls._VSCODE_NLS_LANGUAGE).toBeUndefined()
+  })
+
+  it.each([
+    ['es', 'es'],
+    ['ja', 'ja'],
+    ['zh', 'zh-cn'],
+  ])('uses the package bundle for %s', async (language, tag) => {
+    await loadEditorMessages(language)
+    expect(nls._VSCODE_NLS_MESSAGES).toHaveLength(2153)
+    expect(nls._VSCODE_NLS_LANGUAGE).toBe(tag)
+  })
+
+  it('loads nothing for English or an unknown language', async () => {
+    await loadEditorMessages('en')
+    await loadEditorMessages('toString')
+    expect(nls._VSCODE_NLS_MESSAGES).toBeUndefined()
+  })
+})
