@@ -5,10 +5,12 @@ import { generatedModules } from './editor/build/generatedModules.ts'
 
 export default defineConfig({
   plugins: [svelte(), dropBundledTypeScriptWorker(), generatedModules()],
-  resolve: { alias: monacoAliases },
   base: '/',
-  // Component tests mount Svelte's browser runtime, not its server one.
-  resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
+  resolve: {
+    alias: monacoAliases,
+    // Component tests mount Svelte's browser runtime, not its server one.
+    ...(process.env.VITEST ? { conditions: ['browser'] } : {}),
+  },
   build: {
     outDir: 'dist',
     emptyOutDir: true,

@@ -20,3 +20,7 @@ declare module 'virtual:nodetypes' {
 }
 
 declare module 'monaco-editor/esm/vs/nls/lang/*.js'
+
+declare module 'monaco-editor/esm/vs/editor/contrib/find/browser/findWidget.js' {
+  export const FindWidget: unknown
+}

@@ -59,7 +59,7 @@ export function cursorHeightFor(fontSize: number): number {
 }
 
 /** The editor options that follow the user's settings. */
-export function settingsOptions(s: EditorOptionSettings): editor.IEditorOptions {
+export function settingsOptions(s: EditorOptionSettings): editor.IEditorOptions & editor.IGlobalEditorOptions {
   const closing = s.closeBrackets ? 'languageDefined' : 'never'
   return {
     fontFamily: fontStack(s.font),

@@ -25,7 +25,7 @@ const snippets: SnippetLike[] = [
 function suggest(line: string, column = line.length + 1) {
   const provider = snippetCompletionProvider(() => snippets, snippetKind)
   const list = provider.provideCompletionItems(lineModel(line), { lineNumber: 3, column } as Position, {} as never, {} as never)
-  return (list as { suggestions: Record<string, unknown>[] }).suggestions
+  return (list as unknown as { suggestions: Record<string, unknown>[] }).suggestions
 }
 
 describe('snippet completions', () => {

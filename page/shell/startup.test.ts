@@ -1,5 +1,5 @@
 import { readFileSync } from 'node:fs'
-import { dirname, resolve } from 'node:path'
+import { dirname, join, relative, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { describe, expect, it } from 'vitest'
 import type { Component } from 'svelte'
@@ -46,8 +46,10 @@ function staticImportsOf(file: string, seen = new Set<string>()): Set<string> {
 describe('entry module', () => {
   it('imports no editor code statically', () => {
     const entry = fileURLToPath(new URL('./main.ts', import.meta.url))
-    const reached = [...staticImportsOf(entry)]
-    expect(reached).toContain(fileURLToPath(new URL('./engine.ts', import.meta.url)))
-    expect(reached.filter((path) => /monaco|[/\\]editor[/\\]/.test(path))).toEqual([])
+    const pageRoot = fileURLToPath(new URL('..', import.meta.url))
+    // Relative to the page, so the checkout's own folder names cannot match.
+    const reached = [...staticImportsOf(entry)].map((path) => relative(pageRoot, path))
+    expect(reached).toContain(join('shell', 'engine.ts'))
+    expect(reached.filter((path) => /monaco|^editor[/\\]/.test(path))).toEqual([])
   })
 })

@@ -1,11 +1,11 @@
 import { afterEach, describe, expect, it } from 'vitest'
 import { fileURLToPath } from 'node:url'
-import { installedMessageTexts, literalText, messageTextsOf, translatedSlots } from '../build/editorMessageTexts.ts'
-import { portugueseSlotCount } from '../build/generatedModules.ts'
-import { editorTextsPt } from './editorTextsPt.ts'
-import { loadEditorMessages } from './editorMessages.ts'
+import { installedMessageTexts, literalText, messageTextsOf, translatedSlots } from './build/editorMessageTexts.ts'
+import { portugueseSlotCount } from './build/generatedModules.ts'
+import { editorTextsPt } from './messages/editorTextsPt.ts'
+import { editorMessageLoaders } from './messageLoaders.ts'
 
-const editorRoot = fileURLToPath(new URL('../../node_modules/monaco-editor', import.meta.url))
+const editorRoot = fileURLToPath(new URL('../node_modules/monaco-editor', import.meta.url))
 type NlsGlobals = { _VSCODE_NLS_MESSAGES?: (string | null)[]; _VSCODE_NLS_LANGUAGE?: string }
 const nls = globalThis as NlsGlobals
 
@@ -47,9 +47,9 @@ describe('editor message slots', () => {
   })
 })
 
-describe('loadEditorMessages', () => {
+describe('editorMessageLoaders', () => {
   it('installs the Portuguese table and leaves the language tag unset', async () => {
-    await loadEditorMessages('pt')
+    await editorMessageLoaders.pt()
     const table = nls._VSCODE_NLS_MESSAGES!
     expect(table).toHaveLength(1840)
     const english = installedMessageTexts(editorRoot)
@@ -64,14 +64,12 @@ describe('loadEditorMessages', () => {
     ['ja', 'ja'],
     ['zh', 'zh-cn'],
   ])('uses the package bundle for %s', async (language, tag) => {
-    await loadEditorMessages(language)
+    await editorMessageLoaders[language]()
     expect(nls._VSCODE_NLS_MESSAGES).toHaveLength(2153)
     expect(nls._VSCODE_NLS_LANGUAGE).toBe(tag)
   })
 
-  it('loads nothing for English or an unknown language', async () => {
-    await loadEditorMessages('en')
-    await loadEditorMessages('toString')
-    expect(nls._VSCODE_NLS_MESSAGES).toBeUndefined()
+  it('has no loader for English', () => {
+    expect(Object.keys(editorMessageLoaders).sort()).toEqual(['es', 'ja', 'pt', 'zh'])
   })
 })

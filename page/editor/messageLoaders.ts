@@ -14,16 +14,3 @@ export const editorMessageLoaders: Record<string, () => Promise<void>> = {
   ja: async () => void (await import('monaco-editor/esm/vs/nls/lang/ja.js')),
   zh: async () => void (await import('monaco-editor/esm/vs/nls/lang/zh-cn.js')),
 }
-
-/**
- * Loads the editor texts of `language`. A failure leaves the editor in English
- * and is not passed on: the page must start regardless.
- */
-export async function loadEditorMessages(language: string): Promise<void> {
-  if (!Object.hasOwn(editorMessageLoaders, language)) return
-  try {
-    await editorMessageLoaders[language]()
-  } catch {
-    // English texts stay.
-  }
-}

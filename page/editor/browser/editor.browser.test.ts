@@ -1,0 +1,152 @@
+/// <reference types="node" />
+// The editor in a real browser: Debian's Chromium on the harness page, built
+// with the page's own build settings, with a fake engine behind the host object.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest'
+import { mkdtemp, rm } from 'node:fs/promises'
+import { tmpdir } from 'node:os'
+import { join } from 'node:path'
+import type { Server } from 'node:http'
+import { chromium, type Browser, type Page } from 'playwright-core'
+import { buildHarness } from './buildHarness.ts'
+import { serveFolder } from './staticServer.ts'
+
+let workDir: string
+let server: Server
+let baseUrl: string
+let browser: Browser
+
+beforeAll(async () => {
+  workDir = await mkdtemp(join(tmpdir(), 'editor-harness-'))
+  await buildHarness(join(workDir, 'site'))
+  ;({ server, url: baseUrl } = await serveFolder(join(workDir, 'site')))
+  browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  })
+}, 120_000)
+
+afterAll(async () => {
+  await browser?.close()
+  server?.close()
+  await rm(workDir, { recursive: true, force: true })
+})
+
+/** A fresh page with `language` stored as the interface language. */
+async function openHarness(language = 'en'): Promise<Page> {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 } })
+  await context.addInitScript((stored) => localStorage.setItem('tessik.language', stored), language)
+  const page = await context.newPage()
+  const errors: string[] = []
+  page.on('pageerror', (error) => errors.push(error.message))
+  await page.goto(`${baseUrl}/editor/browser/index.html`)
+  await page.waitForFunction(() => (globalThis as { harness?: unknown }).harness && document.querySelector('.monaco-editor .view-lines'))
+  expect(errors).toEqual([])
+  return page
+}
+
+/** The messages of the markers on a tab's model, once `settled` holds for them. */
+async function markerMessages(page: Page, tabId: string, settled: (messages: string[]) => boolean): Promise<string[]> {
+  const deadline = Date.now() + 30_000
+  let messages: string[] = []
+  while (Date.now() < deadline) {
+    messages = await page.evaluate((id) => {
+      const { monaco } = globalThis as never as { monaco: typeof import('monaco-editor') }
+      const model = monaco.editor.getModels().find((m) => m.uri.path.startsWith(`/tab-${id}.`))
+      return model ? monaco.editor.getModelMarkers({ resource: model.uri }).map((m) => m.message) : []
+    }, tabId)
+    if (settled(messages)) return messages
+    await page.waitForTimeout(200)
+  }
+  return messages
+}
+
+describe('the editor in a browser', () => {
+  it('keeps one model per tab and each tab its cursor across switches', async () => {
+    const page = await openHarness()
+    const result = await page.evaluate(async () => {
+      const { harness, monaco } = globalThis as never as { harness: any; monaco: typeof import('monaco-editor') }
+      const editor = () => monaco.editor.getEditors()[0]
+      editor().setPosition({ lineNumber: 3, column: 4 })
+      harness.show('web')
+      await new Promise((resolve) => setTimeout(resolve, 50))
+      const webPosition = editor().getPosition()
+      harness.show('node')
+      await new Promise((resolve) => setTimeout(resolve, 50))
+      const nodePosition = editor().getPosition()
+      const models = monaco.editor.getModels().map((m) => m.uri.toString()).filter((uri) => uri.includes('tab-'))
+      harness.close('web')
+      await new Promise((resolve) => setTimeout(resolve, 50))
+      const afterClose = monaco.editor.getModels().map((m) => m.uri.toString()).filter((uri) => uri.includes('tab-'))
+      return { webPosition, nodePosition, models, afterClose }
+    })
+    expect(result.webPosition).toMatchObject({ lineNumber: 1, column: 1 })
+    expect(result.nodePosition).toMatchObject({ lineNumber: 3, column: 4 })
+    expect(result.models.sort()).toEqual(['file:///tab-node.tsx', 'file:///tab-web.tsx'])
+    expect(result.afterClose).toEqual(['file:///tab-node.tsx'])
+  })
+
+  it('shows diagnostics with linting on and none with it off; process is known only in Node tabs', async () => {
+    const page = await openHarness()
+    const code = 'const n: number = "text"\nprocess.exit(0)\n'
+    await page.evaluate((text) => {
+      const { harness, settings } = globalThis as never as { harness: any; settings: any }
+      harness.add('lintme', text)
+      settings.linting = true
+    }, code)
+    const nodeMessages = await markerMessages(page, 'lintme', (m) => m.length > 0)
+    expect(nodeMessages).toEqual([expect.stringContaining("not assignable to type 'number'")])
+
+    await page.evaluate((text) => (globalThis as never as { harness: any }).harness.add('webtab', text, 'browser'), code)
+    const webMessages = await markerMessages(page, 'webtab', (m) => m.some((text) => text.includes('process')))
+    expect(webMessages).toContainEqual(expect.stringContaining("Cannot find name 'process'"))
+
+    await page.evaluate(() => ((globalThis as never as { settings: any }).settings.linting = false))
+    expect(await markerMessages(page, 'webtab', (m) => m.length === 0)).toEqual([])
+  }, 60_000)
+
+  it('completes from the typings of an installed package', async () => {
+    const page = await openHarness()
+    const names = await page.evaluate(async () => {
+      const { harness, monaco } = globalThis as never as { harness: any; monaco: typeof import('monaco-editor') }
+      const code = "import { fixtureGreeting } from 'fixture-pkg'\nfixtureGr"
+      harness.add('pkg', code)
+      await new Promise((resolve) => setTimeout(resolve, 50))
+      const model = monaco.editor.getModels().find((m) => m.uri.path === '/tab-pkg.tsx')!
+      const getWorker = await monaco.typescript.getTypeScriptWorker()
+      const deadline = Date.now() + 30_000
+      while (Date.now() < deadline) {
+        const worker = await getWorker(model.uri)
+        const info = await worker.getCompletionsAtPosition(model.uri.toString(), code.length)
+        const found = (info?.entries ?? []).map((entry: { name: string }) => entry.name).filter((name: string) => name.startsWith('fixture'))
+        const details = await worker.getQuickInfoAtPosition(model.uri.toString(), code.indexOf('fixtureGreeting') + 1)
+        if (details) return { found, type: details.displayParts.map((part: { text: string }) => part.text).join('') }
+        await new Promise((resolve) => setTimeout(resolve, 200))
+      }
+      return { found: [], type: '' }
+    })
+    expect(names.found).toContain('fixtureGreeting')
+    expect(names.type).toContain('fixtureGreeting(name: string): string')
+  }, 60_000)
+
+  it('shows the Portuguese context menu when started in Portuguese', async () => {
+    const page = await openHarness('pt')
+    await page.locator('.monaco-editor .view-lines').click({ button: 'right' })
+    const menu = page.locator('.monaco-menu .action-label')
+    await menu.first().waitFor()
+    const labels = await menu.allTextContents()
+    expect(labels).toContain('Recortar')
+    expect(labels).toContain('Copiar')
+    expect(labels).toContain('Colar')
+  })
+
+  it('starts and stops Vim mode', async () => {
+    const page = await openHarness()
+    await page.evaluate(() => ((globalThis as never as { settings: any }).settings.vim = true))
+    await page.waitForFunction(() => document.querySelector('.vim')!.textContent!.includes('NORMAL'))
+    await page.locator('.monaco-editor .view-lines').click()
+    await page.keyboard.type('ggix')
+    expect(await page.evaluate(() => (globalThis as never as { harness: any }).harness.tab('node').code)).toMatch(/^xconst a/)
+    await page.evaluate(() => ((globalThis as never as { settings: any }).settings.vim = false))
+    await page.waitForFunction(() => document.querySelector('.vim')!.childNodes.length === 0)
+  })
+})

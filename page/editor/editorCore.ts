@@ -1,0 +1,41 @@
+import * as monaco from 'monaco-editor'
+import { FindWidget } from 'monaco-editor/esm/vs/editor/contrib/find/browser/findWidget.js'
+import { callKernel } from '../shell/engine.ts'
+import { applyThemeTo } from './applyTheme.ts'
+import { patchFindWidget, type FindWidgetClass } from './findWidgetPatch.ts'
+import { configureTypeScript, typeServiceDefaults } from './languageSetup.ts'
+import { TypeService, type TypeFile } from './typeService.ts'
+import { getWorker } from './workers.ts'
+
+export { monaco }
+
+/** The page's one TypeScript service set-up; it follows the shown tab. */
+export const typeService = new TypeService({
+  defaults: typeServiceDefaults(monaco.typescript.typescriptDefaults),
+  packageTypes: (name) => callKernel<TypeFile[]>('packageTypes', { name }),
+  loadNodeTypes: async () => (await import('virtual:nodetypes')).default,
+})
+
+let configured = false
+
+/** Prepares the editor package once per page, before the first editor is made. */
+export function setUpEditorCore(): void {
+  if (configured) return
+  configured = true
+  ;(globalThis as { MonacoEnvironment?: monaco.Environment }).MonacoEnvironment = { getWorker }
+  patchFindWidget(FindWidget as unknown as FindWidgetClass)
+  configureTypeScript(monaco.typescript.typescriptDefaults)
+}
+
+/**
+ * Makes `id` the theme of the editor and the window; `stillCurrent()` tells a
+ * call that finishes loading late whether it is still wanted.
+ */
+export function applyTheme(id: string, prefersDark: boolean, stillCurrent: () => boolean): Promise<void> {
+  const target = {
+    defineTheme: (name: string, definition: monaco.editor.IStandaloneThemeData) => monaco.editor.defineTheme(name, definition),
+    setTheme: (name: string) => monaco.editor.setTheme(name),
+    root: document.documentElement,
+  }
+  return applyThemeTo(target, id, prefersDark, stillCurrent)
+}
