@@ -2,9 +2,10 @@ import { defineConfig } from 'vitest/config'
 import { svelte } from '@sveltejs/vite-plugin-svelte'
 import { monacoAliases, dropBundledTypeScriptWorker } from './editor/build/monacoBuild.ts'
 import { generatedModules } from './editor/build/generatedModules.ts'
+import { pageWeightReport } from './editor/build/pageWeightReport.ts'
 
 export default defineConfig({
-  plugins: [svelte(), dropBundledTypeScriptWorker(), generatedModules()],
+  plugins: [svelte(), dropBundledTypeScriptWorker(), generatedModules(), pageWeightReport()],
   base: '/',
   resolve: {
     alias: monacoAliases,
