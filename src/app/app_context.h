@@ -1,0 +1,12 @@
+#pragma once
+
+#include "assets/asset_table.h"
+#include "core/app_context.h"
+
+namespace tessik::app {
+
+// Builds the application's configuration record from fixed data only. Throws only on
+// an internal failure (one of its fixed texts not parsing).
+core::AppContext build_app_context(const assets::AssetTable& assets);
+
+}  // namespace tessik::app

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+namespace tessik::core {
+
+enum class Destination {
+  App,       // a page of the app's own origin
+  Loopback,  // the engine's web server for browser runs: only ever inside a frame
+  Inert,     // about:blank, about:srcdoc, data: and blob: documents, for frames
+  Other,     // everything else: never loaded
+};
+
+Destination classify_navigation(std::string_view uri);
+
+// Whether a frame may go to `uri`. The top frame only ever shows the app's own pages.
+inline bool frame_may_load(std::string_view uri) {
+  return classify_navigation(uri) != Destination::Other;
+}
+inline bool top_frame_may_load(std::string_view uri) {
+  return classify_navigation(uri) == Destination::App;
+}
+
+}  // namespace tessik::core

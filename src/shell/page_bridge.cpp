@@ -1,0 +1,214 @@
+// Page to host: one script-message channel whose every message must carry the
+// per-launch token. Host to page: events, through the page's dispatch function.
+#include <cstdio>
+
+#include "core/navigation.h"
+#include "shell/shell_internal.h"
+
+extern "C" const char tessik_page_bridge_js[];
+
+namespace tessik::shell {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kChannel = "tessik";
+
+std::string refusal(std::string_view command) {
+  return "Command " + std::string(command) + " not allowed by ACL";
+}
+
+// Compares without stopping at the first difference, so timing tells nothing.
+bool same_token(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+class ScriptReply final : public Reply::Sink {
+ public:
+  ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(share(context)) {}
+  ~ScriptReply() override { webkit_script_message_reply_unref(reply_); }
+
+  void resolve(const json& value) override {
+    // The page parses the answer: a JSON text carries any value, and text that is not
+    // UTF-8 cannot break it.
+    const std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    auto answer = adopt(jsc_value_new_string(context_.get(), text.c_str()));
+    webkit_script_message_reply_return_value(reply_, answer.get());
+  }
+
+  void reject(std::string_view message) override {
+    webkit_script_message_reply_return_error_message(reply_, std::string(message).c_str());
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  GObjectPtr<JSCContext> context_;
+};
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* script_reply,
+                    gpointer data) noexcept {
+  auto* window = static_cast<Window*>(data);
+  Reply reply(std::make_unique<ScriptReply>(script_reply, jsc_value_get_context(value)));
+  try {
+    json message;
+    if (jsc_value_is_string(value)) {
+      GCharPtr text{jsc_value_to_string(value)};
+      message = json::parse(text.get(), nullptr, false);
+    }
+    const std::string command =
+        message.is_object() && message.contains("command") && message["command"].is_string()
+            ? message["command"].get<std::string>()
+            : std::string();
+    // The sender check: only the app's own top frame knows the token; the page must
+    // also still be one of the app's own.
+    const bool from_app_page = message.is_object() && message.contains("token") && message["token"].is_string() &&
+                               same_token(message["token"].get<std::string>(), window->owner->bridge_token) &&
+                               window->view && webkit_web_view_get_uri(window->view) &&
+                               core::top_frame_may_load(webkit_web_view_get_uri(window->view));
+    if (!from_app_page || command.empty()) {
+      reply.reject(refusal(command.empty() ? "(unnamed)" : command));
+      return TRUE;
+    }
+    json args = message.contains("args") ? message["args"] : json::object();
+    if (args.is_null()) args = json::object();
+    if (!args.is_object()) {
+      reply.reject("invalid args for command " + command + ": expected an object");
+      return TRUE;
+    }
+    dispatch_command(*window->owner, *window, Invocation{command, std::move(args), window->label},
+                     std::move(reply));
+  } catch (const std::exception& e) {
+    reply.reject(e.what());
+  }
+  return TRUE;
+}
+
+std::string string_arg(const Invocation& call, const char* name) {
+  const auto it = call.args.find(name);
+  if (it == call.args.end() || !it->is_string()) {
+    throw std::invalid_argument("invalid args for command " + call.command + ": `" + name + "` must be a string");
+  }
+  return it->get<std::string>();
+}
+
+std::uint64_t id_arg(const Invocation& call, const char* name) {
+  const auto it = call.args.find(name);
+  if (it == call.args.end() || !it->is_number_unsigned()) {
+    throw std::invalid_argument("invalid args for command " + call.command + ": `" + name +
+                                "` must be a non-negative integer");
+  }
+  return it->get<std::uint64_t>();
+}
+
+// The built-in event commands: listeners live per window, so the host knows which
+// events a page waits for.
+bool event_command(App::Impl& impl, Window& window, const Invocation& call, std::string_view name,
+                   Reply& reply) {
+  if (name == "listen") {
+    const std::string event = string_arg(call, "event");
+    const std::uint64_t id = id_arg(call, "handler");
+    window.listeners[event].insert(id);
+    reply.resolve(id);
+    return true;
+  }
+  if (name == "unlisten") {
+    const std::string event = string_arg(call, "event");
+    const std::uint64_t id = id_arg(call, "eventId");
+    if (auto it = window.listeners.find(event); it != window.listeners.end()) {
+      it->second.erase(id);
+      if (it->second.empty()) window.listeners.erase(it);
+    }
+    reply.resolve();
+    return true;
+  }
+  if (name == "emit" || name == "emit_to") {
+    const std::string event = string_arg(call, "event");
+    const json payload = call.args.contains("payload") ? call.args["payload"] : json();
+    impl.app->emit(event, payload.dump(-1, ' ', false, json::error_handler_t::replace));
+    reply.resolve();
+    return true;
+  }
+  return false;
+}
+
+void evaluate(WebKitWebView* view, const std::string& script) {
+  webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+GObjectPtr<WebKitUserContentManager> make_page_bridge(App::Impl& impl, Window& window) {
+  auto manager = adopt(webkit_user_content_manager_new());
+  // The script is a function expression; the token and label reach it as JSON literals.
+  std::string source = tessik_page_bridge_js;
+  source += "(" + json(impl.bridge_token).dump() + ", " + json(window.label).dump() + ");\n";
+  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager.get(), script);
+  webkit_user_script_unref(script);
+  g_signal_connect(manager.get(), "script-message-with-reply-received::tessik", G_CALLBACK(on_message), &window);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager.get(), kChannel, nullptr);
+  return manager;
+}
+
+void forget_listeners(Window& window) { window.listeners.clear(); }
+
+void dispatch_command(App::Impl& impl, Window& window, Invocation call, Reply reply) {
+  try {
+    if (call.command.starts_with("plugin:")) {
+      const std::size_t bar = call.command.find('|');
+      if (bar == std::string::npos) {
+        reply.reject(refusal(call.command));
+        return;
+      }
+      const std::string set = call.command.substr(7, bar - 7);
+      const std::string name = call.command.substr(bar + 1);
+      if (set == "event" && event_command(impl, window, call, name, reply)) return;
+      if (auto plugin = impl.plugins.find(set); plugin != impl.plugins.end()) {
+        if (auto handler = plugin->second.commands.find(name); handler != plugin->second.commands.end()) {
+          handler->second(*impl.app, call, std::move(reply));
+          return;
+        }
+      }
+      reply.reject("command " + call.command + " is not implemented by Tessik");
+      return;
+    }
+    if (auto handler = impl.commands.find(call.command); handler != impl.commands.end()) {
+      handler->second(*impl.app, call, std::move(reply));
+      return;
+    }
+    reply.reject("command " + call.command + " not found");
+  } catch (const std::exception& e) {
+    reply.reject(e.what());
+  }
+}
+
+void deliver_events(App::Impl& impl, std::deque<EventQueue::Event> events) {
+  // One evaluation carries many events; a very long batch is cut into a few.
+  constexpr std::size_t kScriptLimit = 4 << 20;
+  for (auto& window : impl.windows) {
+    if (!window->view) continue;
+    std::string script;
+    for (const EventQueue::Event& event : events) {
+      const auto it = window->listeners.find(event.name);
+      if (it == window->listeners.end() || it->second.empty()) continue;
+      script += "window.__tessikHostDispatch(";
+      script += json(event.name).dump(-1, ' ', false, json::error_handler_t::replace);
+      script += ',';
+      script += event.payload_json.empty() ? std::string("null") : event.payload_json;
+      script += ");\n";
+      if (script.size() >= kScriptLimit) {
+        evaluate(window->view, script);
+        script.clear();
+      }
+    }
+    if (!script.empty()) evaluate(window->view, script);
+  }
+}
+
+}  // namespace tessik::shell

@@ -1,0 +1,68 @@
+// The shell's inner state, shared by its translation units; not for the host's code.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <deque>
+#include <mutex>
+#include <set>
+
+#include "shell/app.h"
+#include "shell/gobject_ptr.h"
+
+namespace tessik::shell {
+
+struct Window {
+  App::Impl* owner = nullptr;
+  std::string label;
+  GtkWidget* widget = nullptr;  // the toplevel; GTK owns it until it is destroyed
+  WebKitWebView* view = nullptr;  // a child of `widget`
+  GObjectPtr<WebKitUserContentManager> content;
+  std::map<std::string, std::set<std::uint64_t>> listeners;  // event -> page handler ids
+};
+
+// Events from any thread, drained on the main loop by one source that is scheduled
+// when the queue goes from empty to non-empty.
+struct EventQueue {
+  struct Event {
+    std::string name;
+    std::string payload_json;
+  };
+  std::mutex mutex;
+  std::deque<Event> pending;
+};
+
+struct App::Impl {
+  App* app = nullptr;
+  core::AppContext context;
+  Options options;
+  std::map<std::string, CommandHandler> commands;
+  std::map<std::string, Plugin> plugins;
+  SetupStep setup;
+  RunEventCallback on_event;
+  GObjectPtr<WebKitWebContext> web_context;
+  std::vector<std::unique_ptr<Window>> windows;
+  std::string bridge_token;  // known only to the app's own top frame
+  std::shared_ptr<EventQueue> events = std::make_shared<EventQueue>();
+
+  Window* window(std::string_view label);
+};
+
+// web_context.cpp
+GObjectPtr<WebKitWebContext> make_web_context(App::Impl& impl);
+
+// asset_scheme.cpp
+void register_asset_scheme(WebKitWebContext* context, const core::AppContext& app_context);
+std::string app_url(std::string_view path);
+
+// window.cpp: creates the window and its web view and starts loading its page.
+std::optional<std::string> create_window(App::Impl& impl, const core::WindowConfig& config);
+
+// page_bridge.cpp
+GObjectPtr<WebKitUserContentManager> make_page_bridge(App::Impl& impl, Window& window);
+void deliver_events(App::Impl& impl, std::deque<EventQueue::Event> events);
+void forget_listeners(Window& window);
+void dispatch_command(App::Impl& impl, Window& window, Invocation call, Reply reply);
+
+}  // namespace tessik::shell

@@ -1,0 +1,164 @@
+// The frameless window and its web view.
+#include <cstdio>
+
+#include "core/navigation.h"
+#include "shell/shell_internal.h"
+
+namespace tessik::shell {
+namespace {
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer) noexcept {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      // WebKit asks here for every frame and cannot say which frame navigates, so this
+      // admits what a frame may show; `on_load_changed` keeps the top frame on the app.
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (uri && core::frame_may_load(uri)) {
+        webkit_policy_decision_use(decision);
+      } else {
+        webkit_policy_decision_ignore(decision);
+      }
+      return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      webkit_policy_decision_ignore(decision);  // the app has one window
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+// The top frame leaves the app's origin only if something navigates it away: stop such
+// a load before it commits, so the app's page stays.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) noexcept {
+  auto* window = static_cast<Window*>(data);
+  if (event != WEBKIT_LOAD_STARTED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  if (uri && !core::top_frame_may_load(uri)) {
+    webkit_web_view_stop_loading(view);
+    return;
+  }
+  // A new document has no listeners yet.
+  forget_listeners(*window);
+}
+
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) noexcept {
+  return nullptr;  // no new windows
+}
+
+// alert, confirm and prompt would open the web view's own dialogs: the page has its own.
+gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) noexcept {
+  switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+      webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+      break;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+      webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+      break;
+    default:
+      break;
+  }
+  return TRUE;
+}
+
+// An automation session's end, or window.close() from the page, closes the window.
+void on_view_close(WebKitWebView*, gpointer data) noexcept {
+  auto* window = static_cast<Window*>(data);
+  if (window->widget) gtk_widget_destroy(window->widget);
+}
+
+void on_destroy(GtkWidget*, gpointer data) noexcept {
+  auto* window = static_cast<Window*>(data);
+  App::Impl& impl = *window->owner;
+  if (window->view) g_signal_handlers_disconnect_by_data(window->view, window);
+  window->widget = nullptr;
+  window->view = nullptr;
+  std::erase_if(impl.windows, [&](const auto& w) { return w.get() == window; });
+  if (impl.windows.empty()) {
+    try {
+      if (impl.on_event) impl.on_event(*impl.app, RunEvent::ExitRequested);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "tessik: %s\n", e.what());
+    }
+    gtk_main_quit();
+  }
+}
+
+void set_icon(GtkWindow* window, const core::Icon& icon) {
+  if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4 || icon.rgba.empty()) return;
+  GBytes* bytes = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
+  auto pixbuf = adopt(gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
+                                                icon.width * 4));
+  g_bytes_unref(bytes);
+  gtk_window_set_icon(window, pixbuf.get());
+}
+
+void paint_background(GtkWidget* widget, core::Rgba c) {
+  char css[96];
+  std::snprintf(css, sizeof css, "window { background-color: rgba(%u,%u,%u,%.3f); }", c.r, c.g, c.b, c.a / 255.0);
+  auto provider = adopt(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(provider.get(), css, -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(provider.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+}  // namespace
+
+std::optional<std::string> create_window(App::Impl& impl, const core::WindowConfig& config) {
+  if (impl.window(config.label)) return "a window labelled " + config.label + " exists already";
+  auto window = std::make_unique<Window>();
+  window->owner = &impl;
+  window->label = config.label;
+  window->content = make_page_bridge(impl, *window);
+
+  auto settings = adopt(webkit_settings_new());
+  webkit_settings_set_enable_javascript(settings.get(), TRUE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+#ifdef TESSIK_AUTOMATION
+  webkit_settings_set_enable_developer_extras(settings.get(), TRUE);
+#endif
+
+  auto view = adopt(WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", impl.web_context.get(), "user-content-manager", window->content.get(),
+      "settings", settings.get(), "is-controlled-by-automation", impl.options.automation ? TRUE : FALSE, nullptr)));
+  if (!view) return "cannot create the web view of window " + config.label;
+  const GdkRGBA background{config.background.r / 255.0, config.background.g / 255.0, config.background.b / 255.0,
+                           config.background.a / 255.0};
+  webkit_web_view_set_background_color(view.get(), &background);
+
+  GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* gtk_window = GTK_WINDOW(widget);
+  gtk_window_set_title(gtk_window, config.title.c_str());
+  gtk_window_set_default_size(gtk_window, config.width, config.height);
+  GdkGeometry hints{};
+  hints.min_width = config.min_width;
+  hints.min_height = config.min_height;
+  gtk_window_set_geometry_hints(gtk_window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_decorated(gtk_window, config.decorations);
+  gtk_window_set_resizable(gtk_window, config.resizable);
+  set_icon(gtk_window, impl.context.default_window_icon);
+  paint_background(widget, config.background);
+  gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view.get()));  // the window holds the view now
+
+  window->widget = widget;
+  window->view = view.get();
+  Window* raw = window.get();
+  g_signal_connect(view.get(), "decide-policy", G_CALLBACK(on_decide_policy), raw);
+  g_signal_connect(view.get(), "load-changed", G_CALLBACK(on_load_changed), raw);
+  g_signal_connect(view.get(), "create", G_CALLBACK(on_create), raw);
+  g_signal_connect(view.get(), "script-dialog", G_CALLBACK(on_script_dialog), raw);
+  g_signal_connect(view.get(), "close", G_CALLBACK(on_view_close), raw);
+  g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), raw);
+  impl.windows.push_back(std::move(window));
+
+  webkit_web_view_load_uri(raw->view, app_url(config.url).c_str());
+  gtk_widget_show_all(widget);
+  gtk_widget_grab_focus(GTK_WIDGET(raw->view));
+  return std::nullopt;
+}
+
+}  // namespace tessik::shell

@@ -1,0 +1,248 @@
+// Whole-program tests in the real window: an Xvfb display (optionally with a window
+// manager), Debian's WebKitWebDriver, and the test build of the program (build/tessik-test),
+// driven over plain WebDriver HTTP from Node.
+//
+//   const display = await startDisplay({ windowManager: true })
+//   const app = await launch({ display, dataHome })
+//   const title = await app.execute('return document.title')
+//   await app.close()
+//   await display.stop()
+import { spawn, execFile } from 'node:child_process'
+import { existsSync, mkdtempSync } from 'node:fs'
+import { createServer } from 'node:net'
+import { tmpdir } from 'node:os'
+import { dirname, join, resolve } from 'node:path'
+import { fileURLToPath } from 'node:url'
+import { setTimeout as sleep } from 'node:timers/promises'
+import { promisify } from 'node:util'
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '..')
+export const testProgram = join(root, 'build', 'tessik-test')
+export const productProgram = join(root, 'build', 'tessik')
+const run = promisify(execFile)
+
+export function tempDir(prefix = 'tessik-test-') {
+  return mkdtempSync(join(tmpdir(), prefix))
+}
+
+async function waitFor(what, check, { timeout = 15000, interval = 50 } = {}) {
+  const deadline = Date.now() + timeout
+  let last
+  for (;;) {
+    try {
+      const value = await check()
+      if (value) return value
+    } catch (error) {
+      last = error
+    }
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}${last ? `: ${last.message}` : ''}`)
+    await sleep(interval)
+  }
+}
+
+function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer()
+    server.unref()
+    server.on('error', reject)
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address()
+      server.close(() => resolvePort(port))
+    })
+  })
+}
+
+function stopProcess(child, signal = 'SIGTERM') {
+  if (!child || child.exitCode !== null || child.signalCode !== null) return Promise.resolve()
+  return new Promise((done) => {
+    const timer = setTimeout(() => child.kill('SIGKILL'), 3000)
+    child.once('exit', () => {
+      clearTimeout(timer)
+      done()
+    })
+    child.kill(signal)
+  })
+}
+
+// An X display of its own for each test file, so tests never share windows.
+export async function startDisplay({ windowManager = false, size = '1600x1000x24' } = {}) {
+  let number = 90 + (process.pid % 400)
+  while (existsSync(`/tmp/.X${number}-lock`) || existsSync(`/tmp/.X11-unix/X${number}`)) number++
+  const display = `:${number}`
+  const xvfb = spawn('Xvfb', [display, '-screen', '0', size, '-nolisten', 'tcp', '-noreset'], { stdio: 'ignore' })
+  await waitFor(`Xvfb on ${display}`, () => existsSync(`/tmp/.X11-unix/X${number}`))
+  let wm
+  if (windowManager) {
+    wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore', env: { ...process.env, DISPLAY: display } })
+    await waitFor('openbox', async () => {
+      const { stdout } = await run('xprop', ['-display', display, '-root', '_NET_SUPPORTING_WM_CHECK'])
+      return /window id/.test(stdout)
+    })
+  }
+  const x = async (command, args) => {
+    const { stdout } = await run(command, args, { env: { ...process.env, DISPLAY: display } })
+    return stdout
+  }
+  return {
+    display,
+    x,
+    // The mapped top-level windows (children of the root) larger than a pixel: a native
+    // dialog would show up here.
+    async visibleWindows() {
+      const tree = await x('xwininfo', ['-root', '-children'])
+      const ids = [...tree.matchAll(/^\s+(0x[0-9a-f]+) /gm)].map((m) => m[1])
+      const shown = []
+      for (const id of ids) {
+        const info = await x('xwininfo', ['-id', id]).catch(() => '')
+        const size = /Width: (\d+)[^]*Height: (\d+)/.exec(info)
+        if (/Map State: IsViewable/.test(info) && size && Number(size[1]) > 16 && Number(size[2]) > 16) {
+          shown.push({ id, name: (/xwininfo: Window id: 0x[0-9a-f]+ (.*)/.exec(info) || [])[1] })
+        }
+      }
+      return shown
+    },
+    async stop() {
+      await stopProcess(wm)
+      await stopProcess(xvfb)
+    },
+  }
+}
+
+class WebDriverError extends Error {}
+
+async function request(base, method, path, body) {
+  const response = await fetch(base + path, {
+    method,
+    headers: body === undefined ? {} : { 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  })
+  const data = await response.json().catch(() => ({}))
+  if (!response.ok || (data.value && data.value.error)) {
+    const error = data.value || {}
+    throw new WebDriverError(`${method} ${path}: ${error.error || response.status}: ${error.message || ''}`)
+  }
+  return data.value
+}
+
+// Starts the program through WebKitWebDriver. `dataHome` and `cacheHome` become
+// XDG_DATA_HOME and XDG_CACHE_HOME (fresh ones when not given); `args` are extra
+// arguments of the test build; `env` extra environment variables.
+export async function launch({ display, dataHome, cacheHome, args = [], env = {} } = {}) {
+  if (!display) throw new Error('launch needs a display from startDisplay()')
+  const port = await freePort()
+  const programEnv = {
+    ...process.env,
+    DISPLAY: display.display,
+    XDG_DATA_HOME: dataHome ?? tempDir('tessik-data-'),
+    XDG_CACHE_HOME: cacheHome ?? tempDir('tessik-cache-'),
+    ...env,
+  }
+  delete programEnv.WAYLAND_DISPLAY
+  const stderr = []
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env: programEnv, stdio: ['ignore', 'ignore', 'pipe'] })
+  driver.stderr.on('data', (chunk) => stderr.push(chunk))
+  const base = `http://127.0.0.1:${port}`
+  await waitFor('WebKitWebDriver', async () => (await request(base, 'GET', '/status')).ready !== undefined)
+  const session = await request(base, 'POST', '/session', {
+    capabilities: {
+      alwaysMatch: {
+        'webkitgtk:browserOptions': { binary: testProgram, args: ['--automation', ...args] },
+      },
+    },
+  })
+  const id = session.sessionId
+  const app = new App({ base, id, driver, display, stderr })
+  await waitFor('the page to load', async () => (await app.execute('return document.readyState')) === 'complete')
+  return app
+}
+
+class App {
+  #base
+  #id
+  #driver
+  #closed = false
+
+  constructor({ base, id, driver, display, stderr }) {
+    this.#base = base
+    this.#id = id
+    this.#driver = driver
+    this.display = display
+    this.driverLog = stderr
+  }
+
+  // Runs a function body in the page (arguments as `arguments[i]`); gives its result.
+  execute(script, ...args) {
+    return request(this.#base, 'POST', `/session/${this.#id}/execute/sync`, { script, args })
+  }
+
+  // Runs a function body whose last argument is a callback that gives the result.
+  executeAsync(script, ...args) {
+    return request(this.#base, 'POST', `/session/${this.#id}/execute/async`, { script, args })
+  }
+
+  // Awaits a promise made by an expression in the page; settles like it (a rejection
+  // becomes { rejected: text }).
+  evaluate(expression, ...args) {
+    return this.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       Promise.resolve().then(() => (${expression}))
+         .then((value) => done({ value }), (error) => done({ rejected: error && error.message !== undefined ? error.message : String(error) }))`,
+      ...args,
+    )
+  }
+
+  async screenshot() {
+    return Buffer.from(await request(this.#base, 'GET', `/session/${this.#id}/screenshot`), 'base64')
+  }
+
+  async url() {
+    return request(this.#base, 'GET', `/session/${this.#id}/url`)
+  }
+
+  waitFor(what, check, options) {
+    return waitFor(what, check, options)
+  }
+
+  // The X window id of the program's window.
+  async windowId() {
+    const out = await this.display.x('xdotool', ['search', '--name', '^Tessik$'])
+    return out.trim().split('\n')[0]
+  }
+
+  async xprop(property) {
+    return this.display.x('xprop', ['-id', await this.windowId(), property])
+  }
+
+  async geometry() {
+    const out = await this.display.x('xwininfo', ['-id', await this.windowId()])
+    const field = (name) => Number(new RegExp(`${name}:\\s+(-?\\d+)`).exec(out)[1])
+    return { x: field('Absolute upper-left X'), y: field('Absolute upper-left Y'), width: field('Width'), height: field('Height') }
+  }
+
+  // Ends the session (which closes the window) and the driver.
+  async close() {
+    if (this.#closed) return
+    this.#closed = true
+    await request(this.#base, 'DELETE', `/session/${this.#id}`).catch(() => {})
+    await stopProcess(this.#driver)
+  }
+}
+
+// Runs a program to its end: { status, stdout, stderr }.
+export function runProgram(program, { args = [], env = process.env, timeout = 20000 } = {}) {
+  return new Promise((done, reject) => {
+    const child = spawn(program, args, { env, stdio: ['ignore', 'pipe', 'pipe'] })
+    let stdout = ''
+    let stderr = ''
+    child.stdout.on('data', (c) => (stdout += c))
+    child.stderr.on('data', (c) => (stderr += c))
+    const timer = setTimeout(() => {
+      child.kill('SIGKILL')
+      reject(new Error(`${program} did not end within ${timeout} ms`))
+    }, timeout)
+    child.on('exit', (status, signal) => {
+      clearTimeout(timer)
+      done({ status, signal, stdout, stderr })
+    })
+  })
+}

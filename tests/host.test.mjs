@@ -1,0 +1,125 @@
+// The host's foundation in the real window: the page from the compiled-in table, its
+// policy, its storage, the window itself and the start-up stop.
+import { after, before, describe, it } from 'node:test'
+import assert from 'node:assert/strict'
+import { launch, productProgram, runProgram, startDisplay, tempDir } from './harness.mjs'
+
+describe('the window and its page', () => {
+  let display
+  let app
+  before(async () => {
+    display = await startDisplay()
+    app = await launch({ display })
+  })
+  after(async () => {
+    await app?.close()
+    await display?.stop()
+  })
+
+  it('serves the page from the table and runs its module script', async () => {
+    assert.equal(await app.url(), 'tessik://localhost/index.html')
+    const page = await app.execute(`return {
+      title: document.title,
+      lang: document.documentElement.lang,
+      mounted: document.querySelector('#app')?.textContent.trim(),
+      modules: [...document.querySelectorAll('script[type=module]')].map((s) => new URL(s.src).pathname),
+      secure: window.isSecureContext,
+    }`)
+    assert.equal(page.title, 'Tessik')
+    assert.equal(page.lang, 'pt-BR')
+    assert.equal(page.mounted, 'Tessik')
+    assert.equal(page.modules.length, 1)
+    assert.match(page.modules[0], /^\/assets\/index-.*\.js$/)
+    assert.equal(page.secure, true)
+  })
+
+  it('answers an unknown path with the start document and serves files by their key', async () => {
+    const result = await app.evaluate(`(async () => {
+      const unknown = await fetch('/assets/not-there.js').then((r) => r.text())
+      const icon = await fetch('/icon.svg')
+      return { unknown: unknown.includes('<div id="app">'), iconType: icon.headers.get('content-type') }
+    })()`)
+    assert.deepEqual(result.value, { unknown: true, iconType: 'image/svg+xml' })
+  })
+
+  it('blocks an inline script by the policy', async () => {
+    const result = await app.evaluate(`new Promise((resolve) => {
+      let violated = ''
+      document.addEventListener('securitypolicyviolation', (e) => { violated = e.violatedDirective }, { once: true })
+      const s = document.createElement('script')
+      s.textContent = 'window.__inlineRan = true'
+      document.body.append(s)
+      setTimeout(() => resolve({ ran: window.__inlineRan === true, violated }), 200)
+    })`)
+    assert.equal(result.value.ran, false)
+    assert.match(result.value.violated, /^script-src/)
+  })
+
+  it('opens no native dialog for alert or confirm', async () => {
+    const result = await app.execute(`alert('hello'); return { confirmed: confirm('sure?'), after: true }`)
+    assert.deepEqual(result, { confirmed: false, after: true })
+    const windows = await display.visibleWindows()
+    assert.deepEqual(windows.map((w) => w.name), ['"Tessik"'])
+  })
+
+  it('keeps the page on its own origin and opens no other window', async () => {
+    const opened = await app.execute(`return window.open('http://127.0.0.1:9/') === null`)
+    assert.equal(opened, true)
+    await app.execute(`location.href = 'https://example.com/'`)
+    await new Promise((r) => setTimeout(r, 300))
+    await app.execute(`location.href = 'http://127.0.0.1:9/'`)
+    await new Promise((r) => setTimeout(r, 300))
+    assert.equal(await app.url(), 'tessik://localhost/index.html')
+  })
+
+  it('is 1100 by 720, undecorated, titled and with its icon', async () => {
+    const geometry = await app.geometry()
+    assert.equal(geometry.width, 1100)
+    assert.equal(geometry.height, 720)
+    // flags 0x2 (decorations given), decorations 0: no system title bar.
+    assert.match(await app.xprop('_MOTIF_WM_HINTS'), /= 0x2, 0x0, 0x0, 0x0, 0x0/)
+    assert.match(await app.xprop('WM_NAME'), /"Tessik"/)
+    const icon = await app.xprop('_NET_WM_ICON')
+    assert.match(icon, /Icon \(32 x 32\)/)
+    const hints = await app.xprop('WM_NORMAL_HINTS')
+    assert.match(hints, /program specified minimum size: 480 by 320/)
+  })
+})
+
+describe('local storage', () => {
+  it('survives a restart with the same data directory', async () => {
+    const display = await startDisplay()
+    const dataHome = tempDir('tessik-data-')
+    const cacheHome = tempDir('tessik-cache-')
+    try {
+      const first = await launch({ display, dataHome, cacheHome })
+      await first.execute(`localStorage.setItem('tessik.probe', 'kept ' + 42)`)
+      await first.close()
+      const second = await launch({ display, dataHome, cacheHome })
+      try {
+        assert.equal(await second.execute(`return localStorage.getItem('tessik.probe')`), 'kept 42')
+      } finally {
+        await second.close()
+      }
+      const fresh = await launch({ display })
+      try {
+        assert.equal(await fresh.execute(`return localStorage.getItem('tessik.probe')`), null)
+      } finally {
+        await fresh.close()
+      }
+    } finally {
+      await display.stop()
+    }
+  })
+})
+
+describe('start-up', () => {
+  it('stops with 101 without a display', async () => {
+    const env = { ...process.env }
+    delete env.DISPLAY
+    delete env.WAYLAND_DISPLAY
+    const result = await runProgram(productProgram, { env })
+    assert.equal(result.status, 101)
+    assert.match(result.stderr, /^failed to start Tessik/m)
+  })
+})
