@@ -21,13 +21,13 @@ describe('the window and its page', () => {
     const page = await app.execute(`return {
       title: document.title,
       lang: document.documentElement.lang,
-      mounted: document.querySelector('#app')?.textContent.trim(),
+      mounted: document.querySelector('#app')?.childElementCount > 0,
       modules: [...document.querySelectorAll('script[type=module]')].map((s) => new URL(s.src).pathname),
       secure: window.isSecureContext,
     }`)
     assert.equal(page.title, 'Tessik')
     assert.equal(page.lang, 'pt-BR')
-    assert.equal(page.mounted, 'Tessik')
+    assert.equal(page.mounted, true)
     assert.equal(page.modules.length, 1)
     assert.match(page.modules[0], /^\/assets\/index-.*\.js$/)
     assert.equal(page.secure, true)

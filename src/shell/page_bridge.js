@@ -38,9 +38,9 @@
     );
   }
 
-  // Subscribes `handler` to the host event `event`; it is called with
-  // { event, id, payload }. Resolves, once the host knows of the listener, with a
-  // function that unsubscribes it.
+  // Subscribes `handler` to the host event `event`; it is called with each event's
+  // payload. Resolves, once the host knows of the listener, with a function that
+  // unsubscribes it.
   async function listen(event, handler) {
     if (typeof handler !== 'function') throw 'listen needs a handler function';
     const name = String(event);
@@ -67,10 +67,10 @@
   // Called by the host for each event. A handler's failure becomes an uncaught error of
   // the page, as it would in an ordinary event listener.
   function dispatch(event, payload) {
-    for (const [id, entry] of Array.from(listeners)) {
+    for (const entry of Array.from(listeners.values())) {
       if (entry.event !== event) continue;
       try {
-        entry.handler({ event, id, payload });
+        entry.handler(payload);
       } catch (error) {
         later(() => {
           throw error;
