@@ -1,0 +1,33 @@
+// The run process's lifeline and its clock for loop protection, both kept by a
+// worker thread so that they work while the main thread is busy in the
+// user's code. The engine holds the other end of the lifeline pipe: when the
+// engine goes away, for whatever reason, the pipe ends and the process kills
+// itself. Every TICK_MS the worker raises a flag that loop guards look at.
+import { Worker, isMainThread, workerData } from 'node:worker_threads'
+import { Socket } from 'node:net'
+
+const TICK_MS = 100
+
+function keepLifeline({ fd, flags }) {
+  const tick = new Int32Array(flags)
+  const end = () => process.kill(process.pid, 'SIGKILL')
+  const pipe = new Socket({ fd, readable: true, writable: false })
+  pipe.on('end', end)
+  pipe.on('close', end)
+  pipe.on('error', end)
+  pipe.resume()
+  setInterval(() => { tick[0] = 1 }, TICK_MS)
+}
+
+/**
+ * Starts the worker on the lifeline's file descriptor. Answers the shared
+ * flag that the worker sets every tick.
+ */
+export function startLifeline(fd) {
+  const flags = new SharedArrayBuffer(4)
+  const worker = new Worker(new URL(import.meta.url), { workerData: { fd, flags } })
+  worker.unref()
+  return new Int32Array(flags)
+}
+
+if (!isMainThread && workerData?.flags) keepLifeline(workerData)

@@ -1,0 +1,138 @@
+// Instruments compiled JavaScript for a run: reports the values of top-level
+// expressions and of lines marked with the magic comment, guards loops, and
+// rewrites module syntax for a body that runs inside one async function.
+// A pure function of the source: every edit is keyed to an original offset
+// and stays on its line, so lines in the result are lines of the source.
+import { Parser } from 'acorn'
+import { createEdits } from './edits.mjs'
+import { rewriteModuleExpression, rewriteModuleStatement } from './module-syntax.mjs'
+
+/** The run-time object that instrumented code calls; a parameter of the run's function. */
+export const RUNTIME = '__tessik$'
+
+const LOOPS = new Set(['WhileStatement', 'DoWhileStatement', 'ForStatement', 'ForInStatement', 'ForOfStatement'])
+const BLOCKS = new Set(['Program', 'BlockStatement', 'StaticBlock', 'SwitchCase'])
+const NOT_CHILDREN = new Set(['type', 'start', 'end', 'loc', 'range'])
+const MAGIC = '?'
+
+function parse(source, onComment) {
+  const base = { ecmaVersion: 'latest', locations: true, allowReturnOutsideFunction: true, allowHashBang: true, onComment }
+  try {
+    return Parser.parse(source, { ...base, sourceType: 'module' })
+  } catch {
+    // Sloppy-mode code (`with`, legacy octals) is not a module but still runs.
+    return Parser.parse(source, { ...base, sourceType: 'script', allowAwaitOutsideFunction: true })
+  }
+}
+
+function childrenOf(node) {
+  const children = []
+  for (const key of Object.keys(node)) {
+    if (NOT_CHILDREN.has(key)) continue
+    const value = node[key]
+    if (Array.isArray(value)) {
+      for (const item of value) if (item && typeof item.type === 'string') children.push(item)
+    } else if (value && typeof value.type === 'string') {
+      children.push(value)
+    }
+  }
+  return children
+}
+
+function boundNames(pattern, names = []) {
+  switch (pattern?.type) {
+    case 'Identifier': names.push(pattern.name); break
+    case 'ObjectPattern': for (const p of pattern.properties) boundNames(p.type === 'RestElement' ? p.argument : p.value, names); break
+    case 'ArrayPattern': for (const e of pattern.elements) boundNames(e, names); break
+    case 'RestElement': boundNames(pattern.argument, names); break
+    case 'AssignmentPattern': boundNames(pattern.left, names); break
+  }
+  return names
+}
+
+function declaredNames(node) {
+  if (node.type === 'VariableDeclaration') return node.declarations.flatMap((d) => boundNames(d.id))
+  return node.id ? [node.id.name] : []
+}
+
+function isConsoleCall(expression) {
+  const callee = expression.type === 'CallExpression' ? expression.callee : null
+  return callee?.type === 'MemberExpression' && callee.object.type === 'Identifier' && callee.object.name === 'console'
+}
+
+/**
+ * `options`: `expressionResults`, `magicComments`, `loopProtection` (booleans).
+ * Answers `{ code, probes }`, probes being `{ line, kind }` with kind "value",
+ * "declared" or "loop"; or `{ code: source, probes: [], parsed: false }` when
+ * the source does not parse, so that the run-time's own parser reports it.
+ */
+export function instrument(source, options) {
+  const magicLines = new Set()
+  const onComment = (block, text, start, end, startLoc) => {
+    if (!block && text.trim() === MAGIC) magicLines.add(startLoc.line)
+  }
+  let program
+  try {
+    program = parse(source, options.magicComments ? onComment : undefined)
+  } catch {
+    return { code: source, probes: [], parsed: false }
+  }
+  const edits = createEdits()
+  const probes = []
+
+  function reportValue(statement, line) {
+    probes.push({ line, kind: 'value' })
+    edits.insert(statement.expression.start, `${RUNTIME}.value(${line},(`)
+    edits.insert(statement.expression.end, '))')
+  }
+
+  function reportDeclared(statement, line) {
+    const names = declaredNames(statement)
+    if (names.length === 0) return
+    probes.push({ line, kind: 'declared' })
+    edits.insert(statement.end, `;${RUNTIME}.declared(${line},[${names.join(',')}]);`)
+  }
+
+  function guardLoop(loop) {
+    const line = loop.loc.start.line
+    probes.push({ line, kind: 'loop' })
+    const { body } = loop
+    if (body.type === 'BlockStatement') {
+      edits.insert(body.start + 1, `${RUNTIME}.loop(${line});`)
+    } else {
+      edits.insert(body.start, `{${RUNTIME}.loop(${line});`)
+    }
+    return () => { if (body.type !== 'BlockStatement') edits.insert(body.end, '}') }
+  }
+
+  function visitStatement(node, parent) {
+    const endLine = node.loc.end.line
+    const magic = magicLines.has(endLine)
+    if (node.type === 'ExpressionStatement' && !node.directive) {
+      const topLevel = parent.type === 'Program' && options.expressionResults && !isConsoleCall(node.expression)
+      if (magic) reportValue(node, endLine)
+      else if (topLevel) reportValue(node, node.loc.start.line)
+    }
+    return magic && BLOCKS.has(parent.type) && /Declaration$/.test(node.type) && node.type !== 'ImportDeclaration'
+  }
+
+  function visit(node, parent) {
+    if (parent?.type === 'Program' && rewriteModuleStatement(node, source, edits, RUNTIME)) {
+      // An exported declaration is still a declaration of the run.
+      if (node.declaration) visit(node.declaration, /Declaration$/.test(node.declaration.type) ? parent : node)
+      return
+    }
+    if (rewriteModuleExpression(node, edits, RUNTIME)) {
+      for (const child of childrenOf(node)) visit(child, node)
+      return
+    }
+    const declaredAfter = parent && /Statement$|Declaration$/.test(node.type) && visitStatement(node, parent)
+    const closeLoop = options.loopProtection && LOOPS.has(node.type) ? guardLoop(node) : null
+    for (const child of childrenOf(node)) visit(child, node)
+    closeLoop?.()
+    if (declaredAfter) reportDeclared(node, node.loc.end.line)
+  }
+
+  visit(program, null)
+  return { code: edits.apply(source), probes }
+}

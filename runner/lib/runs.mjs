@@ -1,0 +1,72 @@
+// Runs of the tabs' code: at most one per tab. A new run of a tab ends the
+// tab's previous one, `stop` ends it, `close` forgets the tab. Each run has a
+// process of its own, taken from the warm spare.
+import { join } from 'node:path'
+import { createSpares } from './spare.mjs'
+import { startNodeRun } from './node-run.mjs'
+
+const RUN_OPTIONS = { expressionResults: true, showUndefined: false, loopProtection: true, magicComments: true, typescript: true, jsx: true }
+
+function runOptions(opts) {
+  const given = opts && typeof opts === 'object' ? opts : {}
+  return Object.fromEntries(Object.entries(RUN_OPTIONS).map(([name, fallback]) => [name, typeof given[name] === 'boolean' ? given[name] : fallback]))
+}
+
+function environment(env) {
+  if (!env || typeof env !== 'object') return {}
+  return Object.fromEntries(Object.entries(env).filter(([name, value]) => name !== '' && !name.includes('=') && typeof value === 'string'))
+}
+
+/** Answers the run operations `{ run, stop, close, expand, shutdown }`. */
+export function createRuns({ emit, log, dataDir, spares = createSpares() }) {
+  const packagesDir = join(dataDir, 'packages')
+  const current = new Map()
+  spares.warm()
+
+  function end(tab) {
+    current.get(tab)?.stop()
+    current.delete(tab)
+  }
+
+  return {
+    run(msg) {
+      if (typeof msg.tab !== 'string' || !Number.isSafeInteger(msg.runId)) {
+        log.write('run without a tab or run id dropped')
+        return
+      }
+      end(msg.tab)
+      const tag = { tab: msg.tab, runId: msg.runId }
+      if (msg.runtime !== 'node') {
+        emit({ ev: 'entry', ...tag, line: null, kind: 'error', text: `Error: the runtime "${String(msg.runtime)}" is not available.` })
+        emit({ ev: 'done', ...tag })
+        return
+      }
+      const job = {
+        code: typeof msg.code === 'string' ? msg.code : '',
+        opts: runOptions(msg.opts),
+        cwd: typeof msg.cwd === 'string' && msg.cwd !== '' ? msg.cwd : null,
+        env: environment(msg.env),
+        packagesDir,
+      }
+      current.set(msg.tab, startNodeRun({ child: spares.take(), job, ...tag, emit }))
+    },
+    stop(msg) {
+      end(msg.tab)
+    },
+    close(msg) {
+      end(msg.tab)
+    },
+    expand(msg) {
+      const run = current.get(msg.tab)
+      if (run && run.runId === msg.runId) {
+        run.expand(msg.id, msg.ref)
+      } else {
+        emit({ ev: 'expanded', tab: msg.tab, runId: msg.runId, ref: msg.ref, node: null })
+      }
+    },
+    shutdown() {
+      for (const tab of [...current.keys()]) end(tab)
+      spares.shutdown()
+    },
+  }
+}
