@@ -24,6 +24,9 @@ export function createEngine({ dataDir, emit }) {
 
   const runs = lazy(() => import('./runs.mjs'), (module) => module.createRuns({ emit, log, dataDir }))
   const packages = lazy(() => import('./packages.mjs'), (module) => module.createPackages({ dataDir, log }))
+  // Runs keep a warm spare process; starting it now makes the first run as
+  // quick as the next. A failure is reported by the first run.
+  setImmediate(() => runs().catch(() => {}))
 
   const methods = {
     loadState: () => session.load(),

@@ -1,0 +1,59 @@
+// Runs code in a real engine and collects the run's events.
+import { execFileSync } from 'node:child_process'
+
+export const OPTIONS = { expressionResults: true, showUndefined: false, loopProtection: true, magicComments: true, typescript: true, jsx: true }
+
+let nextRunId = 1
+
+/** Every event of one run received so far, in order. */
+export function eventsOf(engine, runId) {
+  return engine.lines.map((line) => JSON.parse(line)).filter((msg) => msg.runId === runId)
+}
+
+/** Sends a run; answers `{ runId, done }`, `done` resolving with every event of the run up to `done`. */
+export function startRun(engine, code, { tab = 'tab-1', opts = {}, cwd, env = {} } = {}) {
+  const runId = nextRunId++
+  const done = engine.next((msg) => msg.runId === runId && msg.ev === 'done').then(() => eventsOf(engine, runId))
+  engine.send({ op: 'run', tab, runId, code, opts: { ...OPTIONS, ...opts }, runtime: 'node', lang: 'en', cwd, env })
+  return { runId, done }
+}
+
+/** Runs code to its end; answers its entries. */
+export async function runToEnd(engine, code, settings) {
+  const events = await startRun(engine, code, settings).done
+  return events.filter((e) => e.ev === 'entry')
+}
+
+/** The plain value of a scalar tree, for comparisons. */
+export function plain(node) {
+  if (!node) return node
+  if (node.t === 'node') return node.items.map((item) => (item.k !== undefined ? [item.k, plain(item.v)] : plain(item.v)))
+  return node.v
+}
+
+/** Process ids of the children of a process. */
+export function childrenOf(pid) {
+  try {
+    return execFileSync('ps', ['-o', 'pid=', '--ppid', String(pid)], { encoding: 'utf8' }).split('\n').map((s) => Number(s.trim())).filter(Boolean)
+  } catch {
+    return []
+  }
+}
+
+export function isAlive(pid) {
+  try {
+    process.kill(pid, 0)
+    return true
+  } catch {
+    return false
+  }
+}
+
+/** Waits until `check()` is true, polling; fails after `ms`. */
+export async function eventually(check, ms = 5000) {
+  const until = Date.now() + ms
+  while (!check()) {
+    if (Date.now() > until) throw new Error('condition not reached in time')
+    await new Promise((resolve) => setTimeout(resolve, 20))
+  }
+}

@@ -1,0 +1,184 @@
+import { test } from 'node:test'
+import assert from 'node:assert/strict'
+import { mkdir, mkdtemp, readFile, writeFile } from 'node:fs/promises'
+import { tmpdir } from 'node:os'
+import { join } from 'node:path'
+import { startEngine } from './engine-process.mjs'
+import { childrenOf, eventsOf, eventually, isAlive, plain, runToEnd, startRun } from './run-driver.mjs'
+
+const WELCOME = await readFile(new URL('./fixtures/welcome.js', import.meta.url), 'utf8')
+
+/** A stand-in for the react package in the shared package folder. */
+async function installFakeReact(dataDir) {
+  const dir = join(dataDir, 'packages', 'node_modules', 'react')
+  await mkdir(dir, { recursive: true })
+  await writeFile(join(dir, 'package.json'), JSON.stringify({ name: 'react', version: '0.0.0', exports: { './jsx-runtime': './jsx-runtime.js' } }))
+  await writeFile(join(dir, 'jsx-runtime.js'), 'exports.jsx = exports.jsxs = (type, props) => ({ type, props })\n')
+}
+
+const summary = (entry) => [entry.line, entry.kind, entry.msg?.id ?? entry.text ?? entry.values.map(plain)]
+
+test('the welcome program gives its four results, then done', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  const events = await startRun(engine, WELCOME).done
+  assert.deepEqual(events.map((e) => e.ev === 'done' ? 'done' : summary(e)), [
+    [4, 'result', [[['dish', 'cake'], ['minutes', '40']]]],
+    [6, 'result', [['FLOUR', 'EGGS', 'MILK']]],
+    [8, 'result', ['out of the oven']],
+    [10, 'result', ['80']],
+    'done',
+  ])
+})
+
+test('compiling, refusing and failing land on the right lines', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  await installFakeReact(engine.dataDir)
+  const cases = [
+    ['types are dropped', 'type A = { x: number }\nconst a: A = { x: 1 }\na.x', {}, [[3, 'result', ['1']]]],
+    ['enums', 'enum Color { Red, Green }\n\nColor.Green', {}, [[3, 'result', ['1']]]],
+    ['JSX from the shared package folder', 'const el = <b>hi</b>\n\nel.type', {}, [[3, 'result', ['b']]]],
+    ['a TypeScript syntax error', 'const a = 1\nconst b: = 2', {}, [[2, 'error', 'SyntaxError: Unexpected token']]],
+    ['a JavaScript syntax error is left to V8', 'let x = 1\nlet y = (;', { typescript: false, jsx: false }, [[2, 'error', "SyntaxError: Unexpected token ';'"]]],
+    ['TypeScript with TypeScript off', 'let x = 1\nlet y: number = 2', { typescript: false, jsx: false }, [[2, 'error', 'SyntaxError: Unexpected token \':\'']]],
+    ['decorators', 'function d(t: any) {}\n\nclass A {\n  @d m() {}\n}', {}, [[4, 'error', 'eDecorators']]],
+    ['a class decorator in JavaScript', 'const d = (c) => c\n@d class C {}', { typescript: false, jsx: false }, [[2, 'error', 'eDecorators']]],
+    ['accessor fields', 'class B {\n  static x = 1\n  accessor y = 2\n}', {}, [[3, 'error', 'eAccessor']]],
+    ['accessor as a name', 'const accessor = 1\nconst o = { accessor }\no.accessor', {}, [[3, 'result', ['1']]]],
+    ['an uncaught error at the first frame of the code', 'function f() {\n  null.x\n}\n\nf()', {}, [[2, 'error', "TypeError: Cannot read properties of null (reading 'x')"]]],
+    ['a rejected top-level await', 'await Promise.reject(new RangeError("no"))', {}, [[1, 'error', 'RangeError: no']]],
+    ['console calls at the calling line', 'function say(x) {\n  console.warn("w", x)\n}\nsay(1)\nconsole.error("%s!", "e")\n\nconsole.info({ a: [1] })', {}, [[2, 'warn', ['w', '1']], [5, 'error-log', ['e!']], [7, 'log', [[['a', ['1']]]]]]],
+    ['undefined shown on request', 'let u\nu //?\nundefined', { showUndefined: true }, [[2, 'result', ['undefined']], [3, 'result', ['undefined']]]],
+    ['undefined hidden by default', 'let u\nu //?\nundefined', {}, []],
+    ['raw output becomes entries', 'void process.stdout.write("out\\n")\nvoid process.stderr.write("err\\n")', {}, [[null, 'log', 'out'], [null, 'error-log', 'err']]],
+  ]
+  for (const [name, code, opts, expected] of cases) {
+    const entries = await runToEnd(engine, code, { opts })
+    assert.deepEqual(entries.map(summary), expected, name)
+  }
+})
+
+test('missing packages are named, scoped ones by scope and name', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  const cases = [
+    ["import x from 'no-such-package-here/sub'\nx", 'no-such-package-here'],
+    ["const y = require('@no-such-scope/pkg/deep/file')", '@no-such-scope/pkg'],
+    ["await import('no-such-package-here')", 'no-such-package-here'],
+  ]
+  for (const [code, missing] of cases) {
+    const [entry] = await runToEnd(engine, code)
+    assert.equal(entry.kind, 'error', code)
+    assert.equal(entry.line, 1, code)
+    assert.equal(entry.missing, missing, code)
+  }
+})
+
+test('a run has its working directory and environment, and ends with its process', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  const cwd = await mkdtemp(join(tmpdir(), 'tessik-cwd-'))
+  await writeFile(join(cwd, 'local.cjs'), 'module.exports = 42\n')
+  const entries = await runToEnd(engine, "process.cwd()\nprocess.env.TESSIK_TEST_VALUE\nrequire('./local.cjs')\nawait import('./local.cjs').then((m) => m.default)", { cwd, env: { TESSIK_TEST_VALUE: 'yes' } })
+  assert.deepEqual(entries.map(summary), [[1, 'result', [cwd]], [2, 'result', ['yes']], [3, 'result', ['42']], [4, 'result', ['42']]])
+
+  const crash = await runToEnd(engine, 'process.kill(process.pid, "SIGSEGV")')
+  assert.deepEqual(crash.map((e) => [e.msg.id, e.msg.args]), [['eTerminated', { signal: 'SIGSEGV' }]])
+  const cleared = await startRun(engine, 'console.log(1)\nconsole.clear()\nconsole.log(2)').done
+  assert.deepEqual(cleared.map((e) => e.ev === 'entry' ? e.line : e.ev), [1, 'clear', 3, 'done'])
+  const never = await runToEnd(engine, 'await new Promise(() => {})')
+  assert.deepEqual(never.map((e) => e.msg.id), ['eNeverSettled'])
+})
+
+test('a busy loop is stopped by loop protection at its line', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  const events = await startRun(engine, 'while(true){}').done
+  assert.deepEqual(events.map((e) => e.ev === 'done' ? 'done' : [e.line, e.msg.id, e.msg.args]), [[1, 'eLoop', { line: 1 }], 'done'])
+  // A loop that waits on timers is not a runaway loop.
+  const waiting = await runToEnd(engine, 'let n = 0\nwhile (n < 3) { await new Promise((ok) => setTimeout(ok, 600)); n++ }\nn')
+  assert.deepEqual(waiting.map(summary), [[3, 'result', ['3']]])
+})
+
+test('without loop protection a busy run is reported and ended by stop', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  const { runId, done } = startRun(engine, 'console.log(process.pid)\nwhile(true){}', { opts: { loopProtection: false } })
+  await engine.next((msg) => msg.runId === runId && msg.ev === 'unresponsive')
+  const pid = Number(eventsOf(engine, runId)[0].values[0].v)
+  engine.send({ op: 'stop', tab: 'tab-1' })
+  const events = await done
+  assert.deepEqual(events.map((e) => e.ev), ['entry', 'unresponsive', 'done'])
+  await eventually(() => !isAlive(pid))
+
+  const answering = await runToEnd(engine, 'const t = Date.now()\nwhile (Date.now() - t < 3500) {}\n"free"', { opts: { loopProtection: false } })
+  assert.deepEqual(answering.map(summary), [[3, 'result', ['free']]])
+  const lateEvents = eventsOf(engine, runId + 1).map((e) => e.ev)
+  assert.deepEqual(lateEvents, ['unresponsive', 'responsive', 'entry', 'done'].filter((ev) => lateEvents.includes(ev)))
+})
+
+test('a new run of a tab ends the previous one', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  const first = startRun(engine, 'console.log(process.pid)\nsetInterval(() => console.log("first"), 5)')
+  await new Promise((resolve) => setTimeout(resolve, 50))
+  const second = startRun(engine, 'console.log("second")')
+  const firstEvents = await first.done
+  const secondEvents = await second.done
+  assert.deepEqual(secondEvents.map((e) => e.ev === 'done' ? 'done' : plain(e.values[0])), ['second', 'done'])
+  assert.equal(firstEvents.filter((e) => e.ev === 'done').length, 1)
+  await new Promise((resolve) => setTimeout(resolve, 100))
+  assert.equal(eventsOf(engine, first.runId).length, firstEvents.length, 'nothing of the first run after its done')
+  const pid = firstEvents.find((e) => e.ev === 'entry' && e.values?.[0].t === 'number')?.values[0].v
+  if (pid) await eventually(() => !isAlive(Number(pid)))
+})
+
+test('handles expand while the run lives, and expire when the tab closes', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  const { runId, done } = startRun(engine, 'const deep = { a: { b: { c: { d: 1 } } } }\ndeep', { tab: 'tab-x' })
+  const [result] = await done
+  const handle = result.values[0].items[0].v.items[0].v.items[0].v
+  assert.equal(handle.t, 'handle')
+  const expand = async (ref) => {
+    const answer = engine.next((msg) => msg.ev === 'expanded' && msg.ref === ref)
+    engine.send({ op: 'expand', tab: 'tab-x', runId, id: handle.id, ref })
+    return (await answer).node
+  }
+  assert.deepEqual(plain(await expand('1')), [['d', '1']])
+  engine.send({ op: 'close', tab: 'tab-x' })
+  assert.equal(await expand('2'), null)
+})
+
+test('a flood of output ends at the limit without blocking the engine', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  const { runId, done } = startRun(engine, 'for (let i = 0; i < 100000; i++) console.log(i)')
+  const events = await done
+  assert.deepEqual(events.filter((e) => e.ev === 'done').length, 1)
+  assert.equal(events.at(-2).msg.id, 'eOutputLimit')
+  assert.equal(typeof events.at(-2).msg.args.n, 'number')
+
+  // A stop sent into the flood is not missed.
+  const flood = startRun(engine, 'for (let i = 0; i < 100000; i++) console.log(i)')
+  await engine.next((msg) => msg.runId === flood.runId && msg.ev === 'entry')
+  engine.send({ op: 'stop', tab: 'tab-1' })
+  const stopped = await flood.done
+  assert.ok(stopped.length < 100000)
+  assert.ok(runId < flood.runId)
+})
+
+test('killing the engine leaves no run process behind', async () => {
+  const engine = await startEngine()
+  const busy = startRun(engine, 'while(true){}', { tab: 'busy', opts: { loopProtection: false } })
+  const idle = startRun(engine, 'setInterval(() => {}, 1000)\n"ready"', { tab: 'idle' })
+  await engine.next((msg) => msg.runId === idle.runId && msg.ev === 'entry')
+  await new Promise((resolve) => setTimeout(resolve, 200))
+  const children = childrenOf(engine.child.pid)
+  assert.ok(children.length >= 3, 'two runs and the spare')
+  assert.ok(busy.runId)
+  engine.child.kill('SIGKILL')
+  await engine.exited
+  await eventually(() => children.every((pid) => !isAlive(pid)))
+})
