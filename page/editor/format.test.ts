@@ -1,16 +1,8 @@
 import { describe, expect, it } from 'vitest'
-import { format, type FormatSettings } from './format.ts'
+import { settingsDefaults } from '../shell/settings.svelte.ts'
+import { format } from './format.ts'
 
-const defaults: FormatSettings = {
-  typescript: true,
-  printWidth: 80,
-  tabWidth: 2,
-  semicolons: true,
-  singleQuotes: false,
-  bracketSpacing: true,
-  trailingComma: 'all',
-  arrowParens: 'always',
-}
+const defaults = settingsDefaults
 
 describe('format', () => {
   it.each([

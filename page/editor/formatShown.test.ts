@@ -1,24 +1,14 @@
 import { describe, expect, it } from 'vitest'
+import { settingsDefaults } from '../shell/settings.svelte.ts'
 import { format } from './format.ts'
 import { formatShown, type FormatSteps } from './formatShown.ts'
-
-const settings = {
-  typescript: true,
-  printWidth: 80,
-  tabWidth: 2,
-  semicolons: true,
-  singleQuotes: false,
-  bracketSpacing: true,
-  trailingComma: 'all',
-  arrowParens: 'always',
-}
 
 function steps(text: string, cursorOffset: number, overrides: Partial<FormatSteps> = {}) {
   const log: unknown[][] = []
   let current = true
   const all: FormatSteps = {
     snapshot: () => ({ text, cursorOffset, isCurrent: () => current }),
-    format: (code, offset) => format(code, offset, settings),
+    format: (code, offset) => format(code, offset, settingsDefaults),
     replace: (formatted, offset) => log.push(['replace', formatted, offset]),
     focus: () => log.push(['focus']),
     alert: async (message) => log.push(['alert', message]),

@@ -149,4 +149,58 @@ describe('the editor in a browser', () => {
     await page.evaluate(() => ((globalThis as never as { settings: any }).settings.vim = false))
     await page.waitForFunction(() => document.querySelector('.vim')!.childNodes.length === 0)
   })
+
+  it('formats as one undo step with the cursor kept, and marks error lines', async () => {
+    const page = await openHarness()
+    const result = await page.evaluate(async () => {
+      const { harness, monaco } = globalThis as never as { harness: any; monaco: typeof import('monaco-editor') }
+      harness.add('fmt', 'foo(  a,b)\nlet  x=1\n')
+      await new Promise((resolve) => setTimeout(resolve, 50))
+      const editor = monaco.editor.getEditors()[0]
+      const model = editor.getModel()!
+      editor.setPosition({ lineNumber: 1, column: 9 })
+      await harness.editor().format()
+      const formatted = { text: model.getValue(), position: editor.getPosition() }
+      await harness.editor().format()
+      editor.trigger('test', 'undo', null)
+      const undone = model.getValue()
+      harness.markErrors([2])
+      await new Promise((resolve) => setTimeout(resolve, 50))
+      const marked = [...document.querySelectorAll('.line-numbers.err-line')].map((node) => node.textContent)
+      return { formatted, undone, marked }
+    })
+    expect(result.formatted).toEqual({ text: 'foo(a, b);\nlet x = 1;\n', position: { lineNumber: 1, column: 8 } })
+    expect(result.undone).toBe('foo(  a,b)\nlet  x=1\n')
+    expect(result.marked).toEqual(['2'])
+  })
+
+  it('scrolls with the output pane only beyond 1 px, without writing its own move back', async () => {
+    const page = await openHarness()
+    const result = await page.evaluate(async () => {
+      const { harness, monaco } = globalThis as never as { harness: any; monaco: typeof import('monaco-editor') }
+      const tick = () => new Promise((resolve) => setTimeout(resolve, 50))
+      harness.add('long', Array.from({ length: 200 }, (_, i) => `line${i}`).join('\n'))
+      await tick()
+      const editor = monaco.editor.getEditors()[0]
+      const tab = harness.tab('long')
+      harness.link(true)
+      tab.scrollTop = 100
+      await tick()
+      const moved = editor.getScrollTop()
+      tab.scrollTop = 101
+      await tick()
+      const still = editor.getScrollTop()
+      tab.scrollTop = 103
+      await tick()
+      const movedAgain = editor.getScrollTop()
+      // Beyond the end the editor stops at its last position; that move stays its own.
+      tab.scrollTop = 1_000_000
+      await tick()
+      const clamped = editor.getScrollTop() < 1_000_000 && tab.scrollTop === 1_000_000
+      editor.setScrollTop(300)
+      await tick()
+      return { moved, still, movedAgain, clamped, followed: tab.scrollTop }
+    })
+    expect(result).toEqual({ moved: 100, still: 100, movedAgain: 103, clamped: true, followed: 300 })
+  })
 })
