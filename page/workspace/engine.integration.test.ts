@@ -23,10 +23,15 @@ interface Engine {
 
 const running: { child: ChildProcess; dataHome: string }[] = []
 
-afterEach(() => {
+afterEach(async () => {
   for (const { child, dataHome } of running.splice(0)) {
-    child.kill('SIGKILL')
-    rmSync(dataHome, { recursive: true, force: true })
+    // The data folder goes only once its engine has stopped writing to it.
+    if (child.exitCode === null && child.signalCode === null) {
+      const exited = new Promise((resolve) => child.once('exit', resolve))
+      child.kill('SIGKILL')
+      await exited
+    }
+    rmSync(dataHome, { recursive: true, force: true, maxRetries: 3 })
   }
 })
 
