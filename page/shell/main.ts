@@ -5,7 +5,7 @@
 
 import { mount } from 'svelte'
 import { startupLanguage } from './i18n.svelte.ts'
-import { callKernel } from './engine.ts'
+import { callKernel, inDesktopHost } from './engine.ts'
 import { createReporter, installReporter } from './reporter.ts'
 import { loadEditorTexts } from './editor-texts.ts'
 import { start } from './startup.ts'
@@ -14,6 +14,10 @@ installReporter(
   window,
   createReporter((text) => callKernel('report', { text })),
 )
+
+// Whole-program tests drive the window through WebDriver and reach the engine
+// client here; an ordinary start is never automated, so it exposes nothing.
+if (navigator.webdriver) Object.assign(window, { tessikShell: Object.freeze({ inDesktopHost, callKernel }) })
 
 void start(startupLanguage, {
   loadEditorTexts,
