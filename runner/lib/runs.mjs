@@ -4,6 +4,8 @@
 import { join } from 'node:path'
 import { createSpares } from './spare.mjs'
 import { startNodeRun } from './node-run.mjs'
+import { compile } from './code/compile.mjs'
+import { instrument } from './code/instrument.mjs'
 
 const RUN_OPTIONS = { expressionResults: true, showUndefined: false, loopProtection: true, magicComments: true, typescript: true, jsx: true }
 
@@ -15,6 +17,26 @@ function runOptions(opts) {
 function environment(env) {
   if (!env || typeof env !== 'object') return {}
   return Object.fromEntries(Object.entries(env).filter(([name, value]) => name !== '' && !name.includes('=') && typeof value === 'string'))
+}
+
+/**
+ * The work for a run process: the code compiled and instrumented here, where
+ * the compilers stay warm from run to run. Answers `{ job }`, or `{ error }`
+ * (an entry's fields) for code that cannot run.
+ */
+function prepareJob(msg, packagesDir) {
+  const opts = runOptions(msg.opts)
+  const compiled = compile(typeof msg.code === 'string' ? msg.code : '', opts)
+  if (compiled.error) return { error: compiled.error }
+  return {
+    job: {
+      code: instrument(compiled.code, opts).code,
+      opts,
+      cwd: typeof msg.cwd === 'string' && msg.cwd !== '' ? msg.cwd : null,
+      env: environment(msg.env),
+      packagesDir,
+    },
+  }
 }
 
 /** Answers the run operations `{ run, stop, close, expand, shutdown }`. */
@@ -36,19 +58,25 @@ export function createRuns({ emit, log, dataDir, spares = createSpares() }) {
       }
       end(msg.tab)
       const tag = { tab: msg.tab, runId: msg.runId }
-      if (msg.runtime !== 'node') {
-        emit({ ev: 'entry', ...tag, line: null, kind: 'error', text: `Error: the runtime "${String(msg.runtime)}" is not available.` })
+      const refuse = (fields) => {
+        emit({ ev: 'entry', ...tag, line: null, kind: 'error', ...fields })
         emit({ ev: 'done', ...tag })
+      }
+      if (msg.runtime !== 'node') {
+        refuse({ text: `Error: the runtime "${String(msg.runtime)}" is not available.` })
         return
       }
-      const job = {
-        code: typeof msg.code === 'string' ? msg.code : '',
-        opts: runOptions(msg.opts),
-        cwd: typeof msg.cwd === 'string' && msg.cwd !== '' ? msg.cwd : null,
-        env: environment(msg.env),
-        packagesDir,
+      let prepared
+      try {
+        prepared = prepareJob(msg, packagesDir)
+      } catch (error) {
+        // Every run ends with done, even when preparing it failed.
+        log.write(`run could not be prepared: ${error?.message ?? error}`)
+        refuse({ text: `Error: ${error?.message ?? error}` })
+        return
       }
-      current.set(msg.tab, startNodeRun({ child: spares.take(), job, ...tag, emit }))
+      if (prepared.error) refuse(prepared.error)
+      else current.set(msg.tab, startNodeRun({ child: spares.take(), job: prepared.job, ...tag, emit }))
     },
     stop(msg) {
       end(msg.tab)

@@ -1,6 +1,7 @@
-// A run process. Started ahead of need as the warm spare: it loads the run-time
-// and the compilers, then waits for one run from the engine over IPC, runs it
-// and answers value expansions until the engine ends it.
+// A run process. Started ahead of need as the warm spare: it loads the run-time,
+// then waits for one run from the engine over IPC, runs it and answers value
+// expansions until the engine ends it. The code arrives compiled and
+// instrumented: the engine's compilers are warm, a new process's are not.
 //
 // Messages from the engine: {t:"run", code, opts, cwd, env, packagesDir},
 // {t:"expand", id, ref}. To the engine: {t:"entry", line, kind, values?,
@@ -10,8 +11,7 @@ import { homedir } from 'node:os'
 import { join } from 'node:path'
 import { inspect, types } from 'node:util'
 import { Script } from 'node:vm'
-import { compile, preloadCompiler } from '../code/compile.mjs'
-import { instrument, RUNTIME } from '../code/instrument.mjs'
+import { RUNTIME } from '../code/runtime-name.mjs'
 import { createValueSerializer } from '../values/serialize.mjs'
 import { startLifeline } from './lifeline.mjs'
 import { createLoopGuard } from './loop-guard.mjs'
@@ -24,7 +24,6 @@ const BEAT_MS = 1000
 const USER_FILE_NAME = '[code]'
 
 const tick = startLifeline(LIFELINE_FD)
-preloadCompiler()
 Error.stackTraceLimit = 30
 
 const send = (message) => process.send(message)
@@ -102,12 +101,6 @@ function runJob(job) {
   }
   Object.assign(process.env, job.env)
 
-  const compiled = compile(job.code, opts)
-  if (compiled.error) {
-    entry({ kind: 'error', ...compiled.error })
-    return end(false)
-  }
-  const { code } = instrument(compiled.code, opts)
   const modules = createModuleAccess({ userFile, packagesDir: job.packagesDir })
   const report = (line, values) => entry({ line, kind: 'result', values: values.map((v) => serializer.serialize(v)) })
   const runtime = {
@@ -132,7 +125,7 @@ function runJob(job) {
   let body
   try {
     // The header shares the first line with the code, so lines stay the same.
-    const source = `(async function (${RUNTIME}, require, module, exports, __filename, __dirname) {${code}\n})`
+    const source = `(async function (${RUNTIME}, require, module, exports, __filename, __dirname) {${job.code}\n})`
     body = new Script(source, { filename: userFile }).runInThisContext()
   } catch (error) {
     entry({ line: errorLine(error, userFile), kind: 'error', text: uncaughtText(error) })

@@ -17,11 +17,6 @@ function transformer() {
   return sucrase
 }
 
-/** Loads the transformer ahead of need, for a process that waits for work. */
-export function preloadCompiler() {
-  transformer()
-}
-
 function lineAt(source, offset) {
   let line = 1
   for (let i = source.indexOf('\n'); i !== -1 && i < offset; i = source.indexOf('\n', i + 1)) line++

@@ -6,9 +6,9 @@
 import { Parser } from 'acorn'
 import { createEdits } from './edits.mjs'
 import { rewriteModuleExpression, rewriteModuleStatement } from './module-syntax.mjs'
+import { RUNTIME } from './runtime-name.mjs'
 
-/** The run-time object that instrumented code calls; a parameter of the run's function. */
-export const RUNTIME = '__tessik$'
+export { RUNTIME }
 
 const LOOPS = new Set(['WhileStatement', 'DoWhileStatement', 'ForStatement', 'ForInStatement', 'ForOfStatement'])
 const BLOCKS = new Set(['Program', 'BlockStatement', 'StaticBlock', 'SwitchCase'])
