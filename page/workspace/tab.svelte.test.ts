@@ -1,4 +1,5 @@
 // @vitest-environment happy-dom
+import { flushSync } from 'svelte'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { fakeTabServices, loadTime } from './fakes'
 import { Tab, baseName, dirName, sanitizeMessageRef, type TabRecord, type TabView } from './tab.svelte'
@@ -70,16 +71,22 @@ describe('runs', () => {
     expect(engine.ops('run')).toMatchObject([{ code: 'abc' }])
   })
 
+  it('does not run after an edit with auto run off', () => {
+    const { services, engine, tab } = setup()
+    services.settings.autoRun = false
+    tab.edit('x')
+    vi.advanceTimersByTime(1000)
+    expect(engine.ops('run')).toHaveLength(0)
+  })
+
   it.each([
-    ['auto run off', (tab: Tab, settings: { autoRun: boolean }) => (settings.autoRun = false)],
     ['a manual run', (tab: Tab) => tab.run()],
     ['a stop', (tab: Tab) => tab.stop()],
     ['disposal', (tab: Tab) => tab.dispose()],
-  ])('%s leaves no automatic run pending', (_, act) => {
-    const { services, engine, tab } = setup()
-    if (_ === 'auto run off') act(tab, services.settings)
+  ])('cancels the pending automatic run on %s', (_, act) => {
+    const { engine, tab } = setup()
     tab.edit('x')
-    if (_ !== 'auto run off') act(tab, services.settings)
+    act(tab)
     const before = engine.ops('run').length
     vi.advanceTimersByTime(1000)
     expect(engine.ops('run')).toHaveLength(before)
@@ -142,6 +149,22 @@ describe('entries and frames', () => {
     const ids = tab.entries.map((e) => e.id)
     expect(ids).toEqual([...ids].sort((a, b) => a - b))
     expect(firstList).toHaveLength(1)
+  })
+
+  it('notifies the views once per frame, however many events came', () => {
+    const { clock, tab } = setup()
+    const seen: number[] = []
+    const stop = $effect.root(() => {
+      $effect(() => void seen.push(tab.entries.length))
+    })
+    flushSync()
+    tab.run()
+    for (let i = 0; i < 50; i++) tab.receive(entry(tab.runId, i))
+    flushSync()
+    clock.runFrames()
+    flushSync()
+    stop()
+    expect(seen).toEqual([0, 50])
   })
 
   it('shows only what came after a clear in the same frame', () => {
