@@ -1,4 +1,4 @@
-// A workspace driven through the page's engine client against the
+// A tab and a workspace driven through the page's engine client against the
 // real engine, which stands in for the desktop host's line relay over a pipe.
 import { spawn, type ChildProcess } from 'node:child_process'
 import { mkdtempSync, rmSync } from 'node:fs'
@@ -6,11 +6,15 @@ import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { createInterface } from 'node:readline'
 import { fileURLToPath } from 'node:url'
-import { afterEach, describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it, vi } from 'vitest'
 import { createEngineClient, type EngineClient } from '../shell/engine-client'
 import type { HostBridge } from '../shell/host'
 import { translate, translateMessage } from '../shell/i18n.svelte'
+import { runOptions, settingsDefaults } from '../shell/settings.svelte'
 import { fakeWorkspace } from './fakes'
+import { Tab, type TabServices } from './tab.svelte'
+import { Environment } from './environment.svelte'
+import { Sequence } from './sequence'
 
 const kernelPath = fileURLToPath(new URL('../../runner/kernel.mjs', import.meta.url))
 
@@ -61,6 +65,67 @@ function startEngine(dataHome = mkdtempSync(join(tmpdir(), 'tessik-engine-'))): 
   const client = createEngineClient({ host, translate, translateMessage, raise: (error) => raised.push(error) })
   return { child, client, raised, dataHome }
 }
+
+function tabServices(engine: Engine): TabServices {
+  const settings = { ...settingsDefaults, autoRun: false }
+  return {
+    sendToKernel: engine.client.sendToKernel,
+    settings,
+    runOptions: () => runOptions(settings),
+    languageTag: () => 'en',
+    translate,
+    environment: new Environment(),
+    clock: {
+      now: () => Date.now(),
+      setTimeout: (callback, ms) => setTimeout(callback, ms),
+      clearTimeout: (handle) => clearTimeout(handle),
+      requestFrame: (callback) => setTimeout(callback, 16) as unknown as number,
+      cancelFrame: (handle) => clearTimeout(handle),
+    },
+    randomUUID: () => crypto.randomUUID(),
+    entrySeq: new Sequence(0),
+    runSeq: new Sequence(Date.now()),
+  }
+}
+
+/** A tab whose run events come from the engine, as the workspace routes them. */
+function engineTab(engine: Engine, code: string): Tab {
+  const tab = new Tab({ code }, tabServices(engine))
+  engine.client.onKernelEvent((event) => {
+    if (event.tab === tab.id) tab.receive(event)
+  })
+  engine.client.onKernelLost(() => tab.lose())
+  return tab
+}
+
+const waitLong = { timeout: 20_000, interval: 20 }
+
+describe('runs in the real engine', () => {
+  it('runs the welcome program and shows its values once it is done', async () => {
+    const engine = startEngine()
+    const tab = engineTab(engine, translate('welcome'))
+    tab.run()
+    await vi.waitFor(() => expect(tab.running).toBe(false), waitLong)
+    await vi.waitFor(() => expect(tab.entries.length).toBeGreaterThan(0))
+    const lines = tab.entries.map((entry) => entry.line)
+    expect(lines).toEqual(expect.arrayContaining([4, 6]))
+    expect(tab.errors).toEqual([])
+    expect(engine.raised).toEqual([])
+  }, 30_000)
+
+  it('gives a running tab the loss entry when the engine is killed', async () => {
+    const engine = startEngine()
+    const tab = engineTab(engine, 'await new Promise((ok) => setTimeout(ok, 60_000))')
+    tab.run()
+    // Let the run start in the engine before it goes.
+    await new Promise((resolve) => setTimeout(resolve, 500))
+    expect(tab.running).toBe(true)
+    engine.child.kill('SIGKILL')
+    await vi.waitFor(() => expect(tab.entries.map((entry) => entry.key)).toContain('lost'), waitLong)
+    expect(tab.entries.at(-1)).toMatchObject({ kind: 'error', line: null, msg: { id: 'engineLost' } })
+    expect(tab.running).toBe(false)
+  }, 30_000)
+})
 
 describe('the session kept by the real engine', () => {
   /** A workspace whose requests and run events go to the engine. */
