@@ -58,6 +58,7 @@ test('cycles, long strings and long lists stay bounded', () => {
 
   const long = 'x'.repeat(20000)
   assert.equal(serialize(long).v, cutString(long))
+  assert.equal(serialize({ [long]: 1 }).items[0].k, cutString(long))
   assert.ok(cutString(long).length < 10100 && cutString(long).endsWith('…'))
 
   const list = serialize(Array.from({ length: 250 }, (_, i) => i))

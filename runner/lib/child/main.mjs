@@ -49,61 +49,19 @@ function uncaughtText(value) {
   }
 }
 
-function runJob(job) {
-  const cwd = job.cwd || homedir()
-  const userFile = join(cwd, USER_FILE_NAME)
-  const serializer = createValueSerializer({ peek, errorText: (error) => shownStack(error, userFile) })
-  const opts = job.opts
-  let ended = false
-  let settled = false
+/** The code as a function of its run-time and module scope; throws its syntax errors. */
+function compileBody(code, userFile) {
+  // The header shares the first line with the code, so lines stay the same;
+  // a leading "#!" line, valid only at the start of a file, becomes a comment.
+  const body = code.replace(/^#!/, '//')
+  const source = `(async function (${RUNTIME}, require, module, exports, __filename, __dirname) {${body}\n})`
+  return new Script(source, { filename: userFile }).runInThisContext()
+}
 
-  const entry = (fields) => { if (!ended) send({ t: 'entry', ...fields }) }
-  const end = (fatal) => {
-    if (ended) return
-    ended = true
-    clearInterval(beats)
-    guard.stop()
-    send({ t: 'end', fatal })
-    // Stay for value expansions until the engine ends this process.
-    process.channel.ref()
-  }
-  const fail = (error) => {
-    if (ended) return
-    const missing = error?.[MISSING_PACKAGE]
-    entry({ line: errorLine(error, userFile), kind: 'error', text: uncaughtText(error), ...(missing ? { missing } : {}) })
-    end(true)
-  }
-
-  const beats = setInterval(() => send({ t: 'beat' }), BEAT_MS)
-  beats.unref()
-  const loopStopped = Symbol('loop stopped')
-  const guard = createLoopGuard(tick, (line) => {
-    entry({ line, kind: 'error', text: `RangeError: possible infinite loop on line ${line}. Loop protection stopped it.`, msg: { id: 'eLoop', args: { line } } })
-    end(true)
-    throw Object.assign(new RangeError(`possible infinite loop on line ${line}`), { [loopStopped]: true })
-  })
-  process.on('uncaughtException', (error) => { if (!error?.[loopStopped]) fail(error) })
-  process.on('unhandledRejection', (error) => { if (!error?.[loopStopped]) fail(error) })
-  process.on('beforeExit', () => {
-    if (ended) return
-    if (!settled) entry({ line: null, kind: 'error', text: 'Execution ended on an await that never settled.', msg: { id: 'eNeverSettled' } })
-    end(false)
-  })
-  process.on('message', (message) => {
-    if (message?.t === 'expand') send({ t: 'expanded', ref: message.ref, node: serializer.expand(message.id) })
-  })
-
-  try {
-    process.chdir(cwd)
-  } catch (error) {
-    entry({ line: null, kind: 'error', text: `Error: ${error.message}` })
-    return end(true)
-  }
-  Object.assign(process.env, job.env)
-
-  const modules = createModuleAccess({ userFile, packagesDir: job.packagesDir })
-  const report = (line, values) => entry({ line, kind: 'result', values: values.map((v) => serializer.serialize(v)) })
-  const runtime = {
+/** What instrumented code calls: values, declarations, loop guards, modules. */
+function createRuntime({ opts, serialize, entry, guard, modules }) {
+  const report = (line, values) => entry({ line, kind: 'result', values: values.map(serialize) })
+  return {
     value(line, value) {
       if (value !== undefined || opts.showUndefined) report(line, [value])
       return value
@@ -115,27 +73,97 @@ function runJob(job) {
     import: modules.import,
     meta: modules.meta,
   }
-  captureConsole({
-    report: entry,
-    clear: () => { if (!ended) send({ t: 'clear' }) },
-    serialize: (value) => serializer.serialize(value),
-    userFile,
+}
+
+/**
+ * The run's reporting: entries until the run ends, and its one end. A fatal
+ * end asks the engine to end the process; otherwise it stays for expansions.
+ */
+function createReporter(onEnd) {
+  let ended = false
+  return {
+    get ended() { return ended },
+    entry(fields) {
+      if (!ended) send({ t: 'entry', ...fields })
+    },
+    clear() {
+      if (!ended) send({ t: 'clear' })
+    },
+    end(fatal) {
+      if (ended) return
+      ended = true
+      onEnd()
+      send({ t: 'end', fatal })
+      process.channel.ref()
+    },
+  }
+}
+
+const LOOP_STOPPED = Symbol('loop stopped')
+
+function loopGuard(reporter) {
+  return createLoopGuard(tick, (line) => {
+    reporter.entry({ line, kind: 'error', text: `RangeError: possible infinite loop on line ${line}. Loop protection stopped it.`, msg: { id: 'eLoop', args: { line } } })
+    reporter.end(true)
+    throw Object.assign(new RangeError(`possible infinite loop on line ${line}`), { [LOOP_STOPPED]: true })
   })
+}
+
+function runJob(job) {
+  const cwd = job.cwd || homedir()
+  const userFile = join(cwd, USER_FILE_NAME)
+  const serializer = createValueSerializer({ peek, errorText: (error) => shownStack(error, userFile) })
+  const serialize = (value) => serializer.serialize(value)
+  const beats = setInterval(() => send({ t: 'beat' }), BEAT_MS)
+  beats.unref()
+  const reporter = createReporter(() => {
+    clearInterval(beats)
+    guard.stop()
+  })
+  const guard = loopGuard(reporter)
+  let settled = false
+
+  const fail = (error) => {
+    if (reporter.ended || error?.[LOOP_STOPPED]) return
+    const missing = error?.[MISSING_PACKAGE]
+    reporter.entry({ line: errorLine(error, userFile), kind: 'error', text: uncaughtText(error), ...(missing ? { missing } : {}) })
+    reporter.end(true)
+  }
+  process.on('uncaughtException', fail)
+  process.on('unhandledRejection', fail)
+  process.on('beforeExit', () => {
+    if (reporter.ended) return
+    if (!settled) reporter.entry({ line: null, kind: 'error', text: 'Execution ended on an await that never settled.', msg: { id: 'eNeverSettled' } })
+    reporter.end(false)
+  })
+  process.on('message', (message) => {
+    if (message?.t === 'expand') send({ t: 'expanded', ref: message.ref, node: serializer.expand(message.id) })
+  })
+
+  try {
+    process.chdir(cwd)
+  } catch (error) {
+    reporter.entry({ line: null, kind: 'error', text: `Error: ${error.message}` })
+    return reporter.end(true)
+  }
+  Object.assign(process.env, job.env)
+  const modules = createModuleAccess({ userFile, packagesDir: job.packagesDir })
+  const runtime = createRuntime({ opts: job.opts, serialize, entry: reporter.entry, guard, modules })
+  captureConsole({ report: reporter.entry, clear: reporter.clear, serialize, userFile })
 
   let body
   try {
-    // The header shares the first line with the code, so lines stay the same.
-    const source = `(async function (${RUNTIME}, require, module, exports, __filename, __dirname) {${job.code}\n})`
-    body = new Script(source, { filename: userFile }).runInThisContext()
+    body = compileBody(job.code, userFile)
   } catch (error) {
-    entry({ line: errorLine(error, userFile), kind: 'error', text: uncaughtText(error) })
-    return end(false)
+    reporter.entry({ line: errorLine(error, userFile), kind: 'error', text: uncaughtText(error) })
+    return reporter.end(false)
   }
   const module = { exports: {}, filename: userFile, id: '.', path: cwd }
+  // Let the process's event loop empty when the code is done: `beforeExit` then ends the run.
   process.channel.unref()
   body.call(undefined, runtime, modules.require, module, module.exports, userFile, cwd).then(
     () => { settled = true },
-    (error) => { settled = true; if (!error?.[loopStopped]) fail(error) },
+    (error) => { settled = true; fail(error) },
   )
 }
 

@@ -41,15 +41,15 @@ function constructorName(value) {
   let proto = Object.getPrototypeOf(value)
   while (proto !== null) {
     const name = ownValue(ownValue(proto, 'constructor') ?? {}, 'name')
-    if (typeof name === 'string' && name !== '') return name
+    if (typeof name === 'string' && name !== '') return cutString(name)
     proto = Object.getPrototypeOf(proto)
   }
   return null
 }
 
 function keyText(key) {
-  if (typeof key === 'symbol') return `[${key.toString()}]`
-  return IDENTIFIER.test(key) ? key : `'${key.replace(/\\/g, '\\\\').replace(/'/g, "\\'")}'`
+  if (typeof key === 'symbol') return cutString(`[${key.toString()}]`)
+  return IDENTIFIER.test(key) ? cutString(key) : `'${cutString(key).replace(/\\/g, '\\\\').replace(/'/g, "\\'")}'`
 }
 
 function scalar(value) {
@@ -59,7 +59,7 @@ function scalar(value) {
     case 'bigint': return { t: 'bigint', v: `${value}n` }
     case 'boolean': return { t: 'boolean', v: String(value) }
     case 'undefined': return { t: 'undefined', v: 'undefined' }
-    case 'symbol': return { t: 'symbol', v: value.toString() }
+    case 'symbol': return { t: 'symbol', v: cutString(value.toString()) }
     default: return value === null ? { t: 'null', v: 'null' } : null
   }
 }
@@ -67,7 +67,7 @@ function scalar(value) {
 function functionNode(fn) {
   const name = ownValue(fn, 'name')
   const source = attempt(() => functionToString.call(fn), '')
-  return { t: 'function', v: typeof name === 'string' && name !== '' ? name : '(anonymous)', cls: source.startsWith('class') }
+  return { t: 'function', v: typeof name === 'string' && name !== '' ? cutString(name) : '(anonymous)', cls: source.startsWith('class') }
 }
 
 function defaultErrorText(error) {
