@@ -2,7 +2,8 @@ import * as monaco from 'monaco-editor'
 import { FindWidget } from 'monaco-editor/esm/vs/editor/contrib/find/browser/findWidget.js'
 import { callKernel } from '../shell/engine.ts'
 import { applyThemeTo } from './applyTheme.ts'
-import { patchFindWidget, type FindWidgetClass } from './findWidgetPatch.ts'
+import { resyncFindWidgetButtons, type FindWidgetClass } from './findWidgetPatch.ts'
+import { snippetCompletionProvider, type SnippetLike } from './snippetCompletions.ts'
 import { configureTypeScript, typeServiceDefaults } from './languageSetup.ts'
 import { TypeService, type TypeFile } from './typeService.ts'
 import { getWorker } from './workers.ts'
@@ -23,7 +24,9 @@ export function setUpEditorCore(): void {
   if (configured) return
   configured = true
   ;(globalThis as { MonacoEnvironment?: monaco.Environment }).MonacoEnvironment = { getWorker }
-  patchFindWidget(FindWidget as unknown as FindWidgetClass)
+  // The package itself keeps a hidden find widget out of the Tab order; this mends
+  // how it gives the controls back.
+  resyncFindWidgetButtons(FindWidget as unknown as FindWidgetClass)
   configureTypeScript(monaco.typescript.typescriptDefaults)
 }
 
@@ -38,4 +41,10 @@ export function applyTheme(id: string, prefersDark: boolean, stillCurrent: () =>
     root: document.documentElement,
   }
   return applyThemeTo(target, id, prefersDark, stillCurrent)
+}
+
+/** Offers the snippets that `getSnippets()` gives at the time of asking as completions. */
+export function registerSnippetCompletions(getSnippets: () => readonly SnippetLike[]): monaco.IDisposable {
+  const provider = snippetCompletionProvider(getSnippets, monaco.languages.CompletionItemKind.Snippet)
+  return monaco.languages.registerCompletionItemProvider(['typescript', 'javascript'], provider)
 }

@@ -1,61 +1,28 @@
-/** The find widget's class as far as the patch touches it. */
+/** The find widget's class as far as the mend touches it. */
 export interface FindWidgetClass {
   prototype: {
     _reveal(...args: unknown[]): unknown
-    _hide(...args: unknown[]): unknown
+    _updateButtons(): void
   }
-  __monacoFindWidgetTabIndexPatchApplied?: boolean
-}
-
-interface FindWidgetInstance {
-  _domNode?: HTMLElement | null
-}
-
-const focusable = 'input, textarea, [tabindex], [role="button"], [role="checkbox"]'
-const storeKey = '__monacoFindWidgetOriginalTabIndex'
-
-function controls(widget: FindWidgetInstance): HTMLElement[] {
-  const root = widget._domNode
-  if (!root) return []
-  return [...root.querySelectorAll<HTMLElement>(focusable)]
-}
-
-/** Takes the hidden widget's controls out of the Tab order, keeping their own tabindex. */
-function leaveTabOrder(widget: FindWidgetInstance): void {
-  for (const element of controls(widget)) {
-    if (!(storeKey in element.dataset)) element.dataset[storeKey] = element.getAttribute('tabindex') ?? ''
-    element.tabIndex = -1
-  }
-}
-
-/** Gives the shown widget's controls their own tabindex back. */
-function rejoinTabOrder(widget: FindWidgetInstance): void {
-  for (const element of controls(widget)) {
-    const stored = element.dataset[storeKey]
-    if (stored === undefined) continue
-    if (stored === '') element.removeAttribute('tabindex')
-    else element.tabIndex = Number(stored)
-    delete element.dataset[storeKey]
-  }
+  __findWidgetButtonsResynced?: boolean
 }
 
 /**
- * The editor hides its find widget but keeps it in the document, where its
- * controls would still take Tab stops. Wrap its show and hide operations, once
- * per page, so a hidden widget takes no part in the keyboard's Tab order.
+ * The editor package keeps its hidden find widget out of the Tab order: after
+ * hiding it stores each control's tabindex and sets -1, after showing it puts
+ * the stored values back. But hiding first disables the widget's own buttons
+ * (tabindex -1), so that is what gets stored, and showing puts that -1 back over
+ * the buttons the widget has just enabled again: a re-shown widget's buttons and
+ * options could no longer be reached with Tab. Letting the widget set its
+ * controls' state once more after showing gives them their own tabindex back.
  */
-export function patchFindWidget(widgetClass: FindWidgetClass): void {
-  if (widgetClass.__monacoFindWidgetTabIndexPatchApplied) return
-  widgetClass.__monacoFindWidgetTabIndexPatchApplied = true
-  const { _reveal: reveal, _hide: hide } = widgetClass.prototype
-  widgetClass.prototype._reveal = function (this: FindWidgetInstance, ...args: unknown[]) {
+export function resyncFindWidgetButtons(widgetClass: FindWidgetClass): void {
+  if (widgetClass.__findWidgetButtonsResynced) return
+  widgetClass.__findWidgetButtonsResynced = true
+  const reveal = widgetClass.prototype._reveal
+  widgetClass.prototype._reveal = function (this: FindWidgetClass['prototype'], ...args: unknown[]) {
     const result = reveal.apply(this, args)
-    rejoinTabOrder(this)
-    return result
-  }
-  widgetClass.prototype._hide = function (this: FindWidgetInstance, ...args: unknown[]) {
-    const result = hide.apply(this, args)
-    leaveTabOrder(this)
+    this._updateButtons()
     return result
   }
 }

@@ -203,4 +203,25 @@ describe('the editor in a browser', () => {
     })
     expect(result).toEqual({ moved: 100, still: 100, movedAgain: 103, clamped: true, followed: 300 })
   })
+
+  it('keeps the hidden find widget out of the Tab order and gives its controls back when shown', async () => {
+    const page = await openHarness()
+    const read = () =>
+      page.evaluate(() =>
+        [...document.querySelectorAll('.find-widget input, .find-widget textarea, .find-widget [role="button"], .find-widget [role="checkbox"]')].map(
+          (node) => node.getAttribute('tabindex'),
+        ),
+      )
+    await page.evaluate(() => (globalThis as never as { harness: any }).harness.editor().action('actions.find'))
+    await page.locator('.find-widget.visible').waitFor()
+    const shown = await read()
+    await page.keyboard.press('Escape')
+    await page.locator('.find-widget.visible').waitFor({ state: 'detached' })
+    const hidden = await read()
+    await page.evaluate(() => (globalThis as never as { harness: any }).harness.editor().action('actions.find'))
+    await page.locator('.find-widget.visible').waitFor()
+    expect(hidden.length).toBeGreaterThan(3)
+    expect(hidden.every((value) => value === '-1')).toBe(true)
+    expect(await read()).toEqual(shown)
+  })
 })
