@@ -18,6 +18,8 @@ describe('the window and its page', () => {
 
   it('serves the page from the table and runs its module script', async () => {
     assert.equal(await app.url(), 'tessik://localhost/index.html')
+    // The root component loads with the editor core, after the document is complete.
+    await app.waitFor('the root to mount', () => app.execute(`return document.querySelector('#app').childElementCount > 0`))
     const page = await app.execute(`return {
       title: document.title,
       lang: document.documentElement.lang,
@@ -26,7 +28,10 @@ describe('the window and its page', () => {
       secure: window.isSecureContext,
     }`)
     assert.equal(page.title, 'Tessik')
-    assert.equal(page.lang, 'pt-BR')
+    // Served as pt-BR; once mounted, the root sets the interface language's tag.
+    const served = await app.evaluate(`fetch('/index.html').then((r) => r.text())`)
+    assert.match(served.value, /<html lang="pt-BR">/)
+    assert.match(page.lang, /^(pt-BR|en|es|ja|zh-CN)$/)
     assert.equal(page.mounted, true)
     assert.equal(page.modules.length, 1)
     assert.match(page.modules[0], /^\/assets\/index-.*\.js$/)

@@ -21,6 +21,6 @@ if (navigator.webdriver) Object.assign(window, { tessikShell: Object.freeze({ in
 
 void start(startupLanguage, {
   loadEditorTexts,
-  loadRoot: async () => (await import('../frame/Placeholder.svelte')).default,
+  loadRoot: async () => (await import('../frame/App.svelte')).default,
   mountRoot: (root) => mount(root, { target: document.getElementById('app')! }),
 })

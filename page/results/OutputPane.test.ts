@@ -1,0 +1,123 @@
+// @vitest-environment happy-dom
+import { afterEach, describe, expect, it, vi } from 'vitest'
+import { flushSync, mount, unmount } from 'svelte'
+import { SvelteSet } from 'svelte/reactivity'
+import OutputPane from './OutputPane.svelte'
+import type { OutputEntry } from './values'
+import { settings, settingsDefaults } from '../shell/settings.svelte'
+
+const grid = (line: number) => (Math.max(1, line) - 1) * 24
+let seq = 0
+const entry = (line: number | null, kind: string, rest: Partial<OutputEntry> = {}): OutputEntry => ({
+  id: ++seq,
+  key: `${line}:${kind}:0`,
+  line,
+  kind,
+  ...rest,
+})
+const num = (v: string) => ({ t: 'number', v })
+
+let mounted: ReturnType<typeof mount> | undefined
+
+function draw(entries: OutputEntry[], props: Record<string, unknown> = {}) {
+  const target = document.createElement('div')
+  document.body.append(target)
+  const oninstall = vi.fn()
+  const onscroll = vi.fn()
+  mounted = mount(OutputPane, {
+    target,
+    props: {
+      entries,
+      lineTop: grid,
+      lineHeight: 24,
+      codeHeight: 480,
+      version: 1,
+      activeLine: 1,
+      linked: false,
+      follow: false,
+      expand: () => new Promise(() => {}),
+      opened: new SvelteSet<string>(),
+      scrollTop: 0,
+      oninstall,
+      onscroll,
+      ...props,
+    },
+  })
+  flushSync()
+  const groups = [...target.querySelectorAll<HTMLElement>('.group')]
+  return { target, groups, oninstall, onscroll }
+}
+
+afterEach(() => {
+  if (mounted) unmount(mounted)
+  mounted = undefined
+  document.body.replaceChildren()
+  Object.assign(settings, settingsDefaults)
+})
+
+describe('OutputPane', () => {
+  it('puts the entries of a line on one line, in line order, at their lines', () => {
+    const { groups } = draw([
+      entry(6, 'result', { values: [num('2')] }),
+      entry(4, 'log', { values: [{ t: 'string', v: 'a' }] }),
+      entry(4, 'log', { values: [{ t: 'string', v: 'b' }] }),
+      entry(null, 'note', { text: 'done' }),
+    ])
+    expect(groups.map((group) => group.textContent)).toEqual(['a b', '2', 'done'])
+    // No layout here, so every group measures 0 px: margins reach each line's top.
+    expect(groups.map((group) => group.style.marginTop)).toEqual(['72px', '48px', ''])
+  })
+
+  it('without matchLines, shows the entries in arrival order with no margins', () => {
+    settings.matchLines = false
+    const { groups } = draw([entry(6, 'result', { values: [num('2')] }), entry(4, 'result', { values: [num('1')] })])
+    expect(groups.map((group) => [group.textContent, group.style.marginTop])).toEqual([
+      ['2', ''],
+      ['1', ''],
+    ])
+  })
+
+  it('shows an error with its mark, label and message, the full text as title, and marks its group', () => {
+    const { groups } = draw([entry(3, 'error', { text: 'TypeError: x is not a function' })])
+    const span = groups[0].querySelector('.entry')!
+    expect(groups[0].classList.contains('err')).toBe(true)
+    expect(span.querySelector('svg')).not.toBeNull()
+    expect(span.textContent).toBe('Errorx is not a function')
+    expect(span.getAttribute('title')).toBe('TypeError: x is not a function')
+  })
+
+  it('offers to install a missing package after a text entry only', () => {
+    const { groups, oninstall } = draw([
+      entry(1, 'error', { text: "Cannot find package 'lodash'", missing: 'lodash' }),
+      entry(2, 'result', { values: [num('1')], missing: 'other' }),
+    ])
+    const buttons = [...groups.flatMap((group) => [...group.querySelectorAll<HTMLButtonElement>('.get')])]
+    expect(buttons.map((button) => button.textContent)).toEqual(['Install lodash'])
+    buttons[0].click()
+    expect(oninstall).toHaveBeenCalledWith('lodash')
+  })
+
+  it.each([
+    { name: 'a line without output gets the band', active: 2, band: '36px', cur: [false] },
+    { name: 'a line with output is highlighted itself', active: 1, band: null, cur: [true] },
+  ])('$name', ({ active, band, cur }) => {
+    const { target, groups } = draw([entry(1, 'result', { values: [num('1')] })], { activeLine: active })
+    expect((target.querySelector('.band') as HTMLElement | null)?.style.top ?? null).toBe(band)
+    expect(groups.map((group) => group.classList.contains('cur'))).toEqual(cur)
+  })
+
+  it('shows console strings bare and results quoted', () => {
+    const text = { t: 'string', v: 'hi' }
+    const { groups } = draw([entry(1, 'log', { values: [text] }), entry(2, 'result', { values: [text] })])
+    expect(groups.map((group) => group.textContent)).toEqual(['hi', "'hi'"])
+  })
+
+  it('reports a scroll of its own but not the echo of a position it was given', () => {
+    const { target, onscroll } = draw([], { linked: true, scrollTop: 0 })
+    const pane = target.querySelector<HTMLElement>('.output')!
+    expect(pane.classList.contains('aligned')).toBe(true)
+    pane.scrollTop = 50
+    pane.dispatchEvent(new Event('scroll'))
+    expect(onscroll).toHaveBeenCalledWith(50)
+  })
+})
