@@ -1,14 +1,14 @@
 // The page's one engine client, started when this module first loads so the
 // subscription to engine lines is in place before anything sends.
 
-import { hostBridge } from './host.ts'
+import { desktopHost } from './host.ts'
 import { translate, translateMessage } from './i18n.svelte.ts'
 import { createEngineClient } from './engine-client.ts'
 
 export { createEngineClient, type EngineClient, type EngineMessage } from './engine-client.ts'
 
 const client = createEngineClient({
-  host: hostBridge,
+  host: desktopHost,
   translate,
   translateMessage,
   // Thrown from a fresh task, so the window's error event (and the reporter) sees it.

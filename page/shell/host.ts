@@ -13,15 +13,32 @@ declare global {
 
 export const hostBridge: HostBridge | null = globalThis.tessikHost ?? null
 
+// The injected bridge rejects with the host's plain text; callers show
+// `error.message`, so every failure leaves here as an Error.
+function asError(failure: unknown): Error {
+  return failure instanceof Error ? failure : new Error(String(failure))
+}
+
 function requireHost(): HostBridge {
   if (!hostBridge) throw new Error('the desktop host is not present')
   return hostBridge
 }
 
-export function invoke(command: string, args?: object): Promise<unknown> {
-  return requireHost().invoke(command, args)
+export async function invoke(command: string, args?: object): Promise<unknown> {
+  try {
+    return await requireHost().invoke(command, args)
+  } catch (failure) {
+    throw asError(failure)
+  }
 }
 
-export function listen(event: string, handler: (payload: unknown) => void): Promise<() => void> {
-  return requireHost().listen(event, handler)
+export async function listen(event: string, handler: (payload: unknown) => void): Promise<() => void> {
+  try {
+    return await requireHost().listen(event, handler)
+  } catch (failure) {
+    throw asError(failure)
+  }
 }
+
+/** The host's commands and events with Error failures, or null outside the desktop host. */
+export const desktopHost: HostBridge | null = hostBridge && { invoke, listen }

@@ -1,7 +1,7 @@
 // What only the desktop host can do (file dialogs, window actions, the close
 // guard, the clipboard), each with a plain in-page stand-in elsewhere.
 
-import { hostBridge, type HostBridge } from './host.ts'
+import { desktopHost, type HostBridge } from './host.ts'
 import { showDialog, type DialogRequest, type DialogResult } from './dialogs.svelte.ts'
 import { translate, type MessageKey } from './i18n.svelte.ts'
 
@@ -138,7 +138,7 @@ export function createNativeAdapters(deps: NativeDeps) {
 }
 
 const adapters = createNativeAdapters({
-  host: hostBridge,
+  host: desktopHost,
   showDialog,
   translate,
   document: globalThis.document,
