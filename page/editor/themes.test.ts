@@ -114,3 +114,21 @@ describe('fontStack', () => {
     expect(fontStack(name)).toBe(stack)
   })
 })
+
+describe('theme choices', () => {
+  it('list the application themes, then the editor themes with readable labels', async () => {
+    const { appThemeChoices, editorThemeChoices } = await import('./themeChoices.ts')
+    expect(appThemeChoices.map((choice) => [choice.id, choice.label()])).toEqual([
+      ['vantro-dark', 'Dark'],
+      ['vantro-light', 'Light'],
+      ['system', 'Follow the system'],
+    ])
+    const labels = editorThemeChoices.map((choice) => choice.label())
+    expect(labels).toHaveLength(16)
+    expect(labels.slice(0, 2)).toEqual(['Tessik Dark', 'Blackboard'])
+    expect(labels).toContain('Solarized dark')
+    expect(labels).toContain('Tomorrow Night Bright')
+    expect(labels.slice(-2)).toEqual(['VS Dark', 'VS Light'])
+    expect(editorThemeChoices.find((choice) => choice.label() === 'Tomorrow Night Bright')?.id).toBe('Tomorrow-Night-Bright')
+  })
+})
