@@ -3,6 +3,7 @@
 // with `done`: when its code has finished, when it is stopped or replaced,
 // when its output passes the limit, or when its process dies.
 import { createLineSplitter } from './output-lines.mjs'
+import { killRunProcess } from './spare.mjs'
 
 export const OUTPUT_LIMIT = 10000
 export const UNRESPONSIVE_MS = 3000
@@ -65,7 +66,8 @@ export function startNodeRun({ child, job, tab, runId, emit }) {
 
   function kill() {
     stopping = true
-    if (alive) child.kill('SIGKILL')
+    // Also after the process has exited: what it started may still run.
+    killRunProcess(child)
   }
 
   function answerExpansion(ref, node) {

@@ -7,13 +7,26 @@ const CHILD_MAIN = new URL('./child/main.mjs', import.meta.url).pathname
 
 /**
  * A run process: standard output and error piped, IPC, and a lifeline pipe
- * (descriptor 4) whose end tells the process that the engine is gone.
+ * (descriptor 4) whose end tells the process that the engine is gone. It
+ * leads a process group of its own, so that ending it also ends whatever
+ * the user's code started.
  */
 export function startRunProcess() {
   return fork(CHILD_MAIN, [], {
     execArgv: ['--experimental-import-meta-resolve'],
     stdio: ['ignore', 'pipe', 'pipe', 'ipc', 'pipe'],
+    detached: true,
   })
+}
+
+/** Ends a run process and the processes of its group. */
+export function killRunProcess(child) {
+  try {
+    process.kill(-child.pid, 'SIGKILL')
+  } catch {
+    // The group is gone already, or the process never started.
+    child.kill('SIGKILL')
+  }
 }
 
 /** Keeps one spare run process. `take()` answers a process for a run. */
@@ -34,7 +47,7 @@ export function createSpares({ start = startRunProcess } = {}) {
       return child
     },
     shutdown() {
-      spare?.kill('SIGKILL')
+      if (spare) killRunProcess(spare)
       spare = null
     },
   }

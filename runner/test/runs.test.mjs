@@ -170,16 +170,31 @@ test('a flood of output ends at the limit without blocking the engine', async (t
   assert.ok(runId < flood.runId)
 })
 
+// A process that outlives the run's own work unless it is ended with it.
+const START_SLEEPER = "const p = require('node:child_process').spawn('sleep', ['30'], { stdio: 'ignore' })\np.unref()\np.pid"
+
+test('stopping a run ends the processes its code started', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  const [{ values }] = await runToEnd(engine, START_SLEEPER)
+  const sleeper = Number(values[0].v)
+  assert.ok(isAlive(sleeper))
+  engine.send({ op: 'stop', tab: 'tab-1' })
+  await eventually(() => !isAlive(sleeper))
+})
+
 test('killing the engine leaves no run process behind', async () => {
   const engine = await startEngine()
+  const [{ values }] = await runToEnd(engine, START_SLEEPER, { tab: 'sleeper' })
+  const sleeper = Number(values[0].v)
   const busy = startRun(engine, 'while(true){}', { tab: 'busy', opts: { loopProtection: false } })
   const idle = startRun(engine, 'setInterval(() => {}, 1000)\n"ready"', { tab: 'idle' })
   await engine.next((msg) => msg.runId === idle.runId && msg.ev === 'entry')
   await new Promise((resolve) => setTimeout(resolve, 200))
   const children = childrenOf(engine.child.pid)
-  assert.ok(children.length >= 3, 'two runs and the spare')
+  assert.ok(children.length >= 4, 'three runs and the spare')
   assert.ok(busy.runId)
   engine.child.kill('SIGKILL')
   await engine.exited
-  await eventually(() => children.every((pid) => !isAlive(pid)))
+  await eventually(() => [...children, sleeper].every((pid) => !isAlive(pid)))
 })

@@ -2,7 +2,7 @@
 // worker thread so that they work while the main thread is busy in the
 // user's code. The engine holds the other end of the lifeline pipe: when the
 // engine goes away, for whatever reason, the pipe ends and the process kills
-// itself. Every TICK_MS the worker raises a flag that loop guards look at.
+// its process group: itself and what the user's code started. Every TICK_MS the worker raises a flag that loop guards look at.
 import { Worker, isMainThread, workerData } from 'node:worker_threads'
 import { Socket } from 'node:net'
 
@@ -10,7 +10,7 @@ const TICK_MS = 100
 
 function keepLifeline({ fd, flags }) {
   const tick = new Int32Array(flags)
-  const end = () => process.kill(process.pid, 'SIGKILL')
+  const end = () => process.kill(-process.pid, 'SIGKILL')
   const pipe = new Socket({ fd, readable: true, writable: false })
   pipe.on('end', end)
   pipe.on('close', end)
