@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/app_context.h"
+#include "app/engine_bridge.h"
 #include "app/page_table.h"
 #include "core/stop.h"
 
@@ -72,15 +73,15 @@ core::AppContext build_context_on_thread(const assets::AssetTable& assets) {
 
 void start_app(shell::Options options) {
   shell::Builder builder;
+  add_engine_bridge(builder);
   builder.options(std::move(options));
-  // The engine bridge adds its command, its setup step and its exit callback here.
 
   const assets::AssetTable& assets = embedded_page();
   core::AppContext context = build_context_on_thread(assets);
 
   shell::BuildResult built = builder.build(std::move(context));
   if (!built.app) core::stop("failed to start Tessik: " + built.error);
-  built.app->run([](shell::App&, shell::RunEvent) {});
+  built.app->run(stop_runner_on_exit);
 }
 
 }  // namespace tessik::app

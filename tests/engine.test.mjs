@@ -1,0 +1,74 @@
+// The engine bridge in the whole program: the start-up stop without node, lines
+// both ways through the page's host object, and no engine left after the window closes.
+import { after, before, describe, it } from 'node:test'
+import assert from 'node:assert/strict'
+import { chmodSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs'
+import { join } from 'node:path'
+import { launch, productProgram, runProgram, startDisplay, tempDir } from './harness.mjs'
+
+// A resource directory whose packaged node is a shell script: it notes its
+// process id, then echoes its input back until the end of it.
+function echoEngine() {
+  const dir = tempDir('tessik-engine-')
+  const node = join(dir, 'node', 'bin', 'node')
+  mkdirSync(join(dir, 'node', 'bin'), { recursive: true })
+  writeFileSync(node, `#!/bin/sh\necho $$ > "${dir}/pid"\nexec cat\n`)
+  chmodSync(node, 0o755)
+  return dir
+}
+
+function running(pid) {
+  try {
+    process.kill(pid, 0)
+    return true
+  } catch {
+    return false
+  }
+}
+
+describe('engine bridge', () => {
+  let display
+  before(async () => {
+    display = await startDisplay()
+  })
+  after(async () => {
+    await display?.stop()
+  })
+
+  it('stops start-up with 101 when no node can be found', async () => {
+    const env = { DISPLAY: display.display, PATH: tempDir('tessik-no-node-'), HOME: tempDir(), XDG_DATA_HOME: tempDir() }
+    const result = await runProgram(productProgram, { env })
+    assert.equal(result.status, 101)
+    assert.match(
+      result.stderr,
+      /^Failed to setup app: error encountered during setup hook: No such file or directory \(os error 2\)$/m,
+    )
+  })
+
+  it('relays lines both ways and stops the engine when the window closes', async () => {
+    const resources = echoEngine()
+    const app = await launch({ display, args: [`--resource-dir=${resources}`] })
+    let pid
+    try {
+      pid = await app.waitFor('the engine to start', () => Number(readFileSync(join(resources, 'pid'), 'utf8')))
+      const echoed = await app.evaluate(`new Promise(async (resolve) => {
+        const seen = []
+        await window.tessikHost.listen('kernel', (line) => {
+          if (line.startsWith('{"probe"')) seen.push(line)
+          if (seen.length === 2) resolve(seen)
+        })
+        // NUL and non-ASCII text travel as they are.
+        await window.tessikHost.invoke('kernel_send', { line: '{"probe":1}' + String.fromCharCode(0) + 'é' })
+        await window.tessikHost.invoke('kernel_send', { line: '{"probe":2}' })
+      })`)
+      assert.deepEqual(echoed, { value: ['{"probe":1}\u0000é', '{"probe":2}'] })
+      assert.deepEqual(await app.evaluate(`window.tessikHost.invoke('kernel_send', {})`), {
+        rejected: 'kernel_send needs the argument line, a string',
+      })
+      assert.ok(running(pid), 'the engine runs while the window is open')
+    } finally {
+      await app.close()
+    }
+    await app.waitFor('the engine to end', () => !running(pid))
+  })
+})
