@@ -119,15 +119,17 @@ describe('loading', () => {
         row({ id: 'same' }),
         row({ id: undefined }),
         { code: 5 },
+        row({ id: 'f', code: 'unsaved', filePath: '/w/f.js', dirty: 1 }),
       ],
       closed: [7, { code: 'closed', id: 3, dirty: 'yes' }, { name: 'no code' }],
-    })
-    const [first, second, third] = workspace.tabs
-    expect(workspace.tabs).toHaveLength(3)
+    }, { readFile: () => ({ path: '/w/f.js', text: 'on disk', mtime: 3 }) })
+    const [first, second, third, withFile] = workspace.tabs
+    expect(workspace.tabs).toHaveLength(4)
+    expect(withFile).toMatchObject({ code: 'unsaved', disk: 'on disk', dirty: true })
     expect(first.toJSON()).toEqual({ ...row({ id: 'same', name: '3' }), dirty: false })
     expect(new Set([first.id, second.id, third.id]).size).toBe(3)
     expect(third.id).toMatch(/^uuid-/)
-    expect(workspace.closed).toEqual([row({ id: expect.any(String), code: 'closed' })])
+    expect(workspace.closed).toEqual([row({ id: expect.any(String), code: 'closed', dirty: true })])
     expect(workspace.activeId).toBe('same')
     await workspace.reopen()
     expect(workspace.active?.code).toBe('closed')

@@ -80,7 +80,8 @@ export function tabRows(list: unknown, newId: () => string): TabRecord[] {
       code: row.code,
       name: text(row.name),
       filePath: textOrNull(row.filePath),
-      dirty: row.dirty === true,
+      // An unreadable flag counts as unsaved changes, so the stored code is kept, not replaced by the file's.
+      dirty: typeof row.dirty === 'boolean' ? row.dirty : true,
       mtime: typeof row.mtime === 'number' ? row.mtime : null,
       cwd: textOrNull(row.cwd),
       runtime: row.runtime === 'browser' ? 'browser' : 'node',
