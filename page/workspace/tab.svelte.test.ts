@@ -344,11 +344,14 @@ describe('browser page messages', () => {
   }
 
   it('drops messages from another window, origin or run, which do not count as answers', () => {
-    const { tab, from } = browserTab()
+    const { tab, from, frameWindow } = browserTab()
     from({ ev: 'pong' }, { postMessage() {} })
     from({ ev: 'pong' }, undefined, 'http://127.0.0.1:4101')
     from({ ev: 'pong', runId: tab.runId - 1 })
+    tab.view = { contentWindow: null }
+    from({ ev: 'pong' }, null)
     expect(tab.answered).toBe(0)
+    tab.view = { contentWindow: frameWindow }
     from({ ev: 'pong' })
     expect(tab.answered).toBe(Date.now())
   })

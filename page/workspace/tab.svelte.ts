@@ -347,7 +347,8 @@ export class Tab {
   }
 
   receivePage(event: PageEvent): void {
-    if (this.page === null || !this.view || event.source !== this.view.contentWindow) return
+    const frameWindow = this.view?.contentWindow
+    if (this.page === null || !frameWindow || event.source !== frameWindow) return
     if (event.origin !== new URL(this.page).origin) return
     const data = event.data
     if (data.runId !== this.#runId) return
