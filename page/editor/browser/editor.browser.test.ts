@@ -146,6 +146,12 @@ describe('the editor in a browser', () => {
     await page.locator('.monaco-editor .view-lines').click()
     await page.keyboard.type('ggix')
     expect(await page.evaluate(() => (globalThis as never as { harness: any }).harness.tab('node').code)).toMatch(/^xconst a/)
+    for (const command of [':w', ':quit']) {
+      await page.keyboard.press('Escape')
+      await page.keyboard.type(command)
+      await page.keyboard.press('Enter')
+    }
+    expect(await page.evaluate(() => (globalThis as never as { harness: any }).harness.requests)).toEqual(['save', 'close'])
     await page.evaluate(() => ((globalThis as never as { settings: any }).settings.vim = false))
     await page.waitForFunction(() => document.querySelector('.vim')!.childNodes.length === 0)
   })
