@@ -179,6 +179,33 @@ describe('close guard', () => {
     expect(destroyed(calls)).toBe(true)
   })
 
+  it('waits past the time-out while the hook asks the user a question', async () => {
+    vi.useFakeTimers()
+    const { host, calls, requestClose } = fakeHost()
+    let answer: (close: boolean) => void = () => {}
+    const hook = () => new Promise<boolean>((resolve) => (answer = resolve))
+    await adapters({ host, dialogShown: () => true }).native.guardClose(hook)
+    requestClose()
+    await vi.advanceTimersByTimeAsync(10_000)
+    expect(destroyed(calls)).toBe(false)
+    answer(true)
+    await vi.advanceTimersByTimeAsync(0)
+    expect(destroyed(calls)).toBe(true)
+  })
+
+  it('gives up on a hook that hangs once its question is gone', async () => {
+    vi.useFakeTimers()
+    const { host, calls, requestClose } = fakeHost()
+    let shown = true
+    await adapters({ host, dialogShown: () => shown }).native.guardClose(() => new Promise(() => {}))
+    requestClose()
+    await vi.advanceTimersByTimeAsync(6000)
+    expect(destroyed(calls)).toBe(false)
+    shown = false
+    await vi.advanceTimersByTimeAsync(3000)
+    expect(destroyed(calls)).toBe(true)
+  })
+
   it('subscribes nothing outside the host', async () => {
     const hook = vi.fn(async () => true)
     await adapters().native.guardClose(hook)

@@ -2,7 +2,7 @@
 // guard, the clipboard), each with a plain in-page stand-in elsewhere.
 
 import { desktopHost, type HostBridge } from './host.ts'
-import { showDialog, type DialogRequest, type DialogResult } from './dialogs.svelte.ts'
+import { dialogQueue, showDialog, type DialogRequest, type DialogResult } from './dialogs.svelte.ts'
 import { translate, type MessageKey } from './i18n.svelte.ts'
 
 export type PathKind = 'open' | 'save' | 'folder'
@@ -17,6 +17,8 @@ export interface NativeDeps {
   clipboard: Pick<Clipboard, 'writeText'> | undefined
   /** How long a close waits for the hook before the window closes anyway. */
   closeHookTimeoutMs: number
+  /** Whether an in-page dialog is waiting for the user. */
+  dialogShown?: () => boolean
 }
 
 const scriptExtensions = ['js', 'mjs', 'cjs', 'jsx', 'ts', 'mts', 'cts', 'tsx']
@@ -115,10 +117,16 @@ export function createNativeAdapters(deps: NativeDeps) {
   }
 
   // A hook that fails or hangs must not keep the user from closing the window.
+  // One that waits for the user's answer to a question (save failed: close
+  // anyway?) is not hanging, so the time-out starts again while one is shown.
   function closeAllowed(hook: CloseHook): Promise<boolean> {
     let timer: ReturnType<typeof setTimeout> | undefined
     const giveUp = new Promise<boolean>((resolve) => {
-      timer = setTimeout(() => resolve(true), deps.closeHookTimeoutMs)
+      const expire = () => {
+        if (deps.dialogShown?.()) timer = setTimeout(expire, deps.closeHookTimeoutMs)
+        else resolve(true)
+      }
+      timer = setTimeout(expire, deps.closeHookTimeoutMs)
     })
     const answer = Promise.resolve()
       .then(hook)
@@ -144,6 +152,7 @@ const adapters = createNativeAdapters({
   document: globalThis.document,
   clipboard: globalThis.navigator?.clipboard,
   closeHookTimeoutMs: 5000,
+  dialogShown: () => dialogQueue.list.length > 0,
 })
 
 export const { pickPath, copyText, windowAction, guardClose } = adapters

@@ -252,6 +252,17 @@ describe('saving', () => {
     ])
   })
 
+  it('asks before closing when the engine does not answer the save in time', async () => {
+    const { workspace, dialogs } = await loaded(null, { saveState: () => new Promise(() => {}) })
+    dialogs.replies.push('close')
+    const closing = workspace.flushBeforeClose()
+    await vi.advanceTimersByTimeAsync(3999)
+    expect(dialogs.asked).toEqual([])
+    await vi.advanceTimersByTimeAsync(1)
+    expect(await closing).toBe(true)
+    expect(dialogs.asked).toMatchObject([{ title: 'Session not saved', message: 'The engine is not available.' }])
+  })
+
   it('closes without a question when the save at close works, cancelling the pending save', async () => {
     const { workspace, requests, dialogs } = await loaded(null)
     workspace.saveSoon(workspace.snapshot())

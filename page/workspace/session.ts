@@ -4,7 +4,7 @@
 import type { DialogRequest, DialogResult } from '../shell/dialogs.svelte'
 import type { MessageKey, PlaceholderArgs } from '../shell/i18n.svelte'
 import type { Settings } from '../shell/settings.svelte'
-import type { Clock } from './clock'
+import type { Clock, TimerHandle } from './clock'
 import type { EnvVar } from './environment.svelte'
 import { errorText } from './error-text'
 import type { RunEvent, TabRecord } from './tab.svelte'
@@ -188,14 +188,36 @@ function cancelSave(workspace: Workspace, services: SessionServices): void {
   workspace.saveTimer = undefined
 }
 
+/**
+ * How long the save at close may take before it counts as failed, so that an
+ * engine that never answers cannot hold the window: the user is asked instead.
+ * It is shorter than the close guard's own time-out, which waits while a
+ * question is shown.
+ */
+const closeSaveLimit = 4000
+
 type SaveOutcome = { failed: false } | { failed: true; error: unknown }
 
+function withinTime(promise: Promise<unknown>, ms: number, services: SessionServices): Promise<unknown> {
+  let timer: TimerHandle | undefined
+  const late = new Promise((_, reject) => {
+    timer = services.clock.setTimeout(() => reject(new Error(services.translate('engineDown'))), ms)
+  })
+  return Promise.race([promise, late]).finally(() => services.clock.clearTimeout(timer!))
+}
+
 /** Sends the session to the engine, unless this page load may not save or has not loaded yet. */
-async function send(workspace: Workspace, services: SessionServices, state: SessionSnapshot): Promise<SaveOutcome> {
+async function send(
+  workspace: Workspace,
+  services: SessionServices,
+  state: SessionSnapshot,
+  limit?: number,
+): Promise<SaveOutcome> {
   cancelSave(workspace, services)
   if (workspace.readOnly || !workspace.ready) return { failed: false }
   try {
-    await services.callKernel('saveState', { state })
+    const saved = services.callKernel('saveState', { state })
+    await (limit === undefined ? saved : withinTime(saved, limit, services))
     workspace.warned = false
     return { failed: false }
   } catch (error) {
@@ -220,7 +242,7 @@ export async function flushSession(workspace: Workspace, services: SessionServic
  * closes anyway or cancels. Answers whether the window may close.
  */
 export async function flushBeforeClose(workspace: Workspace, services: SessionServices, state: SessionSnapshot): Promise<boolean> {
-  const outcome = await send(workspace, services, state)
+  const outcome = await send(workspace, services, state, closeSaveLimit)
   if (!outcome.failed) return true
   workspace.warned = true
   const { translate } = services
