@@ -13,28 +13,28 @@ constexpr std::chrono::milliseconds EXIT_POLL_INTERVAL{20};
 // One child process and what the host has seen of its end. Its owner must
 // end it with stop_child, which reaps it.
 class ChildProcess {
-public:
-    explicit ChildProcess(pid_t pid) : pid_(pid) {}
+ public:
+  explicit ChildProcess(pid_t pid) : pid_(pid) {}
 
-    pid_t pid() const { return pid_; }
-    // The raw wait status, once the host has seen the process end.
-    const std::optional<int>& status() const { return status_; }
-    // True once the process can no longer be signalled safely: it was reaped,
-    // or the kernel no longer knows it as our child.
-    bool gone() const { return status_.has_value() || untracked_; }
+  pid_t pid() const { return pid_; }
+  // The raw wait status, once the host has seen the process end.
+  const std::optional<int>& status() const { return status_; }
+  // True once the process can no longer be signalled safely: it was reaped,
+  // or the kernel no longer knows it as our child.
+  bool gone() const { return status_.has_value() || untracked_; }
 
-    enum class Check { running, exited, failed };
-    // Looks without blocking whether the process has ended, and reaps it if so.
-    Check check_exit();
-    // Waits for the end of the process and reaps it; nothing when the wait fails.
-    std::optional<int> wait();
-    // SIGKILL, unless the process is gone: a reaped id may already name another process.
-    void kill();
+  enum class Check { running, exited, failed };
+  // Looks without blocking whether the process has ended, and reaps it if so.
+  Check check_exit();
+  // Waits for the end of the process and reaps it; nothing when the wait fails.
+  std::optional<int> wait();
+  // SIGKILL, unless the process is gone: a reaped id may already name another process.
+  void kill();
 
-private:
-    pid_t pid_;
-    std::optional<int> status_;
-    bool untracked_ = false;
+ private:
+  pid_t pid_;
+  std::optional<int> status_;
+  bool untracked_ = false;
 };
 
 // Returns when the process has ended or `duration` has passed, checking about

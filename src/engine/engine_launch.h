@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/engine_environment.h"
-#include "engine/runner.h"
-
 #include <functional>
 #include <optional>
 #include <string>
 #include <variant>
+
+#include "engine/engine_environment.h"
+#include "engine/runner.h"
 
 namespace tessik::engine {
 
@@ -14,14 +14,14 @@ namespace tessik::engine {
 // afresh each time (nothing when the shell cannot tell it), and the host's
 // environment as captured at start-up.
 struct LaunchContext {
-    std::function<std::optional<std::string>()> resource_dir;
-    Environment host_environment;
+  std::function<std::optional<std::string>()> resource_dir;
+  Environment host_environment;
 };
 
 // A started engine: the Runner, and the read end of its standard output.
 struct LaunchedEngine {
-    Runner runner;
-    UniqueFd output;
+  Runner runner;
+  UniqueFd output;
 };
 
 // The launch error's text, for instance "No such file or directory (os error 2)".

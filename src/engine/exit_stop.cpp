@@ -2,22 +2,21 @@
 
 namespace tessik::engine {
 
-void stop_runner(Kernel& kernel)
-{
-    kernel.quitting.exchange(true);
-    std::optional<Runner> runner;
-    {
-        const auto guard = kernel.engine_lock.lock();
-        if (guard.poisoned()) {
-            return;
-        }
-        runner = std::exchange(kernel.runner, std::nullopt);
+void stop_runner(Kernel& kernel) {
+  kernel.quitting.exchange(true);
+  std::optional<Runner> runner;
+  {
+    const auto guard = kernel.engine_lock.lock();
+    if (guard.poisoned()) {
+      return;
     }
-    if (!runner) {
-        return;
-    }
-    runner->stdin.reset();
-    stop_child(runner->child, EXIT_GRACE);
+    runner = std::exchange(kernel.runner, std::nullopt);
+  }
+  if (!runner) {
+    return;
+  }
+  runner->stdin.reset();
+  stop_child(runner->child, EXIT_GRACE);
 }
 
 }  // namespace tessik::engine

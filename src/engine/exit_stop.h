@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/kernel.h"
-
 #include <chrono>
+
+#include "engine/kernel.h"
 
 namespace tessik::engine {
 

@@ -1,12 +1,12 @@
 #include "engine/kernel_send.h"
 
-#include "engine/os_error.h"
-
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+
+#include "engine/os_error.h"
 
 namespace tessik::engine {
 
@@ -16,57 +16,51 @@ const std::string TIMEOUT_TEXT =
     "the engine is not reading its input: gave up after " + std::to_string(SEND_TIMEOUT.count()) + " s";
 
 // Waits until the pipe has room; a failure text when SEND_TIMEOUT passes first.
-std::optional<std::string> wait_for_room(int fd)
-{
-    constexpr int timeout_ms = static_cast<int>(std::chrono::milliseconds(SEND_TIMEOUT).count());
-    pollfd target{fd, POLLOUT, 0};
-    int ready;
-    do {
-        ready = ::poll(&target, 1, timeout_ms);
-    } while (ready < 0 && errno == EINTR);
-    if (ready < 0) return os_error_text(errno);
-    if (ready == 0) return TIMEOUT_TEXT;
-    return std::nullopt;
+std::optional<std::string> wait_for_room(int fd) {
+  constexpr int timeout_ms = static_cast<int>(std::chrono::milliseconds(SEND_TIMEOUT).count());
+  pollfd target{fd, POLLOUT, 0};
+  int ready;
+  do {
+    ready = ::poll(&target, 1, timeout_ms);
+  } while (ready < 0 && errno == EINTR);
+  if (ready < 0) return os_error_text(errno);
+  if (ready == 0) return TIMEOUT_TEXT;
+  return std::nullopt;
 }
 
 // Writes every byte to the non-blocking pipe end, waiting for room while the
 // engine reads. Bytes written before a failure stay written.
-std::optional<std::string> write_all(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written >= 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        } else if (errno == EAGAIN) {
-            if (auto failure = wait_for_room(fd)) return failure;
-        } else if (errno != EINTR) {
-            return os_error_text(errno);
-        }
+std::optional<std::string> write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (errno == EAGAIN) {
+      if (auto failure = wait_for_room(fd)) return failure;
+    } else if (errno != EINTR) {
+      return os_error_text(errno);
     }
-    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<std::string> kernel_send(Kernel& kernel, std::string_view line)
-{
-    const auto guard = kernel.engine_lock.lock();
-    if (guard.poisoned()) {
-        return "poisoned lock: another task failed inside";
-    }
-    if (!kernel.runner) {
-        return "the engine is not running";
-    }
-    const int fd = kernel.runner->stdin.get();
-    if (auto failure = write_all(fd, line)) {
-        return failure;
-    }
-    return write_all(fd, "\n");
+std::optional<std::string> kernel_send(Kernel& kernel, std::string_view line) {
+  const auto guard = kernel.engine_lock.lock();
+  if (guard.poisoned()) {
+    return "poisoned lock: another task failed inside";
+  }
+  if (!kernel.runner) {
+    return "the engine is not running";
+  }
+  const int fd = kernel.runner->stdin.get();
+  if (auto failure = write_all(fd, line)) {
+    return failure;
+  }
+  return write_all(fd, "\n");
 }
 
-void ignore_sigpipe()
-{
-    std::signal(SIGPIPE, SIG_IGN);
-}
+void ignore_sigpipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace tessik::engine

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/kernel.h"
-
 #include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/kernel.h"
 
 namespace tessik::engine {
 

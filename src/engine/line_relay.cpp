@@ -1,42 +1,41 @@
 #include "engine/line_relay.h"
 
-#include "engine/line_splitter.h"
-#include "engine/utf8.h"
-
 #include <cerrno>
 #include <vector>
 
+#include "engine/line_splitter.h"
+#include "engine/utf8.h"
+
 namespace tessik::engine {
 
-void relay_lines(const ReadSome& read_some, const EmitLine& emit)
-{
-    const LineSink emit_valid = [&emit](std::string line) {
-        if (!is_valid_utf8(line)) {
-            return false;
-        }
-        emit(std::move(line));
-        return true;
-    };
-    std::vector<char> buffer(READ_SIZE);
-    LineSplitter splitter;
-    while (true) {
-        const ssize_t count = read_some(buffer.data(), buffer.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return;
-        }
-        if (count == 0) {
-            if (auto last = splitter.take_unfinished()) {
-                emit_valid(std::move(*last));
-            }
-            return;
-        }
-        if (!splitter.feed({buffer.data(), static_cast<std::size_t>(count)}, emit_valid)) {
-            return;
-        }
+void relay_lines(const ReadSome& read_some, const EmitLine& emit) {
+  const LineSink emit_valid = [&emit](std::string line) {
+    if (!is_valid_utf8(line)) {
+      return false;
     }
+    emit(std::move(line));
+    return true;
+  };
+  std::vector<char> buffer(READ_SIZE);
+  LineSplitter splitter;
+  while (true) {
+    const ssize_t count = read_some(buffer.data(), buffer.size());
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count < 0) {
+      return;
+    }
+    if (count == 0) {
+      if (auto last = splitter.take_unfinished()) {
+        emit_valid(std::move(*last));
+      }
+      return;
+    }
+    if (!splitter.feed({buffer.data(), static_cast<std::size_t>(count)}, emit_valid)) {
+      return;
+    }
+  }
 }
 
 }  // namespace tessik::engine

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <chrono>
+#include <memory>
+
 #include "engine/engine_launch.h"
 #include "engine/kernel.h"
 #include "engine/line_relay.h"
-
-#include <chrono>
-#include <memory>
 
 namespace tessik::engine {
 
@@ -20,10 +20,10 @@ constexpr std::string_view LOST_EVENT = R"({"ev":"lost"})";
 
 // What the reader thread owns for the whole run.
 struct ReaderClosure {
-    std::shared_ptr<Kernel> kernel;
-    LaunchContext launch;
-    UniqueFd output; // the current engine's standard output
-    EmitLine emit;
+  std::shared_ptr<Kernel> kernel;
+  LaunchContext launch;
+  UniqueFd output;  // the current engine's standard output
+  EmitLine emit;
 };
 
 // Relays each engine's output line by line; when it ends, stops and reaps the

@@ -9,8 +9,8 @@ namespace tessik::engine {
 // process and the write end of its standard input: it must reap the one and
 // close the other. The read end of its standard output belongs to the reader.
 struct Runner {
-    ChildProcess child;
-    UniqueFd stdin;
+  ChildProcess child;
+  UniqueFd stdin;
 };
 
 }  // namespace tessik::engine

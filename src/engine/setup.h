@@ -1,11 +1,11 @@
 #pragma once
 
+#include <memory>
+#include <variant>
+
 #include "engine/engine_launch.h"
 #include "engine/kernel.h"
 #include "engine/line_relay.h"
-
-#include <memory>
-#include <variant>
 
 namespace tessik::engine {
 

@@ -10,11 +10,11 @@ namespace {
 using Variables = std::map<std::string, std::string>;
 
 struct EnvironmentCase {
-    const char* name;
-    Variables host;
-    std::optional<std::string> packaged_node_dir;
-    std::optional<std::string> last_exit;
-    Variables expected;
+  const char* name;
+  Variables host;
+  std::optional<std::string> packaged_node_dir;
+  std::optional<std::string> last_exit;
+  Variables expected;
 };
 
 const std::string MOUNT = "/tmp/.mount_ab";
@@ -114,21 +114,19 @@ const EnvironmentCase CASES[] = {
      {{"TESSIK_LAST_EXIT", "old"}, {"PATH", ":/n"}}},
 };
 
-TEST(EngineEnvironment, FollowsThePathListRules)
-{
-    for (const auto& test : CASES) {
-        const Environment host(test.host.begin(), test.host.end());
-        const auto result = engine_environment(host, test.packaged_node_dir, test.last_exit);
-        EXPECT_EQ(Variables(result.begin(), result.end()), test.expected) << test.name;
-        EXPECT_EQ(result.size(), test.expected.size()) << test.name << ": a variable is listed twice";
-    }
+TEST(EngineEnvironment, FollowsThePathListRules) {
+  for (const auto& test : CASES) {
+    const Environment host(test.host.begin(), test.host.end());
+    const auto result = engine_environment(host, test.packaged_node_dir, test.last_exit);
+    EXPECT_EQ(Variables(result.begin(), result.end()), test.expected) << test.name;
+    EXPECT_EQ(result.size(), test.expected.size()) << test.name << ": a variable is listed twice";
+  }
 }
 
-TEST(EngineEnvironment, CaptureKeepsTheFirstOfRepeatedNamesAndSkipsMalformedEntries)
-{
-    const char* const envp[] = {"A=1", "B=x=y", "A=2", "NO_EQUALS", "=value", "EMPTY=", nullptr};
-    const Environment expected = {{"A", "1"}, {"B", "x=y"}, {"EMPTY", ""}};
-    EXPECT_EQ(capture_environment(envp), expected);
+TEST(EngineEnvironment, CaptureKeepsTheFirstOfRepeatedNamesAndSkipsMalformedEntries) {
+  const char* const envp[] = {"A=1", "B=x=y", "A=2", "NO_EQUALS", "=value", "EMPTY=", nullptr};
+  const Environment expected = {{"A", "1"}, {"B", "x=y"}, {"EMPTY", ""}};
+  EXPECT_EQ(capture_environment(envp), expected);
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 // Helpers for tests that run small stand-ins for node as the engine.
 #pragma once
 
-#include "engine/engine_launch.h"
-#include "engine/line_relay.h"
-
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -12,19 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_launch.h"
+#include "engine/line_relay.h"
+
 namespace tessik::engine::testing {
 
 // A fresh directory, removed with everything in it at the end of the test.
 class TempDir {
-public:
-    TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir();
-    const std::filesystem::path& path() const { return path_; }
+ public:
+  TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
 
-private:
-    std::filesystem::path path_;
+ private:
+  std::filesystem::path path_;
 };
 
 // Writes an executable shell script: "#!/bin/sh" and `body`.
@@ -32,16 +32,16 @@ void write_script(const std::filesystem::path& path, const std::string& body);
 
 // The engine events the reader emitted, in order, for the test thread to wait on.
 class EventLog {
-public:
-    void add(std::string line);
-    // Waits until `count` events arrived or `timeout` passed; every event so far.
-    std::vector<std::string> wait_for(std::size_t count,
-                                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
+ public:
+  void add(std::string line);
+  // Waits until `count` events arrived or `timeout` passed; every event so far.
+  std::vector<std::string> wait_for(std::size_t count,
+                                    std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::vector<std::string> lines_;
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<std::string> lines_;
 };
 
 // An emit function that records into `log`. The reader owns its copy until it
@@ -49,10 +49,12 @@ private:
 EmitLine record_into(const std::shared_ptr<EventLog>& log);
 
 // True once nothing but the test holds `log`: the reader thread has ended.
-bool reader_ended(const std::shared_ptr<EventLog>& log, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+bool reader_ended(const std::shared_ptr<EventLog>& log,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // Launches from `resource_dir` with a small fixed host environment.
-LaunchContext launch_from(const std::filesystem::path& resource_dir, Environment host = {{"PATH", "/usr/bin:/bin"}});
+LaunchContext launch_from(const std::filesystem::path& resource_dir,
+                          Environment host = {{"PATH", "/usr/bin:/bin"}});
 
 // The packaged node of a resource directory: <dir>/node/bin/node.
 std::filesystem::path packaged_node(const std::filesystem::path& resource_dir);
