@@ -10,13 +10,13 @@ APT_PACKAGES := libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libbrotli-dev
 	nlohmann-json3-dev libgtest-dev cmake ninja-build pkg-config g++ librsvg2-bin \
 	xvfb xauth x11-utils openbox xdotool webkit2gtk-driver chromium
 
-.PHONY: run test build deps apt npm page host licenses runner-layout test-unit test-runner test-page test-e2e bench clean
+.PHONY: run test build deps apt npm page host licenses runner-layout test-unit test-sanitizers test-runner test-page test-e2e bench clean
 
 run: build
 	$(BUILD)/tessik
 
 test: build
-	$(MAKE) test-unit test-runner test-page test-e2e
+	$(MAKE) test-unit test-sanitizers test-runner test-page test-e2e
 
 build: deps page host runner-layout
 
@@ -59,6 +59,17 @@ runner-layout: npm licenses
 
 test-unit:
 	ctest --test-dir $(CMAKE_DIR) --output-on-failure -j $(JOBS)
+
+# The engine's reader thread is the host's one real race: its tests run again
+# under ThreadSanitizer, and under AddressSanitizer with UBSan.
+test-sanitizers:
+	for sanitizer in thread address,undefined; do \
+	  dir=$(BUILD)/sanitize-$${sanitizer%%,*}; \
+	  cmake -S . -B $$dir -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	    -DCMAKE_CXX_FLAGS="-fsanitize=$$sanitizer -fno-sanitize-recover=all" >/dev/null && \
+	  cmake --build $$dir -j $(JOBS) --target tessik_engine_tests engine_probe && \
+	  ctest --test-dir $$dir -L engine --output-on-failure -j $(JOBS) || exit 1; \
+	done
 
 test-runner:
 	cd runner && npm test
