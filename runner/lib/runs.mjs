@@ -40,7 +40,8 @@ function prepareJob(msg, packagesDir) {
 }
 
 /** Answers the run operations `{ run, stop, close, expand, shutdown }`. */
-export function createRuns({ emit, log, dataDir, spares = createSpares() }) {
+export function createRuns({ emit, log, dataDir }) {
+  const spares = createSpares()
   const packagesDir = join(dataDir, 'packages')
   const current = new Map()
   spares.warm()

@@ -11,7 +11,7 @@ const CHILD_MAIN = new URL('./child/main.mjs', import.meta.url).pathname
  * leads a process group of its own, so that ending it also ends whatever
  * the user's code started.
  */
-export function startRunProcess() {
+function startRunProcess() {
   return fork(CHILD_MAIN, [], {
     execArgv: ['--experimental-import-meta-resolve'],
     stdio: ['ignore', 'pipe', 'pipe', 'ipc', 'pipe'],
@@ -30,10 +30,10 @@ export function killRunProcess(child) {
 }
 
 /** Keeps one spare run process. `take()` answers a process for a run. */
-export function createSpares({ start = startRunProcess } = {}) {
+export function createSpares() {
   let spare = null
   const startSpare = () => {
-    spare = start()
+    spare = startRunProcess()
     // A spare that dies while waiting (killed from outside) is replaced lazily.
     spare.once('exit', function forget() { if (spare === this) spare = null })
   }
@@ -42,7 +42,7 @@ export function createSpares({ start = startRunProcess } = {}) {
       if (!spare) startSpare()
     },
     take() {
-      const child = spare ?? start()
+      const child = spare ?? startRunProcess()
       startSpare()
       return child
     },
