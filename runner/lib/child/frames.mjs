@@ -52,7 +52,7 @@ export function shownStack(error, userFile) {
   const marker = new RegExp(`${userFile.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}:(\\d+):\\d+`, 'g')
   return stackOf(error)
     .split('\n')
-    .filter((text) => !/^\s+at /.test(text) || !(text.includes(RUNTIME_DIR) || text.includes('node:internal') || /\(node:vm:/.test(text)))
+    .filter((text) => !/^\s+at /.test(text) || !(text.includes(RUNTIME_DIR) || /[( ]node:/.test(text)))
     .map((text) => text.replace(marker, 'line $1'))
     .join('\n')
 }
