@@ -106,6 +106,19 @@ describe('OutputPane', () => {
     expect(groups.map((group) => group.classList.contains('cur'))).toEqual(cur)
   })
 
+  it('hangs the arrow of the first value of each group into the indentation, and only that one', () => {
+    const list = { t: 'node', kind: 'list', label: '', items: [{ v: num('1') }] }
+    const { groups } = draw([
+      entry(1, 'result', { values: [list, list] }),
+      entry(1, 'result', { values: [list] }),
+      entry(3, 'result', { values: [list] }),
+    ])
+    const leads = groups.map((group) =>
+      [...group.querySelectorAll('.v-arrow')].map((arrow) => arrow.classList.contains('lead')),
+    )
+    expect(leads).toEqual([[true, false, false], [true]])
+  })
+
   it('shows console strings bare and results quoted', () => {
     const text = { t: 'string', v: 'hi' }
     const { groups } = draw([entry(1, 'log', { values: [text] }), entry(2, 'result', { values: [text] })])
