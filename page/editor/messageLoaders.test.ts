@@ -39,15 +39,50 @@ describe('editor message slots', () => {
     expect(new Set(slots.filter((slot) => slot !== null)).size).toBe(148)
   })
 
-  it('keeps the placeholders of every translation', () => {
+  it('translates every listed text and keeps its placeholders', () => {
     for (const [english, portuguese] of Object.entries(editorTextsPt)) {
-      if (portuguese === null) continue
+      expect(portuguese.trim(), english).not.toBe('')
+      expect(portuguese, english).not.toBe(english)
       expect(portuguese.match(/\{\d\}/g)?.sort() ?? [], english).toEqual(english.match(/\{\d\}/g)?.sort() ?? [])
     }
   })
 })
 
+// Rows whose Portuguese wording the product team fixed.
+const fixedRows = [
+  ['input', 'entrada'],
+  ['Match Case', 'Diferenciar maiúsculas de minúsculas'],
+  ['Undo', 'Desfazer'],
+  ['Cut', 'Recortar'],
+  ['Find', 'Localizar'],
+  ['Replace All', 'Substituir tudo'],
+  ['{0} of {1}', '{0} de {1}'],
+  ["{0} found for '{1}', at {2}", "{0} encontrado para '{1}', em {2}"],
+  ['Loading...', 'Carregando...'],
+  ['Quick Fix...', 'Correção rápida...'],
+  ['Go to Definition', 'Ir para a definição'],
+  ["Successfully renamed '{0}' to '{1}'. Summary: {2}", "'{0}' renomeado para '{1}'. Resumo: {2}"],
+  ['Rename input. Type new name and press Enter to commit.', 'Novo nome. Digite e pressione Enter para confirmar.'],
+  ['ctrl + click', 'ctrl + clique'],
+  ['Command Palette', 'Paleta de comandos'],
+  ['other commands', 'outros comandos'],
+] as const
+
 describe('editorMessageLoaders', () => {
+  it('installs a Portuguese text in every slot of a listed English text, and nowhere else', async () => {
+    await editorMessageLoaders.pt()
+    const table = nls._VSCODE_NLS_MESSAGES!
+    const english = installedMessageTexts(editorRoot)
+    const filled = table.flatMap((text, index) => (text === null ? [] : [index]))
+    expect(filled).toHaveLength(196)
+    for (const index of filled) expect(table[index]).toBe(editorTextsPt[english.get(index)!])
+    for (const [text, portuguese] of fixedRows) {
+      const slots = [...english].filter(([index, message]) => message === text && index < 1840)
+      expect(slots.length, text).toBeGreaterThan(0)
+      for (const [index] of slots) expect(table[index], text).toBe(portuguese)
+    }
+  })
+
   it('installs the Portuguese table and leaves the language tag unset', async () => {
     await editorMessageLoaders.pt()
     const table = nls._VSCODE_NLS_MESSAGES!
