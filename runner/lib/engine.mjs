@@ -89,9 +89,9 @@ export function createEngine({ dataDir, emit }) {
       log.write(`line that is not JSON dropped (${line.length} characters)`)
     },
     async shutdown() {
-      // Runs end first (their children may still write); then the queued
-      // disk writes finish.
-      await Promise.allSettled([runs.started()?.then((r) => r.shutdown())])
+      // Runs and npm end first (their children may still write); then the
+      // queued disk writes finish.
+      await Promise.allSettled([runs.started()?.then((r) => r.shutdown()), packages.started()?.then((p) => p.shutdown())])
       await handleRequest.idle()
       await Promise.all([session.idle(), log.idle()])
     },

@@ -1,0 +1,108 @@
+// The packages the user installs from inside the program: one folder shared
+// by every tab, changed by npm one operation at a time. Specs and names are
+// checked before npm starts, so that nothing the page sends can make npm
+// fetch from elsewhere or read it as an option.
+import { Failure } from './failure.mjs'
+import { flagParam, isRecord, stringParam } from './params.mjs'
+import { createSerialQueue } from './serial.mjs'
+import { createPackageFolder, packageFolderOf } from './packages/folder.mjs'
+import { runNpm, stopAll } from './packages/npm.mjs'
+import { isPackageName, parseRegistrySpec } from './packages/spec.mjs'
+import { packageTypeFiles } from './packages/types.mjs'
+
+const CHANGE_TIMEOUT_MS = 5 * 60_000
+const SEARCH_TIMEOUT_MS = 30_000
+const PROBE_TIMEOUT_MS = 30_000
+
+/** A search hit as a `PackageInfo`, or null when it names no installable package. */
+function foundPackage(hit) {
+  if (!isRecord(hit) || !isPackageName(hit.name)) return null
+  const info = { name: hit.name }
+  if (typeof hit.version === 'string') info.version = hit.version
+  if (typeof hit.description === 'string') info.description = hit.description
+  return info
+}
+
+/**
+ * The package requests over `dataDir`'s package folder. `timeouts` may
+ * shorten npm's limits ({ change, search } in ms).
+ */
+export function createPackages({ dataDir, log, timeouts = {} }) {
+  const folder = createPackageFolder(packageFolderOf(dataDir))
+  const changes = createSerialQueue()
+  const running = new Set()
+  const changeTimeoutMs = timeouts.change ?? CHANGE_TIMEOUT_MS
+  const searchTimeoutMs = timeouts.search ?? SEARCH_TIMEOUT_MS
+  let allowAllScripts = null
+
+  const npm = (args, { spec, timeoutMs }) => runNpm(args, { cwd: folder.root, timeoutMs, spec, running })
+
+  /**
+   * npm 11 holds back unreviewed install scripts under a strict policy; the
+   * user who turned scripts on allows them all. npm versions without that
+   * policy do not know the option, so ask npm once whether it does.
+   */
+  async function scriptOptions(scripts) {
+    if (!scripts) return ['--ignore-scripts']
+    allowAllScripts ??= npm(['config', 'get', 'dangerously-allow-all-scripts'], { timeoutMs: PROBE_TIMEOUT_MS })
+      .then((answer) => answer.trim() !== 'undefined', () => false)
+    return (await allowAllScripts) ? ['--dangerously-allow-all-scripts'] : []
+  }
+
+  /**
+   * Runs one change of the folder after the ones before it: `args()` gives
+   * npm's arguments once the folder is ready. Answers the new list.
+   */
+  function change(spec, args) {
+    return changes.run(async () => {
+      await folder.prepare()
+      const command = await args()
+      await npm(command, { spec, timeoutMs: changeTimeoutMs })
+      log.write(`packages: ${command[0]} ${spec} done`)
+      return folder.list()
+    })
+  }
+
+  return {
+    packages: () => changes.run(async () => {
+      await folder.prepare()
+      return folder.list()
+    }),
+
+    installPackage(params) {
+      const spec = stringParam(params, 'spec')
+      const scripts = flagParam(params, 'scripts')
+      parseRegistrySpec(spec)
+      // "--" ends npm's options: the spec is only ever a package.
+      return change(spec, async () => ['install', ...(await scriptOptions(scripts)), '--', spec])
+    },
+
+    removePackage(params) {
+      const name = stringParam(params, 'name')
+      // Removing rebuilds what remains; that runs no scripts either.
+      return change(name, async () => ['uninstall', '--ignore-scripts', '--', await folder.installedName(name)])
+    },
+
+    async searchPackages(params) {
+      const text = stringParam(params, 'text')
+      if (text.trim() === '') return []
+      await folder.prepare()
+      const answer = await npm(['search', '--', text], { spec: text, timeoutMs: searchTimeoutMs })
+      let hits
+      try {
+        hits = JSON.parse(answer)
+      } catch {
+        throw new Failure('npm gave a search answer that is not JSON.')
+      }
+      return Array.isArray(hits) ? hits.map(foundPackage).filter(Boolean) : []
+    },
+
+    async packageTypes(params) {
+      const name = await folder.installedName(stringParam(params, 'name'))
+      return packageTypeFiles(name, folder.folderOf)
+    },
+
+    /** Stops npm when the engine ends, so that no change runs on unattended. */
+    shutdown: () => stopAll(running),
+  }
+}
