@@ -1,11 +1,11 @@
 // Runs of the tabs' code: at most one per tab. A new run of a tab ends the
 // tab's previous one, `stop` ends it, `close` forgets the tab. Each run has a
 // process of its own, taken from the warm spare.
-import { join } from 'node:path'
 import { createSpares } from './spare.mjs'
 import { startNodeRun } from './node-run.mjs'
 import { compile } from './code/compile.mjs'
 import { instrument } from './code/instrument.mjs'
+import { packageFolderOf } from './packages/folder.mjs'
 
 const RUN_OPTIONS = { expressionResults: true, showUndefined: false, loopProtection: true, magicComments: true, typescript: true, jsx: true }
 
@@ -42,7 +42,7 @@ function prepareJob(msg, packagesDir) {
 /** Answers the run operations `{ run, stop, close, expand, shutdown }`. */
 export function createRuns({ emit, log, dataDir }) {
   const spares = createSpares()
-  const packagesDir = join(dataDir, 'packages')
+  const packagesDir = packageFolderOf(dataDir)
   const current = new Map()
   spares.warm()
 

@@ -61,7 +61,7 @@ async function recordingNpm() {
   return { path: `${bin}:${process.env.PATH}`, started: () => readFile(record, 'utf8').then((text) => text, () => '') }
 }
 
-test('installing lists the package; install scripts run only when allowed', async (t) => {
+test('an installed package is listed and imported by Node runs; install scripts run only when allowed', async (t) => {
   const engine = await engineWith(t)
   assert.deepEqual(await engine.call('packages'), [])
   const list = await engine.call('installPackage', { spec: 'fixture@1.0.0', scripts: false })
@@ -69,6 +69,17 @@ test('installing lists the package; install scripts run only when allowed', asyn
   assert.deepEqual(await engine.call('packages'), list)
   const installed = join(engine.dataDir, 'packages', 'node_modules', 'fixture')
   assert.equal(await exists(join(installed, MARKER)), false)
+
+  const run = { op: 'run', tab: 't1', runId: 1, opts: {}, runtime: 'node', lang: 'en', env: {} }
+  const code = 'import { greet } from "fixture"\ngreet("esm")\nrequire("fixture").greet("cjs")'
+  const entries = []
+  const done = engine.next((msg) => {
+    if (msg.ev === 'entry') entries.push(msg)
+    return msg.ev === 'done'
+  })
+  engine.send({ ...run, code })
+  await done
+  assert.deepEqual(entries.map((entry) => [entry.line, entry.values?.[0]?.v ?? entry.text]), [[2, 'hello esm'], [3, 'hello cjs']])
 
   const updated = await engine.call('installPackage', { spec: 'fixture@latest', scripts: false })
   assert.equal(updated[0].version, '1.1.0')
