@@ -66,6 +66,7 @@ const keptWords = ['Tessik', 'IntelliSense', 'TypeScript', 'JSX', 'Vim', 'Node.j
 // How each finished language quotes a name, where English uses curly quotes.
 const quoteMarks: Record<string, [string, string]> = {
   pt: ['“', '”'],
+  es: ['«', '»'],
 }
 
 describe.each(tables)('%s table', (language, table) => {
