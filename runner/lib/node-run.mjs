@@ -12,7 +12,7 @@ export const UNRESPONSIVE_MS = 3000
  * Starts `job` ({code, opts, cwd, env, packagesDir}) in `child`, a run process
  * that has not run anything yet. Answers `{ runId, stop(), expand(id, ref) }`.
  */
-export function startNodeRun({ child, job, tab, runId, emit }) {
+export function startNodeRun({ child, job, tab, runId, emit, log }) {
   const tag = { tab, runId }
   let entries = 0
   let finished = false
@@ -59,6 +59,8 @@ export function startNodeRun({ child, job, tab, runId, emit }) {
   function finish() {
     if (finished) return
     for (const [, lines] of rawOutput) lines.flush()
+    // The last output may have reached the limit, which has ended the run.
+    if (finished) return
     finished = true
     clearTimeout(busyTimer)
     emit({ ev: 'done', ...tag })
@@ -90,7 +92,13 @@ export function startNodeRun({ child, job, tab, runId, emit }) {
 
   child.on('message', (message) => {
     heard()
-    if (message && Object.hasOwn(messages, message.t)) messages[message.t](message)
+    if (!message || !Object.hasOwn(messages, message.t)) return
+    try {
+      messages[message.t](message)
+    } catch (error) {
+      // Whatever a run process sends, the engine goes on serving the others.
+      log.write(`run message not handled: ${error?.message ?? error}`)
+    }
   })
   child.on('error', (error) => {
     addEntry({ line: null, kind: 'error', text: `Error: ${error.message}` })

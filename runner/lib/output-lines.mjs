@@ -5,27 +5,29 @@ import { StringDecoder } from 'node:string_decoder'
 
 const MAX_LINE = 10000
 
-/** Answers `{ write(chunk), flush() }`; `onLine(text)` gets each complete line. */
+/**
+ * Answers `{ write(chunk), flush() }`; `onLine(text)` gets each complete line.
+ * A line is taken out before it is passed on, so `onLine` may flush.
+ */
 export function createLineSplitter(onLine) {
   const decoder = new StringDecoder('utf8')
   let pending = ''
+  const takeUpTo = (end, skip) => {
+    const text = pending.slice(0, end)
+    pending = pending.slice(end + skip)
+    return text
+  }
   return {
     write(chunk) {
       pending += decoder.write(chunk)
       let at
-      while ((at = pending.indexOf('\n')) !== -1) {
-        onLine(pending.slice(0, at).replace(/\r$/, ''))
-        pending = pending.slice(at + 1)
-      }
-      while (pending.length > MAX_LINE) {
-        onLine(pending.slice(0, MAX_LINE))
-        pending = pending.slice(MAX_LINE)
-      }
+      while ((at = pending.indexOf('\n')) !== -1) onLine(takeUpTo(at, 1).replace(/\r$/, ''))
+      while (pending.length > MAX_LINE) onLine(takeUpTo(MAX_LINE, 0))
     },
     flush() {
-      pending += decoder.end()
-      if (pending !== '') onLine(pending)
+      const rest = pending + decoder.end()
       pending = ''
+      if (rest !== '') onLine(rest)
     },
   }
 }

@@ -77,7 +77,7 @@ export function createRuns({ emit, log, dataDir }) {
         return
       }
       if (prepared.error) refuse(prepared.error)
-      else current.set(msg.tab, startNodeRun({ child: spares.take(), job: prepared.job, ...tag, emit }))
+      else current.set(msg.tab, startNodeRun({ child: spares.take(), job: prepared.job, ...tag, emit, log }))
     },
     stop(msg) {
       end(msg.tab)

@@ -20,6 +20,17 @@ test('raw output is cut into lines, whatever the chunks', () => {
   }
 })
 
+test('a line handler may flush the splitter it is called from', () => {
+  const lines = []
+  const splitter = createLineSplitter((line) => {
+    lines.push(line)
+    splitter.flush()
+  })
+  splitter.write(Buffer.from('a\nb\nrest'))
+  splitter.flush()
+  assert.deepEqual(lines, ['a', 'b\nrest'])
+})
+
 test('package names of import specifiers', () => {
   const cases = [
     ['lodash', true, 'lodash'],

@@ -162,6 +162,11 @@ test('a flood of output ends at the limit without blocking the engine', async (t
   assert.equal(events.at(-2).msg.id, 'eOutputLimit')
   assert.equal(typeof events.at(-2).msg.args.n, 'number')
 
+  // Output cut off without a line end is still counted, and the run still ends once.
+  const atLimit = await startRun(engine, 'for (let i = 0; i < 10000; i++) console.log(i)\nvoid process.stdout.write("tail")').done
+  assert.deepEqual(atLimit.slice(-2).map((e) => e.msg?.id ?? e.ev), ['eOutputLimit', 'done'])
+  assert.equal(atLimit.filter((e) => e.ev === 'done').length, 1)
+
   // A stop sent into the flood is not missed.
   const flood = startRun(engine, 'for (let i = 0; i < 100000; i++) console.log(i)')
   await engine.next((msg) => msg.runId === flood.runId && msg.ev === 'entry')
