@@ -67,6 +67,7 @@ const keptWords = ['Tessik', 'IntelliSense', 'TypeScript', 'JSX', 'Vim', 'Node.j
 const quoteMarks: Record<string, [string, string]> = {
   pt: ['“', '”'],
   es: ['«', '»'],
+  ja: ['「', '」'],
 }
 
 describe.each(tables)('%s table', (language, table) => {
