@@ -67,17 +67,15 @@ export function createRuns({ emit, log, dataDir }) {
         refuse({ text: `Error: the runtime "${String(msg.runtime)}" is not available.` })
         return
       }
-      let prepared
       try {
-        prepared = prepareJob(msg, packagesDir)
+        const prepared = prepareJob(msg, packagesDir)
+        if (prepared.error) refuse(prepared.error)
+        else current.set(msg.tab, startNodeRun({ child: spares.take(), job: prepared.job, ...tag, emit, log }))
       } catch (error) {
-        // Every run ends with done, even when preparing it failed.
-        log.write(`run could not be prepared: ${error?.message ?? error}`)
+        // Every run ends with done, even when it could not start.
+        log.write(`run could not start: ${error?.message ?? error}`)
         refuse({ text: `Error: ${error?.message ?? error}` })
-        return
       }
-      if (prepared.error) refuse(prepared.error)
-      else current.set(msg.tab, startNodeRun({ child: spares.take(), job: prepared.job, ...tag, emit, log }))
     },
     stop(msg) {
       end(msg.tab)
