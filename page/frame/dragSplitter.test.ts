@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest'
 import { dragSplitter } from './dragSplitter'
 
 function pointer(type: string, x: number, y: number): PointerEvent {
-  return new PointerEvent(type, { clientX: x, clientY: y, pointerId: 1 })
+  return new PointerEvent(type, { clientX: x, clientY: y, pointerId: 1, cancelable: true })
 }
 
 function setUp(box: { left: number; top: number; width: number; height: number }) {
@@ -27,7 +27,9 @@ function setUp(box: { left: number; top: number; width: number; height: number }
 describe('dragSplitter', () => {
   it('stores the clamped share at every move until the pointer is released, once', () => {
     const { splitter, stored, dragging } = setUp({ left: 0, top: 0, width: 200, height: 100 })
-    splitter.dispatchEvent(pointer('pointerdown', 100, 0))
+    const press = pointer('pointerdown', 100, 0)
+    splitter.dispatchEvent(press)
+    expect(press.defaultPrevented).toBe(true)
     splitter.dispatchEvent(pointer('pointermove', 75.04, 0))
     splitter.dispatchEvent(pointer('pointermove', 500, 0))
     splitter.dispatchEvent(pointer('pointerup', 500, 0))

@@ -18,6 +18,8 @@ export interface SplitterDrag {
  */
 export function dragSplitter(event: PointerEvent, drag: SplitterDrag): void {
   const splitter = event.currentTarget as HTMLElement
+  // A drag that starts a text selection would select the panes' text as the pointer moves.
+  event.preventDefault()
   splitter.setPointerCapture?.(event.pointerId)
   drag.ondragging(true)
 

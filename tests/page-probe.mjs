@@ -1,0 +1,75 @@
+// Page-side probes for whole-program tests: scripts run in the real window that
+// read what a user sees (the editor's line numbers and the output groups beside
+// them), and X input (the real keyboard and pointer) through xdotool.
+
+// Each output group with the editor line it stands beside (the line whose number
+// has the same top within 2 px), its text and whether it is an error group.
+export const readGroups = `
+  const lines = [...document.querySelectorAll('.monaco-editor .line-numbers')]
+    .map((el) => ({ line: Number(el.textContent.trim()), top: el.getBoundingClientRect().top }))
+    .filter((l) => l.line > 0)
+  return [...document.querySelectorAll('.output .group')].map((group) => {
+    const top = group.getBoundingClientRect().top
+    const beside = lines.find((l) => Math.abs(l.top - top) <= 2)
+    return {
+      line: beside ? beside.line : null,
+      text: group.textContent,
+      err: group.classList.contains('err'),
+    }
+  })
+`
+
+// The editor's text as drawn, one logical line per line number: the editor wraps
+// long lines, so a drawn line without a number of its own continues the one above.
+// Monaco draws spaces as no-break spaces.
+export const readCode = `
+  const numbered = [...document.querySelectorAll('.monaco-editor .line-numbers')]
+    .filter((el) => el.textContent.trim() !== '')
+    .map((el) => Math.round(el.getBoundingClientRect().top))
+  const lines = []
+  for (const drawn of [...document.querySelectorAll('.monaco-editor .view-line')]
+    .sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top)) {
+    const top = Math.round(drawn.getBoundingClientRect().top)
+    const text = drawn.textContent.replace(/\\u00a0/g, ' ')
+    if (lines.length === 0 || numbered.some((t) => Math.abs(t - top) <= 2)) lines.push(text)
+    else lines[lines.length - 1] += text
+  }
+  return lines.join('\\n')
+`
+
+export const readErrorMarks = `
+  return [...document.querySelectorAll('.monaco-editor .line-numbers.err-line')].map((el) => Number(el.textContent.trim()))
+`
+
+/** Real key presses into the focused window: `keys` for named keys, `text` for typing. */
+export async function press(app, ...keys) {
+  await app.display.x('xdotool', ['key', '--clearmodifiers', ...keys])
+}
+
+export async function typeText(app, text) {
+  await app.display.x('xdotool', ['type', '--delay', '15', text])
+}
+
+/** Gives the window the input focus and clicks into the editor's text. */
+export async function focusEditor(app) {
+  const window = await app.windowId()
+  await app.display.x('xdotool', ['windowactivate', '--sync', window])
+  const spot = await app.execute(`
+    const rect = document.querySelector('.monaco-editor .view-lines').getBoundingClientRect()
+    return { x: Math.round(rect.left + 40), y: Math.round(rect.top + 6) }
+  `)
+  await app.display.x('xdotool', ['mousemove', '--window', window, String(spot.x), String(spot.y), 'click', '1'])
+}
+
+/** Presses the pointer at `from` and releases it at `to` (window coordinates), moving in steps. */
+export async function drag(app, from, to, steps = 8) {
+  const geometry = await app.geometry()
+  const at = (point) => [String(geometry.x + point.x), String(geometry.y + point.y)]
+  await app.display.x('xdotool', ['mousemove', ...at(from), 'mousedown', '1'])
+  for (let step = 1; step <= steps; step++) {
+    const point = { x: from.x + ((to.x - from.x) * step) / steps, y: from.y + ((to.y - from.y) * step) / steps }
+    await app.display.x('xdotool', ['mousemove', ...at({ x: Math.round(point.x), y: Math.round(point.y) })])
+  }
+  // Hold still a moment as a hand would: the view may still be coalescing the last moves.
+  await app.display.x('xdotool', ['sleep', '0.15', 'mouseup', '1'])
+}

@@ -1,0 +1,144 @@
+// The product as a user meets it: the welcome program's results beside their
+// lines, typing and running, errors, value trees, the splitter, and the session
+// kept across a restart. The real window, the real engine, a fresh data folder.
+import { after, before, describe, it } from 'node:test'
+import assert from 'node:assert/strict'
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs'
+import { dirname, join, resolve } from 'node:path'
+import { fileURLToPath } from 'node:url'
+import { launch, startDisplay, tempDir } from './harness.mjs'
+import { drag, focusEditor, press, readCode, readErrorMarks, readGroups, typeText } from './page-probe.mjs'
+
+const screenshots = resolve(dirname(fileURLToPath(import.meta.url)), '..', 'build', 'screenshots')
+
+async function groupsWhen(app, what, check) {
+  return app.waitFor(what, async () => {
+    const groups = await app.execute(readGroups)
+    return check(groups) ? groups : null
+  })
+}
+
+async function shoot(app, name) {
+  mkdirSync(screenshots, { recursive: true })
+  writeFileSync(join(screenshots, name), await app.screenshot())
+}
+
+describe('the results beside the code', () => {
+  const dataHome = tempDir('tessik-data-')
+  let display
+  let app
+
+  before(async () => {
+    display = await startDisplay({ windowManager: true })
+    app = await launch({ display, dataHome })
+  })
+  after(async () => {
+    await app?.close()
+    await display?.stop()
+  })
+
+  it('shows the welcome program with its four results beside lines 4, 6, 8 and 10', async () => {
+    const groups = await groupsWhen(app, 'the welcome results', (g) => g.length >= 4 && g.every((x) => x.line !== null))
+    assert.deepEqual(
+      groups.map((g) => g.line),
+      [4, 6, 8, 10],
+    )
+    assert.match(groups[0].text, /dish: 'cake'/)
+    assert.match(groups[1].text, /'FLOUR'/)
+    assert.match(groups[2].text, /out of the oven/)
+    assert.match(groups[3].text, /80/)
+    await shoot(app, 'first-start.png')
+  })
+
+  it('runs a line typed at the end and shows its value beside it', async () => {
+    await focusEditor(app)
+    await press(app, 'ctrl+End', 'Return')
+    await typeText(app, '1 + 1')
+    const groups = await groupsWhen(app, 'the new result', (g) => g.some((x) => x.text === '2'))
+    const lines = (await app.execute(readCode)).split('\n')
+    const typed = lines.findIndex((line) => line.trim() === '1 + 1') + 1
+    assert.deepEqual(
+      groups.filter((g) => g.text === '2').map((g) => g.line),
+      [typed],
+    )
+  })
+
+  it('shows a thrown error at its line and marks the line', async () => {
+    await press(app, 'End', 'Return')
+    await typeText(app, "throw new TypeError('boom')")
+    const groups = await groupsWhen(app, 'the error entry', (g) => g.some((x) => x.err))
+    const lines = (await app.execute(readCode)).split('\n')
+    const thrown = lines.findIndex((line) => line.includes('throw new TypeError')) + 1
+    const error = groups.find((g) => g.err)
+    assert.equal(error.line, thrown)
+    assert.match(error.text, /boom/)
+    assert.doesNotMatch(error.text, /TypeError: boom/)
+    const marks = await app.waitFor('the error mark', async () => {
+      const lines = await app.execute(readErrorMarks)
+      return lines.length > 0 ? lines : null
+    })
+    assert.deepEqual(marks, [thrown])
+    await press(app, 'ctrl+shift+k')
+  })
+
+  it('opens a nested object level by level, fetching the deeper levels', async () => {
+    await press(app, 'End', 'Return')
+    const nest = (depth) => (depth === 0 ? "'bottom'" : `{ level${depth}: ${nest(depth - 1)} }`)
+    await typeText(app, `;(${nest(10)})`)
+    await groupsWhen(app, 'the nested value', (g) => g.some((x) => x.text.includes('level10')))
+    for (let opened = 0; opened < 12; opened++) {
+      const shown = await app.execute(`return document.querySelector('.output').textContent.includes("'bottom'")`)
+      if (shown && opened > 0) break
+      await app.execute(`
+        const closed = [...document.querySelectorAll('.output .v-arrow:not(.open)')]
+        closed[closed.length - 1].click()`)
+      await new Promise((r) => setTimeout(r, 150))
+    }
+    const text = await app.waitFor('the deepest level', async () => {
+      const t = await app.execute(`return document.querySelector('.output').textContent`)
+      return t.includes("level1: 'bottom'") ? t : null
+    })
+    assert.match(text, /level1: 'bottom'/)
+  })
+
+  it('stops the splitter at 90 when dragged past the edge, and keeps code and layout across a restart', async () => {
+    const splitter = await app.execute(`
+      const r = document.querySelector('.panes > .split').getBoundingClientRect()
+      return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2), width: innerWidth }`)
+    await drag(app, splitter, { x: splitter.width + 200, y: splitter.y })
+    const basis = await app.execute(`return document.querySelector('.panes > section').style.flexBasis`)
+    assert.equal(basis, '90%')
+    const code = await app.execute(readCode)
+
+    // The layout changed a setting, so the session is saved 400 ms later.
+    await new Promise((r) => setTimeout(r, 1000))
+    await app.close()
+    const sessionFile = join(dataHome, 'tessik', 'session.json')
+    const saved = JSON.parse(readFileSync(sessionFile, 'utf8'))
+    assert.equal(saved.settings.split, 90)
+
+    // Start stacked this time, for the second screenshot.
+    saved.settings.vertical = true
+    writeFileSync(sessionFile, JSON.stringify(saved))
+    app = await launch({ display, dataHome })
+    await groupsWhen(app, 'the restored results', (g) => g.some((x) => x.text === '2'))
+    assert.equal(await app.execute(readCode), code)
+    const layout = await app.execute(`return {
+      basis: document.querySelector('.panes > section').style.flexBasis,
+      stacked: document.querySelector('.panes').classList.contains('vertical'),
+      orientation: document.querySelector('.panes > .split').getAttribute('aria-orientation'),
+    }`)
+    assert.deepEqual(layout, { basis: '90%', stacked: true, orientation: 'horizontal' })
+
+    // Stacked, the splitter follows the pointer's height.
+    const stacked = await app.execute(`
+      const panes = document.querySelector('.panes').getBoundingClientRect()
+      const r = document.querySelector('.panes > .split').getBoundingClientRect()
+      return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2), top: panes.top, height: panes.height }`)
+    const target = Math.round(stacked.top + stacked.height * 0.55)
+    await drag(app, stacked, { x: stacked.x, y: target })
+    const share = parseFloat(await app.execute(`return document.querySelector('.panes > section').style.flexBasis`))
+    assert.ok(Math.abs(share - ((target - stacked.top) / stacked.height) * 100) < 0.5, `share ${share}`)
+    await shoot(app, 'stacked.png')
+  })
+})
