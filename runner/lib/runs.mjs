@@ -39,12 +39,22 @@ function prepareJob(msg, packagesDir) {
   }
 }
 
+// The compilers load and reach their fast paths on first use, which takes
+// about 50 ms; doing that while the engine is idle after its start spares the
+// first run. The sample touches types, enums, JSX, loops and the magic comment.
+const WARM_UP_CODE = 'const a: number = 1 //?\nenum E { A }\nconst el = <b>{a}</b>\nfor (const x of [a]) { x }\nawait Promise.resolve(a)\n'
+
+function warmCompilers() {
+  prepareJob({ code: WARM_UP_CODE }, '')
+}
+
 /** Answers the run operations `{ run, stop, close, expand, shutdown }`. */
 export function createRuns({ emit, log, dataDir }) {
   const spares = createSpares()
   const packagesDir = packageFolderOf(dataDir)
   const current = new Map()
   spares.warm()
+  setTimeout(warmCompilers, 0).unref()
 
   function end(tab) {
     current.get(tab)?.stop()
