@@ -63,12 +63,23 @@ const fixedRows: [MessageKey, Record<string, string>][] = [
 // Names and code fragments that every language writes as English does.
 const keptWords = ['Tessik', 'IntelliSense', 'TypeScript', 'JSX', 'Vim', 'Node.js', 'npm', 'react', 'ES5', 'Web', 'Web View', '//?', ';']
 
-// How each finished language quotes a name, where English uses curly quotes.
+// How each language quotes a name, where English uses curly quotes.
 const quoteMarks: Record<string, [string, string]> = {
   pt: ['“', '”'],
   es: ['«', '»'],
   ja: ['「', '」'],
+  zh: ['“', '”'],
 }
+
+// One word per language for each of the program's central terms. The fixed rows
+// keep their given wording, and tab characters are not tabs.
+const terms: [RegExp, Record<string, string>][] = [
+  [/\btabs?\b/i, { pt: ' aba', es: 'pestaña', ja: 'タブ', zh: '标签' }],
+  [/\brun(s|ning)?\b/i, { pt: 'execu', es: 'ejecu', ja: '実行', zh: '运行' }],
+  [/\bpackages?\b/i, { pt: 'pacote', es: 'paquete', ja: 'パッケージ', zh: '软件包' }],
+  [/\bsnippets?\b/i, { pt: 'trecho', es: 'fragmento', ja: 'スニペット', zh: '代码片段' }],
+]
+const termKeys = keys.filter((key) => key !== 'fInvisiblesText' && !fixedRows.some(([fixed]) => fixed === key))
 
 describe.each(tables)('%s table', (language, table) => {
   it('has a text for every key', () => {
@@ -100,7 +111,7 @@ describe.each(tables)('%s table', (language, table) => {
   })
 })
 
-describe.each(translated.filter(([language]) => Object.hasOwn(quoteMarks, language)))('%s typography', (language, table) => {
+describe.each(translated)('%s wording', (language, table) => {
   const [open, close] = quoteMarks[language]
 
   it('quotes and elides in its own convention where English does', () => {
@@ -109,6 +120,12 @@ describe.each(translated.filter(([language]) => Object.hasOwn(quoteMarks, langua
       if (en[key].includes('“')) expect(text.includes(open) && text.includes(close), key).toBe(true)
       if (en[key].includes('…')) expect(text, key).toContain('…')
       expect(text, key).not.toContain('...')
+    }
+  })
+
+  it.each(terms)('says %s with one word', (english, words) => {
+    for (const key of termKeys) {
+      if (english.test(en[key])) expect(table[key].toLowerCase(), key).toContain(words[language])
     }
   })
 
