@@ -66,6 +66,9 @@ TEST(KernelSend, RefusesAfterAHolderFailedUnderTheLock) {
   auto runner = std::exchange(engine.kernel->runner, std::nullopt);
   runner->stdin.reset();
   EXPECT_TRUE(stop_child(runner->child, std::chrono::seconds(5)).has_value());
+  // The reader sees the output end, finds the lock poisoned and ends silently.
+  ASSERT_TRUE(reader_ended(engine.log));
+  EXPECT_TRUE(engine.log->wait_for(0).empty());
 }
 
 }  // namespace
