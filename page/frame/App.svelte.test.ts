@@ -1,0 +1,150 @@
+// @vitest-environment happy-dom
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { flushSync, mount, unmount } from 'svelte'
+import { FakeWorkspace } from './fakeWorkspace.svelte'
+import { settings, settingsDefaults } from '../shell/settings.svelte'
+
+const fakes = vi.hoisted(() => ({ workspace: undefined as unknown as FakeWorkspace }))
+
+vi.mock('../workspace/workspace.svelte', () => ({
+  get workspace() {
+    return fakes.workspace
+  },
+}))
+vi.mock('../workspace/packages.svelte', () => ({
+  packageStore: { refresh: vi.fn(async () => {}), install: vi.fn(async () => true), onchange: () => {} },
+}))
+vi.mock('../editor/CodeEditor.svelte', async () => ({ default: (await import('./EditorStub.test.svelte')).default }))
+vi.mock('../editor/editorCore', () => ({ applyTheme: vi.fn(async () => {}) }))
+vi.mock('../shell/native', () => ({ guardClose: vi.fn(), windowAction: vi.fn(async () => {}) }))
+vi.mock('../shell/engine', () => ({ onOffline: (listener: (offline: boolean) => void) => listener(false) }))
+
+const { default: App } = await import('./App.svelte')
+const { guardClose } = await import('../shell/native')
+
+let app: ReturnType<typeof mount> | undefined
+let workspace: FakeWorkspace
+
+function start(seen = '1.0.0') {
+  workspace = new FakeWorkspace()
+  workspace.seen = seen
+  fakes.workspace = workspace
+  app = mount(App, { target: document.body })
+  flushSync()
+}
+
+function loaded() {
+  workspace.ready = true
+  flushSync()
+}
+
+beforeEach(() => vi.useFakeTimers())
+afterEach(() => {
+  if (app) unmount(app)
+  app = undefined
+  document.body.replaceChildren()
+  Object.assign(settings, settingsDefaults)
+  vi.useRealTimers()
+})
+
+describe('App start-up', () => {
+  it('shows the title bar alone until the session has loaded, then the panes', () => {
+    start()
+    expect(workspace.load).toHaveBeenCalledOnce()
+    expect(document.querySelector('.panes')).toBeNull()
+    expect(document.querySelectorAll('header button.wc')).toHaveLength(3)
+    loaded()
+    expect(document.querySelector('.panes .editor-stub')).not.toBeNull()
+    expect(document.querySelector('.panes .output')).not.toBeNull()
+  })
+
+  it('guards the close with the session save', async () => {
+    start()
+    const hook = vi.mocked(guardClose).mock.calls.at(-1)![0]
+    await expect(hook()).resolves.toBe(true)
+    expect(workspace.flushBeforeClose).toHaveBeenCalled()
+  })
+
+  it('saves the loaded session back once, and again after a change', () => {
+    start()
+    expect(workspace.saveSoon).not.toHaveBeenCalled()
+    loaded()
+    expect(workspace.saveSoon).toHaveBeenCalledTimes(1)
+    settings.split = 37.52
+    flushSync()
+    expect(workspace.saveSoon).toHaveBeenCalledTimes(2)
+    expect(workspace.saveSoon.mock.calls[1][0]).toMatchObject({ settings: { split: 37.52 } })
+  })
+
+  it.each([
+    { seen: '0.1.0', after: '1.0.0' },
+    { seen: '', after: '1.0.0' },
+    { seen: '1.0.0', after: '1.0.0' },
+  ])('marks the news of seen $seen as read once the session is ready', ({ seen, after }) => {
+    start(seen)
+    expect(workspace.seen).toBe(seen)
+    loaded()
+    expect(workspace.seen).toBe(after)
+  })
+})
+
+describe('App run options', () => {
+  it('runs the active tab again once per change of a run option, not for the loading itself', () => {
+    start()
+    loaded()
+    const active = workspace.tabs[0]
+    expect(active.run).not.toHaveBeenCalled()
+    settings.showUndefined = true
+    flushSync()
+    expect(active.run).toHaveBeenCalledTimes(1)
+    settings.split = 20
+    flushSync()
+    expect(active.run).toHaveBeenCalledTimes(1)
+    settings.autoRun = false
+    settings.showUndefined = false
+    flushSync()
+    expect(active.run).toHaveBeenCalledTimes(1)
+  })
+})
+
+describe('App not-responding banner', () => {
+  it('puts a tab off for 10 s with Wait, while another stuck tab shows at once', () => {
+    start()
+    loaded()
+    const [first, second] = workspace.tabs
+    first.stuck = true
+    second.stuck = true
+    flushSync()
+    const banner = () => document.querySelector('.stuck-banner')
+    expect(banner()?.getAttribute('role')).toBe('alert')
+    banner()!.querySelector<HTMLButtonElement>('.btn:not(.danger)')!.click()
+    flushSync()
+    expect(banner()).toBeNull()
+    workspace.activeId = 'b'
+    flushSync()
+    expect(banner()).not.toBeNull()
+    workspace.activeId = 'a'
+    vi.advanceTimersByTime(10_000)
+    flushSync()
+    expect(banner()).not.toBeNull()
+    banner()!.querySelector<HTMLButtonElement>('.btn.danger')!.click()
+    flushSync()
+    expect(first.stop).toHaveBeenCalled()
+    expect(banner()).toBeNull()
+  })
+})
+
+describe('App layout', () => {
+  it.each([
+    { showOutput: true, vertical: false, basis: '51%', splitter: 'vertical' },
+    { showOutput: true, vertical: true, basis: '51%', splitter: 'horizontal' },
+    { showOutput: false, vertical: false, basis: '100%', splitter: null },
+  ])('output $showOutput, stacked $vertical: editor basis $basis, splitter $splitter', ({ showOutput, vertical, basis, splitter }) => {
+    Object.assign(settings, { showOutput, vertical })
+    start()
+    loaded()
+    expect(document.querySelector<HTMLElement>('.panes > section')!.style.flexBasis).toBe(basis)
+    expect(document.querySelector('.panes > .split')?.getAttribute('aria-orientation') ?? null).toBe(splitter)
+    expect(document.querySelector('.panes > section.fill')!.classList.contains('gone')).toBe(!showOutput)
+  })
+})
