@@ -130,13 +130,16 @@ describe('the editor in a browser', () => {
 
   it('shows the Portuguese context menu when started in Portuguese', async () => {
     const page = await openHarness('pt')
+    await page.evaluate(() => ((globalThis as never as { settings: any }).settings.language = 'pt'))
     await page.locator('.monaco-editor .view-lines').click({ button: 'right' })
     const menu = page.locator('.monaco-menu .action-label')
     await menu.first().waitFor()
     const labels = await menu.allTextContents()
-    expect(labels).toContain('Recortar')
-    expect(labels).toContain('Copiar')
-    expect(labels).toContain('Colar')
+    // The editor's own entries come from the start language's table, the
+    // page's two entries from the catalogue.
+    expect(labels).toEqual(
+      expect.arrayContaining(['Recortar', 'Copiar', 'Colar', 'Ir para a definição', 'Paleta de comandos', 'Formatar código', 'Criar trecho']),
+    )
   })
 
   it('starts and stops Vim mode', async () => {
