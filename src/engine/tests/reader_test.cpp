@@ -93,7 +93,11 @@ TEST(Reader, ExitDuringALossStopsTheRelaunchedEngine) {
   auto kernel =
       std::get<std::shared_ptr<Kernel>>(setup_runner(launch_from(resources.path()), record_into(log)));
 
-  EXPECT_EQ(log->wait_for(1), Events{LOST});
+  // The relaunched engine may have spoken already by the time this thread
+  // wakes: only the first event is sure to be there.
+  const Events first = log->wait_for(1);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.front(), LOST);
   stop_runner(*kernel);
   ASSERT_TRUE(reader_ended(log));
   EXPECT_FALSE(kernel->runner.has_value());
