@@ -51,6 +51,7 @@ test('compiling, refusing and failing land on the right lines', async (t) => {
     ['console calls at the calling line', 'function say(x) {\n  console.warn("w", x)\n}\nsay(1)\nconsole.error("%s!", "e")\n\nconsole.info({ a: [1] })', {}, [[2, 'warn', ['w', '1']], [5, 'error-log', ['e!']], [7, 'log', [[['a', ['1']]]]]]],
     ['undefined shown on request', 'let u\nu //?\nundefined', { showUndefined: true }, [[2, 'result', ['undefined']], [3, 'result', ['undefined']]]],
     ['an error value shows the code\'s frames by line', 'function f() { return new Error("boom") }\nconsole.log(f())', {}, [[2, 'log', ['Error: boom\n    at f (line 1)\n    at line 2']]]],
+    ['a rejected promise value shows the code\'s frames by line', 'const p = Promise.reject(new Error("nope"))\nvoid p.catch(() => {})\np', {}, [[3, 'result', ['Promise {\n  <rejected> Error: nope\n      at line 1\n}']]]],
     ['a leading #! line', '#!/usr/bin/env node\n6 * 7', {}, [[2, 'result', ['42']]]],
     ['undefined hidden by default', 'let u\nu //?\nundefined', {}, []],
     ['raw output becomes entries', 'void process.stdout.write("out\\n")\nvoid process.stderr.write("err\\n")', {}, [[null, 'log', 'out'], [null, 'error-log', 'err']]],

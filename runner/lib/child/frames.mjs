@@ -47,12 +47,17 @@ export function errorLine(error, userFile) {
   return null
 }
 
-/** An error's stack for showing: our own frames dropped, the user's as "line N". */
-export function shownStack(error, userFile) {
+/** A text's stack lines for showing: our own frames dropped, the user's as "line N". */
+export function shownFrames(text, userFile) {
   const marker = new RegExp(`${userFile.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}:(\\d+):\\d+`, 'g')
-  return stackOf(error)
+  return text
     .split('\n')
-    .filter((text) => !/^\s+at /.test(text) || !(text.includes(RUNTIME_DIR) || /[( ]node:/.test(text)))
-    .map((text) => text.replace(marker, 'line $1'))
+    .filter((line) => !/^\s+at /.test(line) || !(line.includes(RUNTIME_DIR) || /[( ]node:/.test(line)))
+    .map((line) => line.replace(marker, 'line $1'))
     .join('\n')
+}
+
+/** An error's stack for showing, as `shownFrames` gives it. */
+export function shownStack(error, userFile) {
+  return shownFrames(stackOf(error), userFile)
 }

@@ -17,7 +17,7 @@ import { startLifeline } from './lifeline.mjs'
 import { createLoopGuard } from './loop-guard.mjs'
 import { captureConsole } from './console.mjs'
 import { createModuleAccess, MISSING_PACKAGE } from './modules.mjs'
-import { errorLine, shownStack } from './frames.mjs'
+import { errorLine, shownFrames, shownStack } from './frames.mjs'
 
 const LIFELINE_FD = 4
 const BEAT_MS = 1000
@@ -28,10 +28,10 @@ Error.stackTraceLimit = 30
 
 const send = (message) => process.send(message)
 
-function peek(value) {
-  if (types.isProxy(value)) return { t: 'other', v: inspect(value, { depth: 0, breakLength: Infinity }) }
-  if (types.isPromise(value)) return { t: 'other', v: inspect(value, { depth: 0, breakLength: Infinity }) }
-  return null
+/** Proxies and promises, which plain JavaScript cannot see into; a rejection's stack as the code's frames. */
+function peekWith(userFile) {
+  const shown = (value) => ({ t: 'other', v: shownFrames(inspect(value, { depth: 0, breakLength: Infinity }), userFile) })
+  return (value) => (types.isProxy(value) || types.isPromise(value) ? shown(value) : null)
 }
 
 function uncaughtText(value) {
@@ -112,7 +112,7 @@ function loopGuard(reporter) {
 function runJob(job) {
   const cwd = job.cwd || homedir()
   const userFile = join(cwd, USER_FILE_NAME)
-  const serializer = createValueSerializer({ peek, errorText: (error) => shownStack(error, userFile) })
+  const serializer = createValueSerializer({ peek: peekWith(userFile), errorText: (error) => shownStack(error, userFile) })
   const serialize = (value) => serializer.serialize(value)
   const beats = setInterval(() => send({ t: 'beat' }), BEAT_MS)
   beats.unref()
