@@ -1,5 +1,6 @@
 // Runs code in a real engine and collects the run's events.
 import { execFileSync } from 'node:child_process'
+import { readFileSync } from 'node:fs'
 
 export const OPTIONS = { expressionResults: true, showUndefined: false, loopProtection: true, magicComments: true, typescript: true, jsx: true }
 
@@ -40,10 +41,16 @@ export function childrenOf(pid) {
   }
 }
 
+/**
+ * True while the process runs. A zombie has ended: processes orphaned by a
+ * killed engine belong to init, which may take seconds to reap them.
+ */
 export function isAlive(pid) {
   try {
-    process.kill(pid, 0)
-    return true
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8')
+    // The state follows the command name, which is in parentheses and may hold any character.
+    const state = stat[stat.lastIndexOf(')') + 2]
+    return state !== 'Z' && state !== 'X'
   } catch {
     return false
   }
