@@ -2,6 +2,8 @@
 // WebDriver automation.
 #include "shell/shell_internal.h"
 
+#include "core/preferred_languages.h"
+
 namespace tessik::shell {
 namespace {
 
@@ -21,6 +23,19 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 }
 #endif
 
+// WebKit takes the page's languages from the C library's locale alone, so LANGUAGE (and
+// a LANG whose locale is not installed) would not reach the page's language choice.
+void set_preferred_languages(WebKitWebContext* context) {
+  std::vector<std::string_view> names;
+  for (const gchar* const* name = g_get_language_names(); *name != nullptr; ++name) names.emplace_back(*name);
+  const std::vector<std::string> tags = core::preferred_languages(names);
+  if (tags.empty()) return;
+  std::vector<const gchar*> list;
+  for (const std::string& tag : tags) list.push_back(tag.c_str());
+  list.push_back(nullptr);
+  webkit_web_context_set_preferred_languages(context, list.data());
+}
+
 std::string user_dir(const gchar* base, std::string_view identifier) {
   GCharPtr path{g_build_filename(base, std::string(identifier).c_str(), nullptr)};
   return path.get();
@@ -38,6 +53,7 @@ GObjectPtr<WebKitWebContext> make_web_context(App::Impl& impl) {
   auto context = adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
   if (!context) return nullptr;
   register_asset_scheme(context.get(), impl.context);
+  set_preferred_languages(context.get());
 #ifdef TESSIK_AUTOMATION
   if (impl.options.automation) {
     webkit_web_context_set_automation_allowed(context.get(), TRUE);
