@@ -31,6 +31,7 @@ test('values are reported at their lines, each expression evaluated once', async
     ['directives are not values', '"use strict"\n5', ALL, [[2, 5]]],
     ['a declaration with the magic comment', 'const a = 2, [b, ...c] = [3, 4] //?\nconst d = 1', ALL, [[1, 2, 3, [4]]]],
     ['the magic comment inside a function', 'function f(x) {\n  const y = x * 2 //?\n  return y\n}\nf(1); f(2)', { ...ALL, expressionResults: false }, [[2, 2], [2, 4]]],
+    ['a returned value with the magic comment', 'function g(n) {\n  return n * 2 //?\n}\ng(1); g(2)\nconst h = () => {\n  return //?\n}\nh()', { ...ALL, expressionResults: false }, [[2, 2], [2, 4]]],
     ['magic comment shows the line once', 'let calls = 0\ncalls++ //?', ALL, [[2, 0]]],
     ['a multi-line declaration ends on the marked line', 'const o = {\n  a: 1,\n} //?', ALL, [[3, { a: 1 }]]],
     ['magic comments off', 'const a = 1 //?', { ...ALL, magicComments: false }, []],

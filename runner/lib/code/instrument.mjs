@@ -80,10 +80,10 @@ export function instrument(source, options) {
   const edits = createEdits()
   const probes = []
 
-  function reportValue(statement, line) {
+  function reportValue(expression, line) {
     probes.push({ line, kind: 'value' })
-    edits.insert(statement.expression.start, `${RUNTIME}.value(${line},(`)
-    edits.insert(statement.expression.end, '))')
+    edits.insert(expression.start, `${RUNTIME}.value(${line},(`)
+    edits.insert(expression.end, '))')
   }
 
   function reportDeclared(statement, line) {
@@ -110,9 +110,10 @@ export function instrument(source, options) {
     const magic = magicLines.has(endLine)
     if (node.type === 'ExpressionStatement' && !node.directive) {
       const topLevel = parent.type === 'Program' && options.expressionResults && !isConsoleCall(node.expression)
-      if (magic) reportValue(node, endLine)
-      else if (topLevel) reportValue(node, node.loc.start.line)
+      if (magic) reportValue(node.expression, endLine)
+      else if (topLevel) reportValue(node.expression, node.loc.start.line)
     }
+    if (magic && node.type === 'ReturnStatement' && node.argument) reportValue(node.argument, endLine)
     return magic && BLOCKS.has(parent.type) && /Declaration$/.test(node.type) && node.type !== 'ImportDeclaration'
   }
 
