@@ -7,6 +7,7 @@ import { launch, startDisplay, tempDir } from '../tests/harness.mjs'
 import { focusEditor, press, typeText } from '../tests/page-probe.mjs'
 
 const debounceMs = 300
+const english = { LANGUAGE: 'en' }
 const edits = 20
 
 // Records the last key press and the first frame drawn after a group with the
@@ -65,7 +66,7 @@ async function typingLatency(app) {
 const display = await startDisplay({ windowManager: true })
 const dataHome = tempDir('tessik-bench-')
 try {
-  let app = await launch({ display, dataHome })
+  let app = await launch({ display, dataHome, env: english })
   await firstGroup(app)
   const latencies = await typingLatency(app)
   const middle = median(latencies)
@@ -79,7 +80,7 @@ try {
   await app.close()
 
   const started = Date.now()
-  app = await launch({ display, dataHome })
+  app = await launch({ display, dataHome, env: english })
   await firstGroup(app)
   console.log(`program start to the first result of the restored tab: ${Date.now() - started} ms`)
   await app.close()

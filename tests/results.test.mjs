@@ -9,6 +9,8 @@ import { fileURLToPath } from 'node:url'
 import { launch, startDisplay, tempDir } from './harness.mjs'
 import { drag, focusEditor, press, readCode, readErrorMarks, readGroups, typeText } from './page-probe.mjs'
 
+// The welcome program's names are English ones; pin the interface language.
+const english = { LANGUAGE: 'en' }
 const screenshots = resolve(dirname(fileURLToPath(import.meta.url)), '..', 'build', 'screenshots')
 
 async function groupsWhen(app, what, check) {
@@ -30,7 +32,7 @@ describe('the results beside the code', () => {
 
   before(async () => {
     display = await startDisplay({ windowManager: true })
-    app = await launch({ display, dataHome })
+    app = await launch({ display, dataHome, env: english })
   })
   after(async () => {
     await app?.close()
@@ -120,7 +122,7 @@ describe('the results beside the code', () => {
     // Start stacked this time, for the second screenshot.
     saved.settings.vertical = true
     writeFileSync(sessionFile, JSON.stringify(saved))
-    app = await launch({ display, dataHome })
+    app = await launch({ display, dataHome, env: english })
     await groupsWhen(app, 'the restored results', (g) => g.some((x) => x.text === '2'))
     assert.equal(await app.execute(readCode), code)
     const layout = await app.execute(`return {
