@@ -6,6 +6,7 @@ import { startNodeRun } from './node-run.mjs'
 import { compile } from './code/compile.mjs'
 import { instrument } from './code/instrument.mjs'
 import { packageFolderOf } from './packages/folder.mjs'
+import { createBrowserRuns } from './browser/browser-runs.mjs'
 
 const RUN_OPTIONS = { expressionResults: true, showUndefined: false, loopProtection: true, magicComments: true, typescript: true, jsx: true }
 
@@ -52,9 +53,17 @@ function warmCompilers() {
 export function createRuns({ emit, log, dataDir }) {
   const spares = createSpares()
   const packagesDir = packageFolderOf(dataDir)
+  const browserRuns = createBrowserRuns({ emit, log, dataDir })
   const current = new Map()
   spares.warm()
   setTimeout(warmCompilers, 0).unref()
+
+  function start(msg, tag, job) {
+    if (msg.runtime === 'browser') {
+      return browserRuns.start({ ...tag, source: typeof msg.code === 'string' ? msg.code : '', code: job.code, opts: job.opts })
+    }
+    return startNodeRun({ child: spares.take(), job, ...tag, emit, log })
+  }
 
   function end(tab) {
     current.get(tab)?.stop()
@@ -73,14 +82,14 @@ export function createRuns({ emit, log, dataDir }) {
         emit({ ev: 'entry', ...tag, line: null, kind: 'error', ...fields })
         emit({ ev: 'done', ...tag })
       }
-      if (msg.runtime !== 'node') {
+      if (msg.runtime !== 'node' && msg.runtime !== 'browser') {
         refuse({ text: `Error: the runtime "${String(msg.runtime)}" is not available.` })
         return
       }
       try {
         const prepared = prepareJob(msg, packagesDir)
         if (prepared.error) refuse(prepared.error)
-        else current.set(msg.tab, startNodeRun({ child: spares.take(), job: prepared.job, ...tag, emit, log }))
+        else current.set(msg.tab, start(msg, tag, prepared.job))
       } catch (error) {
         // Every run ends with done, even when it could not start.
         log.write(`run could not start: ${error?.message ?? error}`)
@@ -104,6 +113,7 @@ export function createRuns({ emit, log, dataDir }) {
     shutdown() {
       for (const tab of [...current.keys()]) end(tab)
       spares.shutdown()
+      return browserRuns.shutdown()
     },
   }
 }

@@ -1,0 +1,146 @@
+// Runs in the browser runtime: the run's code, compiled and instrumented as
+// for Node runs, becomes a page served on the loopback server; the page
+// itself reports to the application's frame. The engine sends `page` with
+// the address, and no `done` while the page is shown, since `done` would
+// take the page away; the page posts its own end. Code that imports a
+// Node.js module or a package that is not installed ends before a page is
+// made.
+import { builtinModules, isBuiltin } from 'node:module'
+import { fileURLToPath } from 'node:url'
+import { build } from 'esbuild'
+import { RUNTIME } from '../code/runtime-name.mjs'
+import { isBareSpecifier, packageName } from '../package-name.mjs'
+import { packageFolderOf } from '../packages/folder.mjs'
+import { startPageServer } from './page-server.mjs'
+import { createPackageBundler } from './package-bundle.mjs'
+
+/** The application page's origin: the only one the pages post to. */
+export const APP_ORIGIN = 'tessik://localhost'
+
+const PAGE_RUNTIME = fileURLToPath(new URL('./page-runtime.mjs', import.meta.url))
+const INDEX_HTML = '<!doctype html>\n<html><head><meta charset="utf-8"><title>Tessik</title></head>' +
+  '<body><script src="runtime.js"></script><script src="code.js"></script></body></html>\n'
+
+// Module specifiers written literally in the instrumented code: import
+// declarations and import() calls all became calls of the run-time's import.
+const IMPORT_CALL = new RegExp(`${RUNTIME.replace(/\$/g, '\\$')}\\.import\\(\\s*(["'])([^"'\\\\\\n]*)\\1`, 'g')
+// Module specifiers in the code as the user wrote it, so that an import the
+// TypeScript compiler dropped as unused is still seen. No backtracking on
+// long runs of spaces.
+const WRITTEN_IMPORT = /(?<![\w$])(?:from|import|require)\s*(?:\(\s*)?(["'`])([^"'`\s]+)\1/g
+
+function lineAt(code, offset) {
+  return code.slice(0, offset).split('\n').length
+}
+
+/** The specifiers that `pattern` finds in `code`, each once, with the line of its first use. */
+export function specifiersIn(code, pattern) {
+  const found = new Map()
+  for (const match of code.matchAll(pattern)) {
+    if (!found.has(match[2])) found.set(match[2], lineAt(code, match.index))
+  }
+  return found
+}
+
+async function buildRuntimeScript() {
+  const result = await build({
+    entryPoints: [PAGE_RUNTIME],
+    bundle: true,
+    format: 'iife',
+    globalName: '__tessikPage',
+    platform: 'browser',
+    write: false,
+    logLevel: 'silent',
+  })
+  return result.outputFiles[0].text
+}
+
+/**
+ * Answers `{ start({ tab, runId, source, code, opts }), shutdown() }`
+ * (`source` as the user wrote it, `code` compiled and instrumented); a started run
+ * is `{ runId, stop(), expand(id, ref) }` like a Node run.
+ */
+export function createBrowserRuns({ emit, log, dataDir, appOrigin = APP_ORIGIN }) {
+  const bundle = createPackageBundler(packageFolderOf(dataDir))
+  let server = null
+  let runtimeScript = null
+
+  /** The page's files, or `{ error }` with the entry that ends the run instead. */
+  async function pageFiles({ tab, runId, source, code, opts }) {
+    const written = specifiersIn(source, WRITTEN_IMPORT)
+    const imports = specifiersIn(code, IMPORT_CALL)
+    const nodeOnly = [...written.keys()].find((specifier) => isBuiltin(specifier))
+    const packages = [...imports.keys()].filter((specifier) => isBareSpecifier(specifier) && !isBuiltin(specifier))
+    const bundled = nodeOnly ? { nodeOnly } : await bundle(packages)
+    if (bundled.nodeOnly) {
+      const name = bundled.nodeOnly
+      return { error: { line: written.get(name) ?? imports.get(name) ?? null, text: `Error: “${name}” only exists in Node.js. Turn the Web switch off or use another module.`, msg: { id: 'eNodeOnly', args: { name } } } }
+    }
+    if (bundled.missing) {
+      return { error: { line: imports.get(bundled.missing) ?? null, text: `Error: Cannot find package '${bundled.missing}'`, missing: packageName(bundled.missing) } }
+    }
+    if (bundled.text) return { error: { line: null, text: `Error: the packages could not be made ready for the browser.\n${bundled.text}` } }
+    const config = { tab, runId, appOrigin, modules: bundled.modules, showUndefined: opts.showUndefined === true, nodeOnly: builtinModules }
+    runtimeScript ??= buildRuntimeScript()
+    return {
+      files: new Map([
+        ['index.html', INDEX_HTML],
+        ['runtime.js', `${await runtimeScript}\nvar __tessikRun = __tessikPage.startPage(${JSON.stringify(config)});\n`],
+        // The header shares the first line with the code, so lines stay the
+        // code's; a leading "#!" line becomes a comment.
+        ['code.js', `__tessikRun(async function (${RUNTIME}) {${code.replace(/^#!/, '//')}\n});\n`],
+        ...bundled.files,
+      ]),
+    }
+  }
+
+  return {
+    start(job) {
+      const tag = { tab: job.tab, runId: job.runId }
+      let stopped = false
+      let finished = false
+      let published = null
+
+      const finish = () => {
+        if (finished) return
+        finished = true
+        emit({ ev: 'done', ...tag })
+      }
+      ;(async () => {
+        const prepared = await pageFiles(job)
+        if (stopped) return
+        if (prepared.error) {
+          emit({ ev: 'entry', ...tag, kind: 'error', ...prepared.error })
+          return finish()
+        }
+        server ??= startPageServer()
+        const pages = await server
+        if (stopped) return
+        published = { pages, files: prepared.files }
+        emit({ ev: 'page', ...tag, url: pages.publish(job.runId, prepared.files) })
+      })().catch((error) => {
+        log.write(`browser run could not be prepared: ${error?.message ?? error}`)
+        if (stopped) return
+        emit({ ev: 'entry', ...tag, line: null, kind: 'error', text: `Error: ${error?.message ?? error}` })
+        finish()
+      })
+
+      return {
+        runId: job.runId,
+        stop() {
+          if (stopped) return
+          stopped = true
+          published?.pages.withdraw(job.runId, published.files)
+          finish()
+        },
+        expand(id, ref) {
+          // The page answers expansions itself; the engine holds no values.
+          emit({ ev: 'expanded', ...tag, ref, node: null })
+        },
+      }
+    },
+    async shutdown() {
+      if (server) (await server.catch(() => null))?.close()
+    },
+  }
+}

@@ -1,0 +1,127 @@
+// The run-time of a browser run's page, bundled into the page's runtime.js.
+// It gives the instrumented code what the Node run-time gives it (values,
+// declarations, loop guards, modules, the console) and reports to the
+// application's frame by window messages: entries, clear and done; it answers
+// the frame's pings and value expansions. It takes messages only from its
+// parent window and posts only to the application's origin.
+import { createValueSerializer } from '../values/serialize.mjs'
+
+const LOOP_LIMIT_MS = 1000
+const TURN_MS = 100
+const CODE_FILE = /\/code\.js:(\d+):\d+/
+
+/** `config`: { tab, runId, appOrigin, modules (specifier -> file), nodeOnly (names) }. */
+export function startPage(config) {
+  const serializer = createValueSerializer()
+  const serialize = (value) => serializer.serialize(value)
+  let ended = false
+  let started = false
+  // The loop guard's clock: it stands still while a loop keeps the page busy.
+  let turnedAt = Date.now()
+  const turns = setInterval(() => { turnedAt = Date.now() }, TURN_MS)
+
+  function post(message) {
+    if (window.parent === window) return
+    window.parent.postMessage({ pimzel: true, tab: config.tab, runId: config.runId, ...message }, config.appOrigin)
+  }
+
+  function entry(fields) {
+    if (!ended) post({ ev: 'entry', ...fields })
+  }
+
+  function end() {
+    if (ended) return
+    ended = true
+    clearInterval(turns)
+    post({ ev: 'done' })
+  }
+
+  window.addEventListener('message', (event) => {
+    if (event.source !== window.parent || event.data?.pimzel !== true) return
+    const { op, id, ref } = event.data
+    if (op === 'ping') post({ ev: 'pong' })
+    else if (op === 'expand') post({ ev: 'expanded', ref, node: serializer.expand(id) })
+  })
+
+  function lineOf(stack) {
+    return Number(CODE_FILE.exec(typeof stack === 'string' ? stack : '')?.[1]) || null
+  }
+  const callerLine = () => lineOf(new Error().stack?.split('\n').slice(2).join('\n'))
+
+  function errorText(error) {
+    try {
+      if (error instanceof Error) return `${error.name}: ${error.message}`
+      return `Uncaught ${typeof error === 'string' ? `'${error}'` : String(error)}`
+    } catch {
+      return 'Uncaught exception'
+    }
+  }
+
+  const STOPPED = Symbol('stopped')
+  function fail(error, line = lineOf(error?.stack)) {
+    if (ended || error?.[STOPPED]) return
+    entry({ line, kind: 'error', text: errorText(error) })
+    end()
+  }
+  function stop(fields) {
+    entry({ kind: 'error', ...fields })
+    end()
+    throw Object.assign(new Error(fields.text), { [STOPPED]: true })
+  }
+
+  window.addEventListener('error', (event) => {
+    const line = CODE_FILE.test(`${event.filename}:${event.lineno}:0`) ? event.lineno : null
+    fail(event.error ?? event.message, line ?? lineOf(event.error?.stack))
+  })
+  window.addEventListener('unhandledrejection', (event) => fail(event.reason))
+
+  const consoleKinds = { log: 'log', info: 'log', debug: 'log', warn: 'warn', error: 'error-log', trace: 'error-log' }
+  for (const [method, kind] of Object.entries(consoleKinds)) {
+    const original = console[method].bind(console)
+    console[method] = (...args) => {
+      entry({ line: callerLine(), kind, values: args.map(serialize) })
+      original(...args)
+    }
+  }
+  const clear = console.clear.bind(console)
+  console.clear = () => {
+    if (!ended) post({ ev: 'clear' })
+    clear()
+  }
+
+  function importModule(specifier) {
+    const name = String(specifier)
+    if (config.nodeOnly.includes(name) || name.startsWith('node:')) {
+      stop({ line: callerLine(), text: `Error: “${name}” only exists in Node.js. Turn the Web switch off or use another module.`, msg: { id: 'eNodeOnly', args: { name } } })
+    }
+    if (Object.hasOwn(config.modules, name)) {
+      return import(new URL(config.modules[name], location.href).href).then((module) => module.namespace)
+    }
+    return import(name)
+  }
+
+  const runtime = {
+    value(line, value) {
+      if (value !== undefined || config.showUndefined) entry({ line, kind: 'result', values: [serialize(value)] })
+      return value
+    },
+    declared(line, values) {
+      if (config.showUndefined || values.some((v) => v !== undefined)) entry({ line, kind: 'result', values: values.map(serialize) })
+    },
+    loop(line) {
+      if (Date.now() - turnedAt < LOOP_LIMIT_MS) return
+      stop({ line, text: `RangeError: possible infinite loop on line ${line}. Loop protection stopped it.`, msg: { id: 'eLoop', args: { line } } })
+    },
+    import: importModule,
+    meta: { url: location.href, resolve: (specifier) => new URL(specifier, location.href).href },
+  }
+
+  // A page whose code did not even parse has nothing more to do.
+  document.addEventListener('DOMContentLoaded', () => { if (!started) end() })
+
+  /** Called by code.js with the run's code as a function of its run-time. */
+  return function run(body) {
+    started = true
+    body(runtime).then(end, (error) => fail(error))
+  }
+}

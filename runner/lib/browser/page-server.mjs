@@ -1,0 +1,67 @@
+// The loopback server of browser runs' pages. It serves only files held in
+// memory for live runs, at http://127.0.0.1:<port>/<secret>/<runId>/, where
+// the secret is drawn when the server starts: no other page on this computer
+// can guess an address, and a request whose Host header is not the server's
+// own address is refused, so a web page cannot reach it through a rebound
+// DNS name.
+import { randomBytes, timingSafeEqual } from 'node:crypto'
+import { createServer } from 'node:http'
+
+const CONTENT_TYPES = {
+  html: 'text/html; charset=utf-8',
+  js: 'text/javascript; charset=utf-8',
+}
+
+function contentType(path) {
+  return CONTENT_TYPES[path.slice(path.lastIndexOf('.') + 1)] ?? 'application/octet-stream'
+}
+
+function answer(response, status, headers = {}, body = '') {
+  response.writeHead(status, { 'cache-control': 'no-store', 'x-content-type-options': 'nosniff', ...headers })
+  response.end(body)
+}
+
+/** Starts the server; answers `{ publish(runId, files), withdraw(runId, files), close() }`. */
+export async function startPageServer() {
+  const secret = randomBytes(16).toString('hex')
+  const pages = new Map()
+  const server = createServer((request, response) => {
+    if (request.headers.host !== host) return answer(response, 421, {}, 'Wrong host.')
+    if (request.method !== 'GET' && request.method !== 'HEAD') return answer(response, 405, { allow: 'GET, HEAD' })
+    const [, given = '', runId = '', ...rest] = new URL(request.url, 'http://x').pathname.split('/')
+    const file = isSecret(given) ? pages.get(runId)?.get(rest.join('/') || 'index.html') : undefined
+    if (file === undefined) return answer(response, 404, {}, 'Not found.')
+    const body = Buffer.from(file)
+    answer(response, 200, { 'content-type': contentType(rest.join('/') || 'index.html'), 'content-length': body.length },
+      request.method === 'HEAD' ? '' : body)
+  })
+
+  function isSecret(given) {
+    const bytes = Buffer.from(given)
+    return bytes.length === secret.length && timingSafeEqual(bytes, Buffer.from(secret))
+  }
+
+  await new Promise((resolve, reject) => {
+    server.once('error', reject)
+    server.listen(0, '127.0.0.1', resolve)
+  })
+  // Pages keep connections open; they must not hold the engine when it ends.
+  server.unref()
+  const host = `127.0.0.1:${server.address().port}`
+
+  return {
+    /** Serves `files` (a map from path to text) for a run; answers the page's address. */
+    publish(runId, files) {
+      pages.set(String(runId), files)
+      return `http://${host}/${secret}/${runId}/`
+    },
+    /** Stops serving the run's files, unless another run took its address since. */
+    withdraw(runId, files) {
+      if (pages.get(String(runId)) === files) pages.delete(String(runId))
+    },
+    close() {
+      server.closeAllConnections()
+      server.close()
+    },
+  }
+}

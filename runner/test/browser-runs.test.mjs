@@ -1,0 +1,190 @@
+import { test } from 'node:test'
+import assert from 'node:assert/strict'
+import { request as httpRequest, createServer } from 'node:http'
+import { mkdir, mkdtemp, writeFile } from 'node:fs/promises'
+import { tmpdir } from 'node:os'
+import { join } from 'node:path'
+import { chromium } from 'playwright-core'
+import { startEngine } from './engine-process.mjs'
+import { createBrowserRuns } from '../lib/browser/browser-runs.mjs'
+import { compile } from '../lib/code/compile.mjs'
+import { instrument } from '../lib/code/instrument.mjs'
+
+const PAGE_URL = /^http:\/\/127\.0\.0\.1:\d+\/[0-9a-f]{32,}\/\d+\/$/
+const OPTIONS = { expressionResults: true, showUndefined: false, loopProtection: true, magicComments: true, typescript: true, jsx: true }
+
+/** Sends a browser run and collects its events until `page` or `done`. */
+async function browserRun(engine, code, runId = 1) {
+  const events = []
+  const settled = engine.next((msg) => {
+    if (msg.tab !== 't1' || msg.runId !== runId) return false
+    events.push(msg)
+    return msg.ev === 'page' || msg.ev === 'done'
+  })
+  engine.send({ op: 'run', tab: 't1', runId, code, opts: {}, runtime: 'browser', lang: 'en', env: {} })
+  await settled
+  return events
+}
+
+/** A raw request, so that the Host header can be anything. */
+function get(url, { host, method = 'GET' } = {}) {
+  const target = new URL(url)
+  return new Promise((resolve, reject) => {
+    const req = httpRequest({ host: target.hostname, port: target.port, path: target.pathname, method, headers: host ? { host } : {} }, (res) => {
+      let body = ''
+      res.setEncoding('utf8').on('data', (chunk) => { body += chunk })
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body }))
+    })
+    req.on('error', reject)
+    req.end()
+  })
+}
+
+test('a browser run is served on loopback at a secret address, to its own host only', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  const [page] = await browserRun(engine, 'const a = 1\na')
+  assert.equal(page.ev, 'page')
+  assert.match(page.url, PAGE_URL)
+  assert.ok(page.url.endsWith('/1/'))
+
+  const served = await get(page.url)
+  assert.equal(served.status, 200)
+  assert.match(served.headers['content-type'], /^text\/html/)
+  assert.equal(served.headers['cache-control'], 'no-store')
+  const { port, pathname } = new URL(page.url)
+  const secret = pathname.split('/')[1]
+  const refused = [
+    [page.url, { host: `localhost:${port}` }],
+    [page.url, { host: `evil.example:${port}` }],
+    [page.url, { host: '127.0.0.1' }],
+    [page.url, { method: 'POST' }],
+    [page.url.replace(secret, secret.replace(/^./, (c) => (c === '0' ? '1' : '0'))), {}],
+    [page.url.replace(`/${secret}/`, '/'), {}],
+    [page.url.replace('/1/', '/2/'), {}],
+    [`${page.url}missing.js`, {}],
+  ]
+  for (const [url, options] of refused) {
+    const answer = await get(url, options)
+    assert.ok(answer.status >= 400, `${url} ${JSON.stringify(options)} gave ${answer.status}`)
+    assert.equal(answer.headers['cache-control'], 'no-store')
+  }
+  assert.equal((await get(page.url.replace(secret, secret.slice(1) + '0'))).status, 404)
+
+  // The page stays while it is shown: no done until the run is stopped,
+  // which takes the page away.
+  assert.ok(!engine.lines.some((line) => JSON.parse(line).ev === 'done'))
+  const done = engine.next((msg) => msg.ev === 'done' && msg.runId === 1)
+  engine.send({ op: 'stop', tab: 't1', runId: 1 })
+  await done
+  assert.equal((await get(page.url)).status, 404)
+})
+
+test('importing a Node.js module or a missing package ends a browser run without a page', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  const cases = [
+    ["import fs from 'fs'", { line: 1, msg: { id: 'eNodeOnly', args: { name: 'fs' } } }],
+    ["const a = 1\nconst { join } = await import('node:path')", { line: 2, msg: { id: 'eNodeOnly', args: { name: 'node:path' } } }],
+    ["import x from 'not-installed/sub'\nx", { line: 1, missing: 'not-installed' }],
+  ]
+  let runId = 0
+  for (const [code, expected] of cases) {
+    const events = await browserRun(engine, code, ++runId)
+    assert.deepEqual(events.map((event) => event.ev), ['entry', 'done'], code)
+    const [entry] = events
+    assert.equal(entry.kind, 'error')
+    assert.equal(entry.line, expected.line, code)
+    if (expected.msg) {
+      assert.deepEqual(entry.msg, expected.msg)
+      assert.equal(entry.text, `Error: “${expected.msg.args.name}” only exists in Node.js. Turn the Web switch off or use another module.`)
+    } else {
+      assert.equal(entry.missing, expected.missing)
+    }
+  }
+})
+
+/** A page on another loopback port that frames a run's page and keeps the messages it posts. */
+async function startTestFrame() {
+  const html = `<!doctype html><body><script>
+    window.received = []
+    window.addEventListener('message', (event) => {
+      const frame = document.querySelector('iframe')
+      if (frame && event.source === frame.contentWindow) window.received.push(event.data)
+    })
+    window.show = (url) => {
+      const frame = document.createElement('iframe')
+      frame.src = url
+      document.body.append(frame)
+    }
+    window.post = (message) => {
+      const frame = document.querySelector('iframe')
+      frame.contentWindow.postMessage({ pimzel: true, ...message }, new URL(frame.src).origin)
+    }
+  </script></body>`
+  const server = createServer((request, response) => {
+    response.writeHead(200, { 'content-type': 'text/html' })
+    response.end(html)
+  })
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve))
+  return { origin: `http://127.0.0.1:${server.address().port}`, close: () => server.close() }
+}
+
+/** A package folder holding one CommonJS package, written without npm. */
+async function packageFolder() {
+  const dataDir = await mkdtemp(join(tmpdir(), 'tessik-browser-'))
+  const tiny = join(dataDir, 'packages', 'node_modules', 'tiny')
+  await mkdir(tiny, { recursive: true })
+  await writeFile(join(tiny, 'package.json'), JSON.stringify({ name: 'tiny', version: '1.0.0', main: 'index.js' }))
+  await writeFile(join(tiny, 'index.js'), 'exports.greet = (name) => `hello ${name}`\n')
+  return dataDir
+}
+
+test('a served page talks to its parent frame in Chromium: entries, done, pong and expansions', { timeout: 60_000 }, async (t) => {
+  const frame = await startTestFrame()
+  t.after(() => frame.close())
+  const events = []
+  const runs = createBrowserRuns({ emit: (msg) => events.push(msg), log: { write() {} }, dataDir: await packageFolder(), appOrigin: frame.origin })
+  t.after(() => runs.shutdown())
+  const source = [
+    "import { greet } from 'tiny'",
+    "greet('web')",
+    "console.log('hi', 2)",
+    'const deep = { a: { b: { c: { d: 1 } } } }',
+    'deep',
+  ].join('\n')
+  const code = instrument(compile(source, OPTIONS).code, OPTIONS).code
+  runs.start({ tab: 't1', runId: 7, source, code, opts: OPTIONS })
+  for (let i = 0; i < 200 && !events.some((event) => event.ev === 'page'); i++) await new Promise((resolve) => setTimeout(resolve, 25))
+  const page = events.find((event) => event.ev === 'page')
+  assert.ok(page, JSON.stringify(events))
+
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  })
+  t.after(() => browser.close())
+  const tab = await browser.newPage()
+  await tab.goto(`${frame.origin}/`)
+  await tab.evaluate((url) => window.show(url), page.url)
+  const first = (ev) => tab.waitForFunction((name) => window.received.find((m) => m.ev === name), ev).then((found) => found.jsonValue())
+  await first('done')
+  const messages = await tab.evaluate(() => window.received)
+  assert.ok(messages.every((m) => m.pimzel === true && m.tab === 't1' && m.runId === 7))
+  const entries = messages.filter((m) => m.ev === 'entry')
+  assert.deepEqual(entries.slice(0, 2).map((m) => [m.line, m.kind, m.values[0].v]), [[2, 'result', 'hello web'], [3, 'log', 'hi']])
+  assert.equal(messages.at(-1).ev, 'done')
+  const handle = entries[2].values[0].items[0].v.items[0].v.items[0].v
+  assert.equal(handle.t, 'handle')
+
+  // Still answering after its own end.
+  await tab.evaluate((id) => {
+    window.post({ op: 'ping' })
+    window.post({ op: 'expand', id, ref: '12' })
+  }, handle.id)
+  await first('pong')
+  const expanded = await first('expanded')
+  assert.equal(expanded.ref, '12')
+  assert.deepEqual(expanded.node.items[0], { k: 'd', v: { t: 'number', v: '1' } })
+  assert.ok(!events.some((event) => event.ev === 'done'), 'the engine sends no done while the page is shown')
+})
