@@ -1,4 +1,4 @@
-import { test } from 'node:test'
+import { after, before, describe, it, test } from 'node:test'
 import assert from 'node:assert/strict'
 import { request as httpRequest, createServer } from 'node:http'
 import { mkdir, mkdtemp, writeFile } from 'node:fs/promises'
@@ -83,8 +83,13 @@ test('a browser run is served on loopback at a secret address, to its own host o
 test('importing a Node.js module or a missing package ends a browser run without a page', async (t) => {
   const engine = await startEngine()
   t.after(() => engine.end())
+  const needsFs = join(engine.dataDir, 'packages', 'node_modules', 'needs-fs')
+  await mkdir(needsFs, { recursive: true })
+  await writeFile(join(needsFs, 'package.json'), JSON.stringify({ name: 'needs-fs', version: '1.0.0' }))
+  await writeFile(join(needsFs, 'index.js'), "module.exports = require('fs').readFileSync\n")
   const cases = [
     ["import fs from 'fs'", { line: 1, msg: { id: 'eNodeOnly', args: { name: 'fs' } } }],
+    ["import read from 'needs-fs'\nread", { line: null, msg: { id: 'eNodeOnly', args: { name: 'fs' } } }],
     ["const a = 1\nconst { join } = await import('node:path')", { line: 2, msg: { id: 'eNodeOnly', args: { name: 'node:path' } } }],
     ["import x from 'not-installed/sub'\nx", { line: 1, missing: 'not-installed' }],
   ]
@@ -113,6 +118,8 @@ async function startTestFrame() {
       if (frame && event.source === frame.contentWindow) window.received.push(event.data)
     })
     window.show = (url) => {
+      document.querySelector('iframe')?.remove()
+      window.received = []
       const frame = document.createElement('iframe')
       frame.src = url
       document.body.append(frame)
@@ -140,51 +147,94 @@ async function packageFolder() {
   return dataDir
 }
 
-test('a served page talks to its parent frame in Chromium: entries, done, pong and expansions', { timeout: 60_000 }, async (t) => {
-  const frame = await startTestFrame()
-  t.after(() => frame.close())
+describe('served pages in Chromium, framed by a test page', () => {
   const events = []
-  const runs = createBrowserRuns({ emit: (msg) => events.push(msg), log: { write() {} }, dataDir: await packageFolder(), appOrigin: frame.origin })
-  t.after(() => runs.shutdown())
-  const source = [
-    "import { greet } from 'tiny'",
-    "greet('web')",
-    "console.log('hi', 2)",
-    'const deep = { a: { b: { c: { d: 1 } } } }',
-    'deep',
-  ].join('\n')
-  const code = instrument(compile(source, OPTIONS).code, OPTIONS).code
-  runs.start({ tab: 't1', runId: 7, source, code, opts: OPTIONS })
-  for (let i = 0; i < 200 && !events.some((event) => event.ev === 'page'); i++) await new Promise((resolve) => setTimeout(resolve, 25))
-  const page = events.find((event) => event.ev === 'page')
-  assert.ok(page, JSON.stringify(events))
+  let frame
+  let runs
+  let browser
+  let tab
+  let runId = 0
 
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  before(async () => {
+    frame = await startTestFrame()
+    runs = createBrowserRuns({ emit: (msg) => events.push(msg), log: { write() {} }, dataDir: await packageFolder(), appOrigin: frame.origin })
+    browser = await chromium.launch({
+      executablePath: '/usr/bin/chromium',
+      args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    })
+    tab = await browser.newPage()
+    await tab.goto(`${frame.origin}/`)
   })
-  t.after(() => browser.close())
-  const tab = await browser.newPage()
-  await tab.goto(`${frame.origin}/`)
-  await tab.evaluate((url) => window.show(url), page.url)
-  const first = (ev) => tab.waitForFunction((name) => window.received.find((m) => m.ev === name), ev).then((found) => found.jsonValue())
-  await first('done')
-  const messages = await tab.evaluate(() => window.received)
-  assert.ok(messages.every((m) => m.pimzel === true && m.tab === 't1' && m.runId === 7))
-  const entries = messages.filter((m) => m.ev === 'entry')
-  assert.deepEqual(entries.slice(0, 2).map((m) => [m.line, m.kind, m.values[0].v]), [[2, 'result', 'hello web'], [3, 'log', 'hi']])
-  assert.equal(messages.at(-1).ev, 'done')
-  const handle = entries[2].values[0].items[0].v.items[0].v.items[0].v
-  assert.equal(handle.t, 'handle')
+  after(async () => {
+    await browser?.close()
+    await runs?.shutdown()
+    frame?.close()
+  })
 
-  // Still answering after its own end.
-  await tab.evaluate((id) => {
-    window.post({ op: 'ping' })
-    window.post({ op: 'expand', id, ref: '12' })
-  }, handle.id)
-  await first('pong')
-  const expanded = await first('expanded')
-  assert.equal(expanded.ref, '12')
-  assert.deepEqual(expanded.node.items[0], { k: 'd', v: { t: 'number', v: '1' } })
-  assert.ok(!events.some((event) => event.ev === 'done'), 'the engine sends no done while the page is shown')
+  /** Runs `source` as a browser run, shows its page in the test frame, and answers the messages until done. */
+  async function showRun(source, options = OPTIONS) {
+    const id = ++runId
+    const compiled = compile(source, options)
+    runs.start({ tab: 't1', runId: id, source, code: instrument(compiled.code, options).code, opts: options })
+    let page
+    for (let i = 0; i < 200 && !(page = events.find((event) => event.ev === 'page' && event.runId === id)); i++) {
+      await new Promise((resolve) => setTimeout(resolve, 25))
+    }
+    assert.ok(page, JSON.stringify(events))
+    await tab.evaluate((url) => window.show(url), page.url)
+    await first('done')
+    const messages = await tab.evaluate(() => window.received)
+    assert.ok(messages.every((m) => m.pimzel === true && m.tab === 't1' && m.runId === id))
+    return messages
+  }
+
+  const first = (ev) => tab.waitForFunction((name) => window.received.find((m) => m.ev === name), ev).then((found) => found.jsonValue())
+
+  it('delivers entries and done, then later entries, pongs and expansions', async () => {
+    const messages = await showRun([
+      "import { greet } from 'tiny'",
+      "greet('web')",
+      "console.log('hi', 2)",
+      'const deep = { a: { b: { c: { d: 1 } } } }',
+      'deep',
+      "setTimeout(() => console.log('later'), 50)",
+    ].join('\n'))
+    const entries = messages.filter((m) => m.ev === 'entry')
+    assert.deepEqual(entries.slice(0, 2).map((m) => [m.line, m.kind, m.values[0].v]), [[2, 'result', 'hello web'], [3, 'log', 'hi']])
+    assert.equal(messages.at(-1).ev, 'done')
+    const handle = entries[2].values[0].items[0].v.items[0].v.items[0].v
+    assert.equal(handle.t, 'handle')
+    // The page lives on after its code: what it logs later is posted too.
+    await tab.waitForFunction(() => window.received.some((m) => m.ev === 'entry' && m.line === 6 && m.values[0].v === 'later'))
+
+    // Still answering after its own end.
+    await tab.evaluate((id) => {
+      window.post({ op: 'ping' })
+      window.post({ op: 'expand', id, ref: '12' })
+    }, handle.id)
+    await first('pong')
+    const expanded = await first('expanded')
+    assert.equal(expanded.ref, '12')
+    assert.deepEqual(expanded.node.items[0], { k: 'd', v: { t: 'number', v: '1' } })
+    assert.ok(!events.some((event) => event.ev === 'done'), 'the engine sends no done while the page is shown')
+  })
+
+  it('ends with an error entry on a throw, a syntax error or an endless loop', async () => {
+    const plain = { ...OPTIONS, typescript: false, jsx: false }
+    const cases = [
+      ['const a = 1\nthrow new TypeError("bad")\n2', { line: 2, text: 'TypeError: bad' }],
+      ['const a = 1\nawait Promise.reject(new RangeError("later"))', { line: 2, text: 'RangeError: later' }],
+      ['1\nlet = = 2', { line: 2, kind: 'error' }, plain],
+      ['let n = 0\nwhile (true) { n++ }', { line: 2, msg: { id: 'eLoop', args: { line: 2 } } }],
+    ]
+    for (const [source, expected, options] of cases) {
+      const messages = await showRun(source, options)
+      const errors = messages.filter((m) => m.ev === 'entry' && m.kind === 'error')
+      assert.equal(errors.length, 1, source)
+      assert.equal(errors[0].line, expected.line, source)
+      if (expected.text) assert.equal(errors[0].text, expected.text)
+      if (expected.msg) assert.deepEqual(errors[0].msg, expected.msg)
+      assert.equal(messages.at(-1).ev, 'done', source)
+    }
+  })
 })

@@ -3,7 +3,9 @@
 // declarations, loop guards, modules, the console) and reports to the
 // application's frame by window messages: entries, clear and done; it answers
 // the frame's pings and value expansions. It takes messages only from its
-// parent window and posts only to the application's origin.
+// parent window and posts only to the application's origin. The page lives
+// on after its code has finished ("done"): its timers and event handlers may
+// still log and fail, and those entries are posted too.
 import { createValueSerializer } from '../values/serialize.mjs'
 
 const LOOP_LIMIT_MS = 1000
@@ -18,7 +20,7 @@ export function startPage(config) {
   let started = false
   // The loop guard's clock: it stands still while a loop keeps the page busy.
   let turnedAt = Date.now()
-  const turns = setInterval(() => { turnedAt = Date.now() }, TURN_MS)
+  setInterval(() => { turnedAt = Date.now() }, TURN_MS)
 
   function post(message) {
     if (window.parent === window) return
@@ -26,13 +28,12 @@ export function startPage(config) {
   }
 
   function entry(fields) {
-    if (!ended) post({ ev: 'entry', ...fields })
+    post({ ev: 'entry', ...fields })
   }
 
   function end() {
     if (ended) return
     ended = true
-    clearInterval(turns)
     post({ ev: 'done' })
   }
 
@@ -46,7 +47,7 @@ export function startPage(config) {
   function lineOf(stack) {
     return Number(CODE_FILE.exec(typeof stack === 'string' ? stack : '')?.[1]) || null
   }
-  const callerLine = () => lineOf(new Error().stack?.split('\n').slice(2).join('\n'))
+  const callerLine = () => lineOf(new Error().stack)
 
   function errorText(error) {
     try {
@@ -59,7 +60,7 @@ export function startPage(config) {
 
   const STOPPED = Symbol('stopped')
   function fail(error, line = lineOf(error?.stack)) {
-    if (ended || error?.[STOPPED]) return
+    if (error?.[STOPPED]) return
     entry({ line, kind: 'error', text: errorText(error) })
     end()
   }
@@ -85,7 +86,7 @@ export function startPage(config) {
   }
   const clear = console.clear.bind(console)
   console.clear = () => {
-    if (!ended) post({ ev: 'clear' })
+    post({ ev: 'clear' })
     clear()
   }
 
