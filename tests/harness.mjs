@@ -8,7 +8,7 @@
 //   await app.close()
 //   await display.stop()
 import { spawn, execFile } from 'node:child_process'
-import { existsSync, mkdtempSync } from 'node:fs'
+import { mkdtempSync } from 'node:fs'
 import { createServer } from 'node:net'
 import { tmpdir } from 'node:os'
 import { dirname, join, resolve } from 'node:path'
@@ -64,13 +64,28 @@ function stopProcess(child, signal = 'SIGTERM') {
   })
 }
 
+// The display number a starting Xvfb writes on descriptor 3.
+function displayNumberOf(xvfb) {
+  return new Promise((resolveNumber, reject) => {
+    let written = ''
+    let stderr = ''
+    xvfb.stderr.on('data', (chunk) => (stderr += chunk))
+    xvfb.stdio[3].on('data', (chunk) => {
+      written += chunk
+      if (written.includes('\n')) resolveNumber(Number(written.trim()))
+    })
+    xvfb.once('exit', (code, signal) => reject(new Error(`Xvfb ended (${signal ?? code}) before it was ready: ${stderr.trim()}`)))
+  })
+}
+
 // An X display of its own for each test file, so tests never share windows.
 export async function startDisplay({ windowManager = false, size = '1600x1000x24' } = {}) {
-  let number = 90 + (process.pid % 400)
-  while (existsSync(`/tmp/.X${number}-lock`) || existsSync(`/tmp/.X11-unix/X${number}`)) number++
-  const display = `:${number}`
-  const xvfb = spawn('Xvfb', [display, '-screen', '0', size, '-nolisten', 'tcp', '-noreset'], { stdio: 'ignore' })
-  await waitFor(`Xvfb on ${display}`, () => existsSync(`/tmp/.X11-unix/X${number}`))
+  // Xvfb takes the first free display number and writes it once it accepts
+  // clients: a number chosen here could be taken by another test's Xvfb first.
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', size, '-nolisten', 'tcp', '-noreset'], {
+    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+  })
+  const display = `:${await displayNumberOf(xvfb)}`
   let wm
   if (windowManager) {
     wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore', env: { ...process.env, DISPLAY: display } })

@@ -65,6 +65,17 @@ export async function focusEditor(app) {
 export async function drag(app, from, to, steps = 8) {
   const geometry = await app.geometry()
   const at = (point) => [String(geometry.x + point.x), String(geometry.y + point.y)]
+  // X input reaches the page a while after xdotool returns, later still on a
+  // busy machine: the drag is over once the page has seen this press released.
+  await app.execute(`
+    const from = arguments[0]
+    window.__dragReleased = false
+    const press = (e) => {
+      if (Math.abs(e.clientX - from.x) > 1 || Math.abs(e.clientY - from.y) > 1) return
+      window.removeEventListener('pointerdown', press, true)
+      window.addEventListener('pointerup', () => { window.__dragReleased = true }, { capture: true, once: true })
+    }
+    window.addEventListener('pointerdown', press, true)`, from)
   await app.display.x('xdotool', ['mousemove', ...at(from), 'mousedown', '1'])
   for (let step = 1; step <= steps; step++) {
     const point = { x: from.x + ((to.x - from.x) * step) / steps, y: from.y + ((to.y - from.y) * step) / steps }
@@ -72,4 +83,5 @@ export async function drag(app, from, to, steps = 8) {
   }
   // Hold still a moment as a hand would: the view may still be coalescing the last moves.
   await app.display.x('xdotool', ['sleep', '0.15', 'mouseup', '1'])
+  await app.waitFor('the page to see the drag end', () => app.execute('return window.__dragReleased'))
 }

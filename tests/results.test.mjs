@@ -68,7 +68,8 @@ describe('the results beside the code', () => {
   it('shows a thrown error at its line and marks the line', async () => {
     await press(app, 'End', 'Return')
     await typeText(app, "throw new TypeError('boom')")
-    const groups = await groupsWhen(app, 'the error entry', (g) => g.some((x) => x.err))
+    // Lines typed halfway fail too: wait for the whole line's error.
+    const groups = await groupsWhen(app, 'the error entry', (g) => g.some((x) => x.err && x.text.includes('boom')))
     const lines = (await app.execute(readCode)).split('\n')
     const thrown = lines.findIndex((line) => line.includes('throw new TypeError')) + 1
     const error = groups.find((g) => g.err)
@@ -88,13 +89,18 @@ describe('the results beside the code', () => {
     const nest = (depth) => (depth === 0 ? "'bottom'" : `{ level${depth}: ${nest(depth - 1)} }`)
     await typeText(app, `;(${nest(10)})`)
     await groupsWhen(app, 'the nested value', (g) => g.some((x) => x.text.includes('level10')))
+    const countArrows = `return document.querySelectorAll('.output .v-arrow').length`
     for (let opened = 0; opened < 12; opened++) {
       const shown = await app.execute(`return document.querySelector('.output').textContent.includes("'bottom'")`)
       if (shown && opened > 0) break
+      const arrows = await app.execute(countArrows)
       await app.execute(`
         const closed = [...document.querySelectorAll('.output .v-arrow:not(.open)')]
         closed[closed.length - 1].click()`)
-      await new Promise((r) => setTimeout(r, 150))
+      // The level comes from the engine: wait for its arrow, or for the innermost string.
+      await app.waitFor('the next level', async () =>
+        (await app.execute(countArrows)) > arrows ||
+        (await app.execute(`return document.querySelector('.output').textContent.includes("'bottom'")`)))
     }
     const text = await app.waitFor('the deepest level', async () => {
       const t = await app.execute(`return document.querySelector('.output').textContent`)
@@ -113,10 +119,11 @@ describe('the results beside the code', () => {
     const code = await app.execute(readCode)
 
     // The layout changed a setting, so the session is saved 400 ms later.
-    await new Promise((r) => setTimeout(r, 1000))
-    await app.close()
     const sessionFile = join(dataHome, 'tessik', 'session.json')
-    const saved = JSON.parse(readFileSync(sessionFile, 'utf8'))
+    const savedSession = () => JSON.parse(readFileSync(sessionFile, 'utf8'))
+    await app.waitFor('the session with the new split', () => savedSession().settings.split === 90)
+    await app.close()
+    const saved = savedSession()
     assert.equal(saved.settings.split, 90)
 
     // Start stacked this time, for the second screenshot.
