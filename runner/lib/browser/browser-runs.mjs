@@ -9,6 +9,7 @@ import { builtinModules, isBuiltin } from 'node:module'
 import { fileURLToPath } from 'node:url'
 import { build } from 'esbuild'
 import { RUNTIME } from '../code/runtime-name.mjs'
+import { failure } from '../failure.mjs'
 import { isBareSpecifier, packageName } from '../package-name.mjs'
 import { packageFolderOf } from '../packages/folder.mjs'
 import { startPageServer } from './page-server.mjs'
@@ -55,6 +56,19 @@ async function buildRuntimeScript() {
   return result.outputFiles[0].text
 }
 
+/** The error entry for code whose modules cannot be loaded in the browser, or null. */
+function endingEntry(bundled, lineOf) {
+  if (bundled.nodeOnly) {
+    const { message, msg } = failure('eNodeOnly', { name: bundled.nodeOnly })
+    return { line: lineOf(bundled.nodeOnly), text: message, msg }
+  }
+  if (bundled.missing) {
+    return { line: lineOf(bundled.missing), text: `Error: Cannot find package '${bundled.missing}'`, missing: packageName(bundled.missing) }
+  }
+  if (bundled.text) return { line: null, text: `Error: the packages could not be made ready for the browser.\n${bundled.text}` }
+  return null
+}
+
 /**
  * Answers `{ start({ tab, runId, source, code, opts }), shutdown() }`
  * (`source` as the user wrote it, `code` compiled and instrumented); a started run
@@ -63,7 +77,17 @@ async function buildRuntimeScript() {
 export function createBrowserRuns({ emit, log, dataDir, appOrigin = APP_ORIGIN }) {
   const bundle = createPackageBundler(packageFolderOf(dataDir))
   let server = null
-  let runtimeScript = null
+
+  /** Starts `start()` once; a failure is not kept, so the next use tries again. */
+  function once(start) {
+    let promise = null
+    return () => (promise ??= start().catch((error) => {
+      promise = null
+      throw error
+    }))
+  }
+  const pageServer = once(startPageServer)
+  const runtimeScript = once(buildRuntimeScript)
 
   /** The page's files, or `{ error }` with the entry that ends the run instead. */
   async function pageFiles({ tab, runId, source, code, opts }) {
@@ -72,20 +96,13 @@ export function createBrowserRuns({ emit, log, dataDir, appOrigin = APP_ORIGIN }
     const nodeOnly = [...written.keys()].find((specifier) => isBuiltin(specifier))
     const packages = [...imports.keys()].filter((specifier) => isBareSpecifier(specifier) && !isBuiltin(specifier))
     const bundled = nodeOnly ? { nodeOnly } : await bundle(packages)
-    if (bundled.nodeOnly) {
-      const name = bundled.nodeOnly
-      return { error: { line: written.get(name) ?? imports.get(name) ?? null, text: `Error: “${name}” only exists in Node.js. Turn the Web switch off or use another module.`, msg: { id: 'eNodeOnly', args: { name } } } }
-    }
-    if (bundled.missing) {
-      return { error: { line: imports.get(bundled.missing) ?? null, text: `Error: Cannot find package '${bundled.missing}'`, missing: packageName(bundled.missing) } }
-    }
-    if (bundled.text) return { error: { line: null, text: `Error: the packages could not be made ready for the browser.\n${bundled.text}` } }
+    const error = endingEntry(bundled, (specifier) => written.get(specifier) ?? imports.get(specifier) ?? null)
+    if (error) return { error }
     const config = { tab, runId, appOrigin, modules: bundled.modules, showUndefined: opts.showUndefined === true, nodeOnly: builtinModules }
-    runtimeScript ??= buildRuntimeScript()
     return {
       files: new Map([
         ['index.html', INDEX_HTML],
-        ['runtime.js', `${await runtimeScript}\nvar __tessikRun = __tessikPage.startPage(${JSON.stringify(config)});\n`],
+        ['runtime.js', `${await runtimeScript()}\nvar __tessikRun = __tessikPage.startPage(${JSON.stringify(config)});\n`],
         // The header shares the first line with the code, so lines stay the
         // code's; a leading "#!" line becomes a comment.
         ['code.js', `__tessikRun(async function (${RUNTIME}) {${code.replace(/^#!/, '//')}\n});\n`],
@@ -113,7 +130,7 @@ export function createBrowserRuns({ emit, log, dataDir, appOrigin = APP_ORIGIN }
           emit({ ev: 'entry', ...tag, kind: 'error', ...prepared.error })
           return finish()
         }
-        server ??= startPageServer()
+        server = pageServer()
         const pages = await server
         if (stopped) return
         published = { pages, files: prepared.files }

@@ -7,6 +7,7 @@
 // on after its code has finished ("done"): its timers and event handlers may
 // still log and fail, and those entries are posted too.
 import { createValueSerializer } from '../values/serialize.mjs'
+import { failure } from '../failure.mjs'
 
 const LOOP_LIMIT_MS = 1000
 const TURN_MS = 100
@@ -64,10 +65,12 @@ export function startPage(config) {
     entry({ line, kind: 'error', text: errorText(error) })
     end()
   }
-  function stop(fields) {
-    entry({ kind: 'error', ...fields })
+  /** Ends the run with the engine's message `id` and stops the code that ran into it. */
+  function stop(line, id, args) {
+    const { message, msg } = failure(id, args)
+    entry({ line, kind: 'error', text: message, msg })
     end()
-    throw Object.assign(new Error(fields.text), { [STOPPED]: true })
+    throw Object.assign(new Error(message), { [STOPPED]: true })
   }
 
   window.addEventListener('error', (event) => {
@@ -93,7 +96,7 @@ export function startPage(config) {
   function importModule(specifier) {
     const name = String(specifier)
     if (config.nodeOnly.includes(name) || name.startsWith('node:')) {
-      stop({ line: callerLine(), text: `Error: “${name}” only exists in Node.js. Turn the Web switch off or use another module.`, msg: { id: 'eNodeOnly', args: { name } } })
+      stop(callerLine(), 'eNodeOnly', { name })
     }
     if (Object.hasOwn(config.modules, name)) {
       return import(new URL(config.modules[name], location.href).href).then((module) => module.namespace)
@@ -111,7 +114,7 @@ export function startPage(config) {
     },
     loop(line) {
       if (Date.now() - turnedAt < LOOP_LIMIT_MS) return
-      stop({ line, text: `RangeError: possible infinite loop on line ${line}. Loop protection stopped it.`, msg: { id: 'eLoop', args: { line } } })
+      stop(line, 'eLoop', { line })
     },
     import: importModule,
     meta: { url: location.href, resolve: (specifier) => new URL(specifier, location.href).href },
