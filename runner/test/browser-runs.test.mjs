@@ -198,10 +198,15 @@ describe('served pages in Chromium, framed by a test page', () => {
       'const deep = { a: { b: { c: { d: 1 } } } }',
       'deep',
       "setTimeout(() => console.log('later'), 50)",
+      "console.warn('%s is %d%%', 'n', 5, { x: 1 })",
     ].join('\n'))
     const entries = messages.filter((m) => m.ev === 'entry')
     assert.deepEqual(entries.slice(0, 2).map((m) => [m.line, m.kind, m.values[0].v]), [[2, 'result', 'hello web'], [3, 'log', 'hi']])
     assert.equal(messages.at(-1).ev, 'done')
+    const warned = entries.find((m) => m.line === 7)
+    assert.equal(warned.kind, 'warn')
+    assert.deepEqual(warned.values.map((value) => value.t), ['string', 'node'])
+    assert.equal(warned.values[0].v, 'n is 5%')
     const handle = entries[2].values[0].items[0].v.items[0].v.items[0].v
     assert.equal(handle.t, 'handle')
     // The page lives on after its code: what it logs later is posted too.

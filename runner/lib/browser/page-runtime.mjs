@@ -8,6 +8,8 @@
 // still log and fail, and those entries are posted too.
 import { createValueSerializer } from '../values/serialize.mjs'
 import { failure } from '../failure.mjs'
+import { captureConsole } from '../child/console.mjs'
+import { formatText } from './format-text.mjs'
 
 const LOOP_LIMIT_MS = 1000
 const TURN_MS = 100
@@ -79,19 +81,7 @@ export function startPage(config) {
   })
   window.addEventListener('unhandledrejection', (event) => fail(event.reason))
 
-  const consoleKinds = { log: 'log', info: 'log', debug: 'log', warn: 'warn', error: 'error-log', trace: 'error-log' }
-  for (const [method, kind] of Object.entries(consoleKinds)) {
-    const original = console[method].bind(console)
-    console[method] = (...args) => {
-      entry({ line: callerLine(), kind, values: args.map(serialize) })
-      original(...args)
-    }
-  }
-  const clear = console.clear.bind(console)
-  console.clear = () => {
-    post({ ev: 'clear' })
-    clear()
-  }
+  captureConsole({ report: entry, clear: () => post({ ev: 'clear' }), serialize, format: formatText, callerLine })
 
   function importModule(specifier) {
     const name = String(specifier)

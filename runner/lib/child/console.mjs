@@ -1,12 +1,11 @@
 // The user's console: every call becomes an entry tagged with the line of the
-// user's call, instead of text on standard output.
-import { format } from 'node:util'
-import { callerLine } from './frames.mjs'
+// user's call, instead of text on standard output. Plain JavaScript: browser
+// runs' pages use it too, with their own `format` and `callerLine`.
 
 const DIRECTIVE = /%[sdifjoOc]/g
 
 /** A format string consumes its first arguments; the rest stay values. */
-function formatArgs(args) {
+function formatArgs(args, format) {
   if (typeof args[0] !== 'string' || !args[0].includes('%')) return { text: null, rest: args }
   const used = (args[0].replace(/%%/g, '').match(DIRECTIVE) ?? []).length
   if (used === 0) return { text: null, rest: args }
@@ -15,17 +14,19 @@ function formatArgs(args) {
 
 /**
  * Replaces the console's methods. `report(entry)` takes `{ line, kind, values }`;
- * `clear()` is called for `console.clear()`; `serialize` makes value trees.
+ * `clear()` is called for `console.clear()`; `serialize` makes value trees;
+ * `format(...args)` fills a format string; `callerLine()` is the line of the
+ * user's code calling, or null.
  */
-export function captureConsole({ report, clear, serialize, userFile }) {
+export function captureConsole({ report, clear, serialize, format, callerLine }) {
   const counts = new Map()
   const timers = new Map()
 
   function emitArgs(kind, args) {
-    const { text, rest } = formatArgs(args)
+    const { text, rest } = formatArgs(args, format)
     const values = rest.map(serialize)
     if (text !== null) values.unshift({ t: 'string', v: text })
-    report({ line: callerLine(userFile), kind, values })
+    report({ line: callerLine(), kind, values })
   }
 
   const label = (value) => (value === undefined ? 'default' : String(value))

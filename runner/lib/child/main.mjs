@@ -9,7 +9,7 @@
 // {t:"end", fatal} (fatal: the engine should end the process).
 import { homedir } from 'node:os'
 import { join } from 'node:path'
-import { inspect, types } from 'node:util'
+import { format, inspect, types } from 'node:util'
 import { Script } from 'node:vm'
 import { RUNTIME } from '../code/runtime-name.mjs'
 import { createValueSerializer } from '../values/serialize.mjs'
@@ -17,7 +17,7 @@ import { startLifeline } from './lifeline.mjs'
 import { createLoopGuard } from './loop-guard.mjs'
 import { captureConsole } from './console.mjs'
 import { createModuleAccess, MISSING_PACKAGE } from './modules.mjs'
-import { errorLine, shownFrames, shownStack } from './frames.mjs'
+import { callerLine, errorLine, shownFrames, shownStack } from './frames.mjs'
 
 const LIFELINE_FD = 4
 const BEAT_MS = 1000
@@ -149,7 +149,7 @@ function runJob(job) {
   Object.assign(process.env, job.env)
   const modules = createModuleAccess({ userFile, packagesDir: job.packagesDir })
   const runtime = createRuntime({ opts: job.opts, serialize, entry: reporter.entry, guard, modules })
-  captureConsole({ report: reporter.entry, clear: reporter.clear, serialize, userFile })
+  captureConsole({ report: reporter.entry, clear: reporter.clear, serialize, format, callerLine: () => callerLine(userFile) })
 
   let body
   try {
