@@ -199,6 +199,7 @@ describe('served pages in Chromium, framed by a test page', () => {
       'deep',
       "setTimeout(() => console.log('later'), 50)",
       "console.warn('%s is %d%%', 'n', 5, { x: 1 })",
+      "new Error('shown')",
     ].join('\n'))
     const entries = messages.filter((m) => m.ev === 'entry')
     assert.deepEqual(entries.slice(0, 2).map((m) => [m.line, m.kind, m.values[0].v]), [[2, 'result', 'hello web'], [3, 'log', 'hi']])
@@ -207,6 +208,9 @@ describe('served pages in Chromium, framed by a test page', () => {
     assert.equal(warned.kind, 'warn')
     assert.deepEqual(warned.values.map((value) => value.t), ['string', 'node'])
     assert.equal(warned.values[0].v, 'n is 5%')
+    const [shownError] = entries.find((m) => m.line === 8).values
+    assert.equal(shownError.t, 'error')
+    assert.match(shownError.v, /^Error: shown\n {4}at line 8$/)
     const handle = entries[2].values[0].items[0].v.items[0].v.items[0].v
     assert.equal(handle.t, 'handle')
     // The page lives on after its code: what it logs later is posted too.

@@ -10,14 +10,15 @@ import { createValueSerializer } from '../values/serialize.mjs'
 import { failure } from '../failure.mjs'
 import { captureConsole } from '../child/console.mjs'
 import { formatText } from './format-text.mjs'
+import { codeLine, errorLine, shownStack, uncaughtText } from './page-stack.mjs'
 
 const LOOP_LIMIT_MS = 1000
 const TURN_MS = 100
-const CODE_FILE = /\/code\.js:(\d+):\d+/
 
 /** `config`: { tab, runId, appOrigin, modules (specifier -> file), nodeOnly (names) }. */
 export function startPage(config) {
-  const serializer = createValueSerializer()
+  const base = new URL('./', location.href).href
+  const serializer = createValueSerializer({ errorText: (error) => shownStack(error, base) })
   const serialize = (value) => serializer.serialize(value)
   let ended = false
   let started = false
@@ -47,24 +48,12 @@ export function startPage(config) {
     else if (op === 'expand') post({ ev: 'expanded', ref, node: serializer.expand(id) })
   })
 
-  function lineOf(stack) {
-    return Number(CODE_FILE.exec(typeof stack === 'string' ? stack : '')?.[1]) || null
-  }
-  const callerLine = () => lineOf(new Error().stack)
-
-  function errorText(error) {
-    try {
-      if (error instanceof Error) return `${error.name}: ${error.message}`
-      return `Uncaught ${typeof error === 'string' ? `'${error}'` : String(error)}`
-    } catch {
-      return 'Uncaught exception'
-    }
-  }
+  const callerLine = () => codeLine(new Error().stack)
 
   const STOPPED = Symbol('stopped')
-  function fail(error, line = lineOf(error?.stack)) {
+  function fail(error, line = errorLine(error)) {
     if (error?.[STOPPED]) return
-    entry({ line, kind: 'error', text: errorText(error) })
+    entry({ line, kind: 'error', text: uncaughtText(error) })
     end()
   }
   /** Ends the run with the engine's message `id` and stops the code that ran into it. */
@@ -76,8 +65,8 @@ export function startPage(config) {
   }
 
   window.addEventListener('error', (event) => {
-    const line = CODE_FILE.test(`${event.filename}:${event.lineno}:0`) ? event.lineno : null
-    fail(event.error ?? event.message, line ?? lineOf(event.error?.stack))
+    // A syntax error of code.js has no stack, only the place it was found.
+    fail(event.error ?? event.message, codeLine(`${event.filename}:${event.lineno}:0`) ?? errorLine(event.error))
   })
   window.addEventListener('unhandledrejection', (event) => fail(event.reason))
 
