@@ -216,12 +216,18 @@ describe('served pages in Chromium, framed by a test page', () => {
     // The page lives on after its code: what it logs later is posted too.
     await tab.waitForFunction(() => window.received.some((m) => m.ev === 'entry' && m.line === 6 && m.values[0].v === 'later'))
 
+    // Only its parent is heard: a ping the page posts to itself is ignored.
+    const framed = tab.frames().find((f) => f.url().startsWith('http://127.0.0.1') && f !== tab.mainFrame())
+    await framed.evaluate(() => window.postMessage({ pimzel: true, op: 'ping' }, '*'))
+    await new Promise((resolve) => setTimeout(resolve, 200))
     // Still answering after its own end.
     await tab.evaluate((id) => {
       window.post({ op: 'ping' })
       window.post({ op: 'expand', id, ref: '12' })
     }, handle.id)
     await first('pong')
+    await new Promise((resolve) => setTimeout(resolve, 200))
+    assert.equal((await tab.evaluate(() => window.received)).filter((m) => m.ev === 'pong').length, 1)
     const expanded = await first('expanded')
     assert.equal(expanded.ref, '12')
     assert.deepEqual(expanded.node.items[0], { k: 'd', v: { t: 'number', v: '1' } })
