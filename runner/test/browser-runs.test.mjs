@@ -203,7 +203,9 @@ describe('served pages in Chromium, framed by a test page', () => {
     ].join('\n'))
     const entries = messages.filter((m) => m.ev === 'entry')
     assert.deepEqual(entries.slice(0, 2).map((m) => [m.line, m.kind, m.values[0].v]), [[2, 'result', 'hello web'], [3, 'log', 'hi']])
-    assert.equal(messages.at(-1).ev, 'done')
+    // The timer's line may be posted before the messages are read, but only after done.
+    const doneAt = messages.findIndex((m) => m.ev === 'done')
+    assert.ok(doneAt > 0 && messages.slice(doneAt + 1).every((m) => m.ev === 'entry' && m.line === 6), JSON.stringify(messages))
     const warned = entries.find((m) => m.line === 7)
     assert.equal(warned.kind, 'warn')
     assert.deepEqual(warned.values.map((value) => value.t), ['string', 'node'])
