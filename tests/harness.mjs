@@ -101,17 +101,18 @@ export async function startDisplay({ windowManager = false, size = '1600x1000x24
   return {
     display,
     x,
-    // The mapped top-level windows (children of the root) larger than a pixel: a native
-    // dialog would show up here.
+    // The names of the viewable windows that have one and are larger than a few pixels
+    // (the program's window, a window manager's frame has no name): a native dialog
+    // would show up here.
     async visibleWindows() {
-      const tree = await x('xwininfo', ['-root', '-children'])
-      const ids = [...tree.matchAll(/^\s+(0x[0-9a-f]+) /gm)].map((m) => m[1])
+      const tree = await x('xwininfo', ['-root', '-tree'])
+      const named = [...tree.matchAll(/^\s+(0x[0-9a-f]+) (".*?"):/gm)]
       const shown = []
-      for (const id of ids) {
+      for (const [, id, name] of named) {
         const info = await x('xwininfo', ['-id', id]).catch(() => '')
         const size = /Width: (\d+)[^]*Height: (\d+)/.exec(info)
         if (/Map State: IsViewable/.test(info) && size && Number(size[1]) > 16 && Number(size[2]) > 16) {
-          shown.push({ id, name: (/xwininfo: Window id: 0x[0-9a-f]+ (.*)/.exec(info) || [])[1] })
+          shown.push({ id, name })
         }
       }
       return shown
@@ -140,10 +141,14 @@ async function request(base, method, path, body) {
 }
 
 // Starts the program through WebKitWebDriver. `dataHome` and `cacheHome` become
-// XDG_DATA_HOME and XDG_CACHE_HOME (fresh ones when not given); `args` are extra
-// arguments of the test build; `env` extra environment variables.
-export async function launch({ display, dataHome, cacheHome, args = [], env = {} } = {}) {
+// XDG_DATA_HOME and XDG_CACHE_HOME (fresh ones when not given); `resourceDir` is where
+// the program looks for its engine (runner/kernel.mjs); `exitFile` receives the
+// program's exit status when it ends; `args` are extra arguments of the test build;
+// `env` extra environment variables.
+export async function launch({ display, dataHome, cacheHome, resourceDir, exitFile, args = [], env = {} } = {}) {
   if (!display) throw new Error('launch needs a display from startDisplay()')
+  if (resourceDir) args = [`--resource-dir=${resourceDir}`, ...args]
+  if (exitFile) env = { ...env, TESSIK_EXIT_FILE: exitFile }
   const port = await freePort()
   const programEnv = {
     ...process.env,
@@ -161,7 +166,10 @@ export async function launch({ display, dataHome, cacheHome, args = [], env = {}
   const session = await request(base, 'POST', '/session', {
     capabilities: {
       alwaysMatch: {
-        'webkitgtk:browserOptions': { binary: testProgram, args: ['--automation', ...args] },
+        'webkitgtk:browserOptions': {
+          binary: exitFile ? join(root, 'tests', 'fixtures', 'record-exit') : testProgram,
+          args: ['--automation', ...args],
+        },
       },
     },
   })
@@ -226,6 +234,37 @@ class App {
 
   async xprop(property) {
     return this.display.x('xprop', ['-id', await this.windowId(), property])
+  }
+
+  // Moves the pointer to a point of the window (window coordinates) or of the screen.
+  async pointerTo(x, y, { screen = false } = {}) {
+    if (screen) return this.display.x('xdotool', ['mousemove', '--sync', String(x), String(y)])
+    return this.display.x('xdotool', ['mousemove', '--window', await this.windowId(), '--sync', String(x), String(y)])
+  }
+
+  // A press, moves in steps to (dx, dy) away, and a release, as a hand would drag.
+  async drag(dx, dy, { steps = 8, pause = 30 } = {}) {
+    await this.display.x('xdotool', ['mousedown', '1'])
+    await sleep(150)
+    for (let i = 1; i <= steps; i++) {
+      const sx = Math.round((dx * i) / steps) - Math.round((dx * (i - 1)) / steps)
+      const sy = Math.round((dy * i) / steps) - Math.round((dy * (i - 1)) / steps)
+      await this.display.x('xdotool', ['mousemove_relative', '--sync', '--', String(sx), String(sy)])
+      await sleep(pause)
+    }
+    await sleep(100)
+    await this.display.x('xdotool', ['mouseup', '1'])
+  }
+
+  // Asks the window manager to close the window (openbox's Alt+F4), as a user would.
+  async windowManagerClose() {
+    await this.display.x('xdotool', ['windowactivate', '--sync', await this.windowId()])
+    await this.display.x('xdotool', ['key', 'alt+F4'])
+  }
+
+  async netWmState() {
+    const out = await this.xprop('_NET_WM_STATE')
+    return out.includes('=') ? out.split('=')[1].split(',').map((s) => s.trim()) : []
   }
 
   async geometry() {

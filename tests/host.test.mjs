@@ -61,8 +61,8 @@ describe('the window and its page', () => {
   })
 
   it('opens no native dialog for alert or confirm', async () => {
-    const result = await app.execute(`alert('hello'); return { confirmed: confirm('sure?'), after: true }`)
-    assert.deepEqual(result, { confirmed: false, after: true })
+    const result = await app.execute(`alert('hello'); return { confirm: confirm('sure?') instanceof Promise, after: true }`)
+    assert.deepEqual(result, { confirm: true, after: true })
     const windows = await display.visibleWindows()
     assert.deepEqual(windows.map((w) => w.name), ['"Tessik"'])
   })

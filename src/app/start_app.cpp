@@ -13,6 +13,7 @@
 #include "app/engine_bridge.h"
 #include "app/page_table.h"
 #include "core/stop.h"
+#include "shell/file_dialogs.h"
 
 namespace tessik::app {
 namespace {
@@ -73,8 +74,9 @@ core::AppContext build_context_on_thread(const assets::AssetTable& assets) {
 
 void start_app(shell::Options options) {
   shell::Builder builder;
-  add_engine_bridge(builder);
   builder.options(std::move(options));
+  builder.plugin(shell::dialog_plugin());
+  add_engine_bridge(builder);  // kernel_send and the setup step
 
   const assets::AssetTable& assets = embedded_page();
   core::AppContext context = build_context_on_thread(assets);

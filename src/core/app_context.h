@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assets/asset_table.h"
+#include "core/acl.h"
 
 namespace tessik::core {
 
@@ -78,18 +79,12 @@ struct Icon {
   std::span<const std::uint8_t> rgba;  // rows top to bottom, width * height * 4 bytes
 };
 
-// One allowed use of a command: which window label and which origin may call it.
-struct CommandUse {
-  bool local_origin_only = true;
-  std::vector<std::string> windows;  // window-label patterns
-};
-
 struct AppContext {
   Config config;
   PackageInfo package_info;
   Icon default_window_icon;
-  // Sorted by key; filled from the command access list.
-  std::vector<std::pair<std::string, std::vector<CommandUse>>> allowed_commands;
+  // The command access list, sorted by key.
+  std::span<const AllowedCommand> allowed_commands;
   assets::AssetTable assets;
 };
 

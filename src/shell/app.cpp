@@ -30,6 +30,16 @@ void Reply::reject(std::string_view message) {
   if (auto sink = std::move(sink_)) sink->reject(message);
 }
 
+CommandHandler guarded(std::function<void(App& app, const Invocation& call, Reply& reply)> body) {
+  return [body = std::move(body)](App& app, const Invocation& call, Reply reply) {
+    try {
+      body(app, call, reply);
+    } catch (const std::exception& e) {
+      reply.reject(e.what());
+    }
+  };
+}
+
 // --- Builder ---------------------------------------------------------------------------
 
 struct Builder::Parts {
@@ -96,6 +106,7 @@ BuildResult Builder::build(core::AppContext context) {
   impl->options = std::move(parts_->options);
   impl->commands = std::move(parts_->commands);
   impl->plugins = std::move(parts_->plugins);
+  impl->plugins.try_emplace("window", window_plugin());  // the shell's own command set
   impl->setup = std::move(parts_->setup);
   impl->bridge_token = random_token();
   parts_.reset();

@@ -73,9 +73,13 @@ struct Invocation {
   std::string window;    // the label of the calling window
 };
 
-// Called on the main thread. A handler that throws rejects the call with the
-// exception's text.
+// Called on the main thread. The reply is the handler's: a handler that throws after
+// taking it leaves the call rejected as unanswered (see `guarded`).
 using CommandHandler = std::function<void(App& app, const Invocation& call, Reply reply)>;
+
+// A handler that answers through `reply` (or moves it away to answer later); a throw
+// before it answered rejects the call with the exception's text.
+CommandHandler guarded(std::function<void(App& app, const Invocation& call, Reply& reply)> body);
 
 // Gives nothing on success, or the error's text.
 using SetupStep = std::function<std::optional<std::string>(App& app)>;

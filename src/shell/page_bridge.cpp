@@ -2,6 +2,7 @@
 // per-launch token. Host to page: events, through the page's dispatch function.
 #include <cstdio>
 
+#include "core/acl.h"
 #include "core/navigation.h"
 #include "shell/shell_internal.h"
 
@@ -13,10 +14,6 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kChannel = "tessik";
-
-std::string refusal(std::string_view command) {
-  return "Command " + std::string(command) + " not allowed by ACL";
-}
 
 // Compares without stopping at the first difference, so timing tells nothing.
 bool same_token(std::string_view a, std::string_view b) {
@@ -69,8 +66,15 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
                                same_token(message["token"].get<std::string>(), window->owner->bridge_token) &&
                                window->view && webkit_web_view_get_uri(window->view) &&
                                core::top_frame_may_load(webkit_web_view_get_uri(window->view));
-    if (!from_app_page || command.empty()) {
-      reply.reject(refusal(command.empty() ? "(unnamed)" : command));
+    if (command.empty()) {
+      reply.reject(core::acl_refusal("(unnamed)"));
+      return TRUE;
+    }
+    // A message that fails the sender check is treated as coming from another origin,
+    // for which the list allows nothing, the program's own commands included.
+    if (auto refused = core::check_command(window->owner->context.allowed_commands, command, window->label,
+                                           from_app_page)) {
+      reply.reject(*refused);
       return TRUE;
     }
     json args = message.contains("args") ? message["args"] : json::object();
@@ -108,6 +112,7 @@ std::uint64_t id_arg(const Invocation& call, const char* name) {
 // events a page waits for.
 bool event_command(App::Impl& impl, Window& window, const Invocation& call, std::string_view name,
                    Reply& reply) {
+  // Argument errors throw before the reply is answered; dispatch_command rejects with them.
   if (name == "listen") {
     const std::string event = string_arg(call, "event");
     const std::uint64_t id = id_arg(call, "handler");
@@ -158,12 +163,26 @@ GObjectPtr<WebKitUserContentManager> make_page_bridge(App::Impl& impl, Window& w
 
 void forget_listeners(Window& window) { window.listeners.clear(); }
 
+bool has_listeners(const Window& window, std::string_view event) {
+  const auto it = window.listeners.find(std::string(event));
+  return it != window.listeners.end() && !it->second.empty();
+}
+
+std::string dispatch_script(std::string_view event, std::string_view payload_json) {
+  std::string script = "window.__tessikHostDispatch(";
+  script += json(std::string(event)).dump(-1, ' ', false, json::error_handler_t::replace);
+  script += ',';
+  script += payload_json.empty() ? std::string_view("null") : payload_json;
+  script += ");\n";
+  return script;
+}
+
 void dispatch_command(App::Impl& impl, Window& window, Invocation call, Reply reply) {
   try {
     if (call.command.starts_with("plugin:")) {
       const std::size_t bar = call.command.find('|');
       if (bar == std::string::npos) {
-        reply.reject(refusal(call.command));
+        reply.reject(core::acl_refusal(call.command));
         return;
       }
       const std::string set = call.command.substr(7, bar - 7);
@@ -175,14 +194,14 @@ void dispatch_command(App::Impl& impl, Window& window, Invocation call, Reply re
           return;
         }
       }
-      reply.reject("command " + call.command + " is not implemented by Tessik");
+      reply.reject("Command " + call.command + " is not implemented by Tessik");
       return;
     }
     if (auto handler = impl.commands.find(call.command); handler != impl.commands.end()) {
       handler->second(*impl.app, call, std::move(reply));
       return;
     }
-    reply.reject("command " + call.command + " not found");
+    reply.reject("Command " + call.command + " not found");
   } catch (const std::exception& e) {
     reply.reject(e.what());
   }
@@ -195,13 +214,8 @@ void deliver_events(App::Impl& impl, std::deque<EventQueue::Event> events) {
     if (!window->view) continue;
     std::string script;
     for (const EventQueue::Event& event : events) {
-      const auto it = window->listeners.find(event.name);
-      if (it == window->listeners.end() || it->second.empty()) continue;
-      script += "window.__tessikHostDispatch(";
-      script += json(event.name).dump(-1, ' ', false, json::error_handler_t::replace);
-      script += ',';
-      script += event.payload_json.empty() ? std::string("null") : event.payload_json;
-      script += ");\n";
+      if (!has_listeners(*window, event.name)) continue;
+      script += dispatch_script(event.name, event.payload_json);
       if (script.size() >= kScriptLimit) {
         evaluate(window->view, script);
         script.clear();

@@ -79,6 +79,40 @@
     }
   }
 
+  // The frameless window's drag region: pressing the primary button on an element
+  // marked data-tessik-drag-region (itself, not a child of it) moves the window; a
+  // double click maximises it or gives it back its size.
+  document.addEventListener(
+    'mousedown',
+    (event) => {
+      const target = event.target;
+      if (event.button !== 0 || !(target instanceof Element) || !target.hasAttribute('data-tessik-drag-region')) return;
+      event.preventDefault();
+      const command = event.detail === 2 ? 'plugin:window|internal_toggle_maximize' : 'plugin:window|start_dragging';
+      invoke(command).catch(() => {});
+    },
+    true,
+  );
+
+  // The web view's own alert and confirm boxes are not shown: these ask the native
+  // message dialog, which the access list refuses, so an alert does nothing and a
+  // confirm gives a rejected promise. The page has dialogs of its own.
+  const fixedMethod = { enumerable: false, configurable: true, writable: true };
+  Object.defineProperty(window, 'alert', {
+    ...fixedMethod,
+    value: function alert(message) {
+      invoke('plugin:dialog|message', { message: String(message) }).catch(() => {});
+    },
+  });
+  Object.defineProperty(window, 'confirm', {
+    ...fixedMethod,
+    value: function confirm(message) {
+      return invoke('plugin:dialog|message', { message: String(message), buttons: 'OkCancel' }).then(
+        (answer) => answer === 'Ok',
+      );
+    },
+  });
+
   const host = Object.freeze({ windowLabel, invoke, listen });
   const fixed = { enumerable: false, configurable: false, writable: false };
   Object.defineProperty(window, 'tessikHost', { ...fixed, value: host });

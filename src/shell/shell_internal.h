@@ -20,6 +20,19 @@ struct Window {
   WebKitWebView* view = nullptr;  // a child of `widget`
   GObjectPtr<WebKitUserContentManager> content;
   std::map<std::string, std::set<std::uint64_t>> listeners;  // event -> page handler ids
+
+  GdkWindowState state = GdkWindowState(0);
+  bool resizable = true;
+  // The last press of a mouse button on the page: a drag of the window starts from it.
+  struct Press {
+    guint button = 0;
+    double x_root = 0, y_root = 0;
+    guint32 time = GDK_CURRENT_TIME;
+  } last_press;
+  GdkWindowEdge pointer_edge = GdkWindowEdge(-1);  // the resize edge under the pointer, if any
+  bool close_pending = false;  // the page was asked whether to close
+  bool page_gone = false;      // its web process ended
+  guint close_timer = 0;
 };
 
 // Events from any thread, drained on the main loop by one source that is scheduled
@@ -59,8 +72,16 @@ std::string app_url(std::string_view path);
 // window.cpp: creates the window and its web view and starts loading its page.
 std::optional<std::string> create_window(App::Impl& impl, const core::WindowConfig& config);
 
+// window_services.cpp: the window commands, the close request, moving and resizing.
+Plugin window_plugin();
+void connect_window_services(Window& window);
+void request_close(Window& window);
+void destroy_window(Window& window);
+
 // page_bridge.cpp
 GObjectPtr<WebKitUserContentManager> make_page_bridge(App::Impl& impl, Window& window);
+bool has_listeners(const Window& window, std::string_view event);
+std::string dispatch_script(std::string_view event, std::string_view payload_json);
 void deliver_events(App::Impl& impl, std::deque<EventQueue::Event> events);
 void forget_listeners(Window& window);
 void dispatch_command(App::Impl& impl, Window& window, Invocation call, Reply reply);

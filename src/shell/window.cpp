@@ -74,6 +74,7 @@ void on_destroy(GtkWidget*, gpointer data) noexcept {
   auto* window = static_cast<Window*>(data);
   App::Impl& impl = *window->owner;
   if (window->view) g_signal_handlers_disconnect_by_data(window->view, window);
+  if (window->close_timer) g_source_remove(window->close_timer);
   window->widget = nullptr;
   window->view = nullptr;
   std::erase_if(impl.windows, [&](const auto& w) { return w.get() == window; });
@@ -146,7 +147,9 @@ std::optional<std::string> create_window(App::Impl& impl, const core::WindowConf
 
   window->widget = widget;
   window->view = view.get();
+  window->resizable = config.resizable;
   Window* raw = window.get();
+  connect_window_services(*raw);
   g_signal_connect(view.get(), "decide-policy", G_CALLBACK(on_decide_policy), raw);
   g_signal_connect(view.get(), "load-changed", G_CALLBACK(on_load_changed), raw);
   g_signal_connect(view.get(), "create", G_CALLBACK(on_create), raw);

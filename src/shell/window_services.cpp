@@ -1,0 +1,302 @@
+// What a frameless window needs from the shell: the window commands of the page, the
+// close request that the page may guard, moving from its drag region, and resize edges.
+#include <cstdio>
+
+#include "shell/shell_internal.h"
+
+namespace tessik::shell {
+namespace {
+
+using nlohmann::json;
+
+// How close to the border a press starts a resize, in logical pixels.
+constexpr double kEdgeBand = 5;
+// How long a close request waits for the page to take it before the window closes.
+constexpr guint kCloseDeliveryMs = 3000;
+constexpr std::string_view kCloseRequested = "close-requested";
+
+Window& calling_window(App& app, const Invocation& call) {
+  Window* window = app.impl().window(call.window);
+  if (!window || !window->widget) throw std::runtime_error("window not found: " + call.window);
+  return *window;
+}
+
+bool has_state(const Window& w, GdkWindowState flag) { return (w.state & flag) != 0; }
+
+void toggle_maximize(Window& w) {
+  GtkWindow* window = GTK_WINDOW(w.widget);
+  if (has_state(w, GDK_WINDOW_STATE_MAXIMIZED)) {
+    gtk_window_unmaximize(window);
+  } else {
+    gtk_window_maximize(window);
+  }
+}
+
+// The press that asked for the drag reaches us only after the page has seen it; a
+// quick click is over by then. Starting a move without the button held would make the
+// window manager wait for a release that has already happened, and swallow the next
+// click (the second half of a double click on the drag region).
+bool primary_button_held(GtkWidget* widget) {
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
+  GdkDevice* pointer = gdk_seat_get_pointer(seat);
+  GdkModifierType mask = GdkModifierType(0);
+  gdk_window_get_device_position(gdk_screen_get_root_window(gtk_widget_get_screen(widget)), pointer, nullptr, nullptr,
+                                 &mask);
+  return (mask & GDK_BUTTON1_MASK) != 0;
+}
+
+void start_dragging(Window& w) {
+  if (!primary_button_held(w.widget)) return;
+  Window::Press press = w.last_press;
+  if (press.button == 0) {
+    // No press seen on the view: start from where the pointer is.
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(w.widget));
+    gint x = 0, y = 0;
+    gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
+    press = {GDK_BUTTON_PRIMARY, double(x), double(y), GDK_CURRENT_TIME};
+  }
+  gtk_window_begin_move_drag(GTK_WINDOW(w.widget), static_cast<gint>(press.button), static_cast<gint>(press.x_root),
+                             static_cast<gint>(press.y_root), press.time);
+}
+
+using WindowAction = std::function<json(Window&, const Invocation&)>;
+
+// A command on the calling window whose answer is known at once.
+CommandHandler on_window(WindowAction action) {
+  return guarded([action = std::move(action)](App& app, const Invocation& call, Reply& reply) {
+    reply.resolve(action(calling_window(app, call), call));
+  });
+}
+
+json size_of(Window& w, bool outer) {
+  gint width = 0, height = 0;
+  if (outer) {
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(gtk_widget_get_window(w.widget), &frame);
+    width = frame.width;
+    height = frame.height;
+  } else {
+    gtk_window_get_size(GTK_WINDOW(w.widget), &width, &height);
+  }
+  const int scale = gtk_widget_get_scale_factor(w.widget);
+  return {{"width", width * scale}, {"height", height * scale}};
+}
+
+json position_of(Window& w) {
+  gint x = 0, y = 0;
+  gtk_window_get_position(GTK_WINDOW(w.widget), &x, &y);
+  const int scale = gtk_widget_get_scale_factor(w.widget);
+  return {{"x", x * scale}, {"y", y * scale}};
+}
+
+gboolean close_delivery_timed_out(gpointer data) noexcept {
+  auto* w = static_cast<Window*>(data);
+  w->close_timer = 0;
+  destroy_window(*w);
+  return G_SOURCE_REMOVE;
+}
+
+struct CloseDelivery {
+  App::Impl* impl;
+  std::string label;
+};
+
+// The page ran the close-requested dispatch: it is alive and in charge of the close.
+void close_delivered(GObject* view, GAsyncResult* result, gpointer data) noexcept {
+  std::unique_ptr<CloseDelivery> delivery(static_cast<CloseDelivery*>(data));
+  GErrorOut error;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.out());
+  if (value) g_object_unref(value);
+  Window* w = delivery->impl->window(delivery->label);
+  if (!w) return;
+  if (w->close_timer) {
+    g_source_remove(w->close_timer);
+    w->close_timer = 0;
+  }
+  if (error) destroy_window(*w);  // the page could not take the request
+}
+
+// Where the pointer is, which edge it would resize; none inside.
+std::optional<GdkWindowEdge> edge_at(const Window& w, double x, double y) {
+  if (!w.resizable || has_state(w, GDK_WINDOW_STATE_MAXIMIZED) || has_state(w, GDK_WINDOW_STATE_FULLSCREEN) ||
+      has_state(w, GDK_WINDOW_STATE_TILED)) {
+    return std::nullopt;
+  }
+  const int width = gtk_widget_get_allocated_width(GTK_WIDGET(w.view));
+  const int height = gtk_widget_get_allocated_height(GTK_WIDGET(w.view));
+  const bool left = x < kEdgeBand, right = x >= width - kEdgeBand;
+  const bool top = y < kEdgeBand, bottom = y >= height - kEdgeBand;
+  if (top && left) return GDK_WINDOW_EDGE_NORTH_WEST;
+  if (top && right) return GDK_WINDOW_EDGE_NORTH_EAST;
+  if (bottom && left) return GDK_WINDOW_EDGE_SOUTH_WEST;
+  if (bottom && right) return GDK_WINDOW_EDGE_SOUTH_EAST;
+  if (top) return GDK_WINDOW_EDGE_NORTH;
+  if (bottom) return GDK_WINDOW_EDGE_SOUTH;
+  if (left) return GDK_WINDOW_EDGE_WEST;
+  if (right) return GDK_WINDOW_EDGE_EAST;
+  return std::nullopt;
+}
+
+const char* cursor_name(GdkWindowEdge edge) {
+  switch (edge) {
+    case GDK_WINDOW_EDGE_NORTH_WEST: return "nw-resize";
+    case GDK_WINDOW_EDGE_NORTH: return "n-resize";
+    case GDK_WINDOW_EDGE_NORTH_EAST: return "ne-resize";
+    case GDK_WINDOW_EDGE_WEST: return "w-resize";
+    case GDK_WINDOW_EDGE_EAST: return "e-resize";
+    case GDK_WINDOW_EDGE_SOUTH_WEST: return "sw-resize";
+    case GDK_WINDOW_EDGE_SOUTH: return "s-resize";
+    case GDK_WINDOW_EDGE_SOUTH_EAST: return "se-resize";
+  }
+  return "default";
+}
+
+// The window manager gives an undecorated window no borders to resize it by: the
+// band along the view's border does it. These handlers run before the web view's own.
+gboolean on_motion(GtkWidget* view, GdkEventMotion* event, gpointer data) noexcept {
+  auto* w = static_cast<Window*>(data);
+  const auto edge = edge_at(*w, event->x, event->y);
+  const GdkWindowEdge now = edge ? *edge : GdkWindowEdge(-1);
+  if (now != w->pointer_edge) {
+    w->pointer_edge = now;
+    GdkWindow* gdk_window = gtk_widget_get_window(view);
+    if (edge) {
+      auto cursor = adopt(gdk_cursor_new_from_name(gtk_widget_get_display(view), cursor_name(*edge)));
+      gdk_window_set_cursor(gdk_window, cursor.get());
+    } else {
+      gdk_window_set_cursor(gdk_window, nullptr);
+    }
+  }
+  return edge ? TRUE : FALSE;  // the page does not see moves over the band
+}
+
+gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer data) noexcept {
+  auto* w = static_cast<Window*>(data);
+  if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY) {
+    if (const auto edge = edge_at(*w, event->x, event->y)) {
+      gtk_window_begin_resize_drag(GTK_WINDOW(w->widget), *edge, static_cast<gint>(event->button),
+                                   static_cast<gint>(event->x_root), static_cast<gint>(event->y_root), event->time);
+      return TRUE;
+    }
+  }
+  w->last_press = {event->button, event->x_root, event->y_root, event->time};
+  return FALSE;
+}
+
+gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) noexcept {
+  static_cast<Window*>(data)->state = event->new_window_state;
+  return FALSE;
+}
+
+// The window manager's close (a title bar it draws, a key, a panel) asks like the page's.
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) noexcept {
+  request_close(*static_cast<Window*>(data));
+  return TRUE;
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) noexcept {
+  auto* w = static_cast<Window*>(data);
+  w->page_gone = true;
+  w->listeners.clear();
+  if (w->close_pending) destroy_window(*w);
+}
+
+}  // namespace
+
+void destroy_window(Window& window) {
+  if (window.close_timer) {
+    g_source_remove(window.close_timer);
+    window.close_timer = 0;
+  }
+  if (window.widget) gtk_widget_destroy(window.widget);
+}
+
+void request_close(Window& w) {
+  if (!w.widget) return;
+  // Unguarded, asked twice, or with no page to ask: close.
+  if (w.close_pending || w.page_gone || !w.view || !has_listeners(w, kCloseRequested)) {
+    destroy_window(w);
+    return;
+  }
+  w.close_pending = true;
+  const std::string script = dispatch_script(kCloseRequested, "null");
+  webkit_web_view_evaluate_javascript(w.view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, close_delivered, new CloseDelivery{w.owner, w.label});
+  w.close_timer = g_timeout_add(kCloseDeliveryMs, close_delivery_timed_out, &w);
+}
+
+void connect_window_services(Window& w) {
+  gtk_widget_add_events(GTK_WIDGET(w.view), GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK);
+  g_signal_connect(w.view, "motion-notify-event", G_CALLBACK(on_motion), &w);
+  g_signal_connect(w.view, "button-press-event", G_CALLBACK(on_press), &w);
+  g_signal_connect(w.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &w);
+  g_signal_connect(w.widget, "window-state-event", G_CALLBACK(on_window_state), &w);
+  g_signal_connect(w.widget, "delete-event", G_CALLBACK(on_delete), &w);
+}
+
+Plugin window_plugin() {
+  Plugin p{"window", {}};
+  auto& c = p.commands;
+  c["minimize"] = on_window([](Window& w, const Invocation&) {
+    gtk_window_iconify(GTK_WINDOW(w.widget));
+    return json();
+  });
+  c["toggle_maximize"] = on_window([](Window& w, const Invocation&) {
+    toggle_maximize(w);
+    return json();
+  });
+  // The drag region's double click; a window that cannot be resized stays as it is.
+  c["internal_toggle_maximize"] = on_window([](Window& w, const Invocation&) {
+    if (w.resizable) toggle_maximize(w);
+    return json();
+  });
+  c["close"] = on_window([](Window& w, const Invocation&) {
+    request_close(w);
+    return json();
+  });
+  c["destroy"] = on_window([](Window& w, const Invocation&) {
+    destroy_window(w);
+    return json();
+  });
+  c["set_fullscreen"] = on_window([](Window& w, const Invocation& call) {
+    const auto it = call.args.find("value");
+    if (it == call.args.end() || !it->is_boolean()) {
+      throw std::invalid_argument("invalid args for command " + call.command + ": `value` must be a boolean");
+    }
+    if (it->get<bool>()) {
+      gtk_window_fullscreen(GTK_WINDOW(w.widget));
+    } else {
+      gtk_window_unfullscreen(GTK_WINDOW(w.widget));
+    }
+    return json();
+  });
+  c["start_dragging"] = on_window([](Window& w, const Invocation&) {
+    start_dragging(w);
+    return json();
+  });
+  c["is_fullscreen"] = on_window([](Window& w, const Invocation&) { return json(has_state(w, GDK_WINDOW_STATE_FULLSCREEN)); });
+  c["is_maximized"] = on_window([](Window& w, const Invocation&) { return json(has_state(w, GDK_WINDOW_STATE_MAXIMIZED)); });
+  c["is_minimized"] = on_window([](Window& w, const Invocation&) { return json(has_state(w, GDK_WINDOW_STATE_ICONIFIED)); });
+  c["is_focused"] = on_window([](Window& w, const Invocation&) { return json(has_state(w, GDK_WINDOW_STATE_FOCUSED)); });
+  c["is_visible"] = on_window([](Window& w, const Invocation&) { return json(gtk_widget_get_visible(w.widget) != FALSE); });
+  c["is_decorated"] = on_window([](Window& w, const Invocation&) { return json(gtk_window_get_decorated(GTK_WINDOW(w.widget)) != FALSE); });
+  c["is_resizable"] = on_window([](Window& w, const Invocation&) { return json(w.resizable); });
+  for (const char* name : {"is_maximizable", "is_minimizable", "is_closable", "is_enabled"}) {
+    c[name] = on_window([](Window&, const Invocation&) { return json(true); });
+  }
+  c["is_always_on_top"] = on_window([](Window&, const Invocation&) { return json(false); });
+  c["title"] = on_window([](Window& w, const Invocation&) { return json(gtk_window_get_title(GTK_WINDOW(w.widget))); });
+  c["scale_factor"] = on_window([](Window& w, const Invocation&) { return json(gtk_widget_get_scale_factor(w.widget)); });
+  c["inner_size"] = on_window([](Window& w, const Invocation&) { return size_of(w, false); });
+  c["outer_size"] = on_window([](Window& w, const Invocation&) { return size_of(w, true); });
+  c["inner_position"] = on_window([](Window& w, const Invocation&) { return position_of(w); });
+  c["outer_position"] = on_window([](Window& w, const Invocation&) { return position_of(w); });
+  c["get_all_windows"] = guarded([](App& app, const Invocation&, Reply& reply) {
+    json labels = json::array();
+    for (const auto& w : app.impl().windows) labels.push_back(w->label);
+    reply.resolve(labels);
+  });
+  return p;
+}
+
+}  // namespace tessik::shell
