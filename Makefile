@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 
 APT_PACKAGES := libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libbrotli-dev \
 	nlohmann-json3-dev libgtest-dev cmake ninja-build pkg-config g++ librsvg2-bin \
-	xvfb xauth x11-utils openbox xdotool webkit2gtk-driver chromium
+	xvfb xauth x11-utils openbox xdotool wmctrl webkit2gtk-driver chromium
 
 .PHONY: run test build deps apt npm page host licenses runner-layout test-unit test-sanitizers test-runner test-page test-e2e bench clean
 

@@ -3,10 +3,10 @@
 import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { createServer } from 'node:http'
-import { existsSync, readFileSync } from 'node:fs'
+import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { launch, startDisplay, tempDir } from './harness.mjs'
+import { fakeEngine, launch, startDisplay, tempDir } from './harness.mjs'
 
 const invoke = (app, command, args) => app.evaluate(`window.tessikHost.invoke(arguments[0], arguments[1])`, command, args)
 
@@ -70,16 +70,15 @@ describe('the page bridge', () => {
     })
   })
 
-  it('moves the window by its drag region and maximises on a double click', async () => {
-    await app.execute(`
-      const bar = document.createElement('div')
-      bar.id = 'test-drag-bar'
-      bar.setAttribute('data-tessik-drag-region', '')
-      bar.style.cssText = 'position:fixed;left:100px;top:0;width:300px;height:40px;z-index:99999;background:#444'
-      document.body.append(bar)`)
+  it('moves the window by the title bar drag region and maximises on a double click', async () => {
     await app.waitFor('the window to settle', async () => (await app.geometry()).width === 1100)
+    // The empty part of the title bar: its spacer, marked as a drag region.
+    const spot = await app.waitFor('the title bar', () =>
+      app.execute(`const r = document.querySelector('header .grow[data-drag-region]')?.getBoundingClientRect()
+        return r && r.width > 20 ? { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) } : null`),
+    )
     const before = await app.geometry()
-    await app.pointerTo(250, 20)
+    await app.pointerTo(spot.x, spot.y)
     await app.drag(120, 70)
     await app.waitFor('the window to move', async () => {
       const now = await app.geometry()
@@ -87,14 +86,15 @@ describe('the page bridge', () => {
     })
     // Apart by more than the double-click time, so that no click counts as a third.
     await sleep(700)
-    await app.pointerTo(250, 20)
+    await app.pointerTo(spot.x, spot.y)
     await display.x('xdotool', ['click', '--repeat', '2', '--delay', '80', '1'])
     await app.waitFor('maximised', async () => (await app.netWmState()).includes('_NET_WM_STATE_MAXIMIZED_HORZ'))
     await sleep(700)
-    await app.pointerTo(250, 20)
+    const restoreSpot = await app.execute(`const r = document.querySelector('header .grow[data-drag-region]').getBoundingClientRect()
+      return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) }`)
+    await app.pointerTo(restoreSpot.x, restoreSpot.y)
     await display.x('xdotool', ['click', '--repeat', '2', '--delay', '80', '1'])
     await app.waitFor('restored', async () => !(await app.netWmState()).includes('_NET_WM_STATE_MAXIMIZED_HORZ'))
-    await app.execute(`document.getElementById('test-drag-bar').remove()`)
   })
 
   it('resizes from its edges', async () => {
@@ -136,6 +136,7 @@ describe('a page of another origin in a frame', () => {
   let app
   let server
   let port
+  let engine
   before(async () => {
     server = createServer((request, response) => {
       response.writeHead(200, { 'content-type': 'text/html' })
@@ -144,7 +145,8 @@ describe('a page of another origin in a frame', () => {
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve))
     port = server.address().port
     display = await startDisplay({ windowManager: true })
-    app = await launch({ display })
+    engine = fakeEngine()
+    app = await launch({ display, resourceDir: engine.dir })
   })
   after(async () => {
     await app?.close()
@@ -174,20 +176,69 @@ describe('a page of another origin in a frame', () => {
       return document.getElementById('foreign').contentWindow.frames[0].document.title
     } catch (e) { return 'not ours: ' + e.name }`)
     assert.notEqual(inner, 'Tessik')
+    // The engine never saw the forged line; the app's own line still gets through.
+    assert.deepEqual(await invoke(app, 'kernel_send', { line: '{"op":"ping","from":"app"}' }), { value: null })
+    await app.waitFor('the app line', () => engine.lines().some((l) => l.includes('"from":"app"')))
+    assert.ok(!engine.lines().some((l) => l.includes('forged')), engine.lines().join('\n'))
     const state = await app.netWmState()
     assert.ok(!state.includes('_NET_WM_STATE_HIDDEN'), state.join())
     assert.ok(!state.includes('_NET_WM_STATE_MAXIMIZED_VERT'), state.join())
   })
 })
 
+describe('the kernel event', () => {
+  it('brings the answer of the engine to a line sent with kernel_send', async () => {
+    const display = await startDisplay()
+    const engine = fakeEngine()
+    const app = await launch({ display, resourceDir: engine.dir })
+    try {
+      const result = await app.evaluate(`new Promise(async (resolve) => {
+        const unlisten = await window.tessikHost.listen('kernel', (line) => {
+          const message = JSON.parse(line)
+          if (message.ev === 'pong' && message.n === 7) {
+            unlisten()
+            resolve({ line, type: typeof line })
+          }
+        })
+        await window.tessikHost.invoke('kernel_send', { line: JSON.stringify({ op: 'ping', n: 7, text: 'olá' }) })
+      })`)
+      assert.deepEqual(result.value, { line: '{"n":7,"text":"olá","ev":"pong"}', type: 'string' })
+      assert.ok(engine.lines().includes('{"op":"ping","n":7,"text":"olá"}'))
+    } finally {
+      await app.close()
+      await display.stop()
+    }
+  })
+})
+
+const exited = (file) => existsSync(file) && readFileSync(file, 'utf8').trim() !== ''
+
 describe('closing', () => {
-  it('closes at once when the page does not guard it, with status 0', async () => {
+  it('closes by the close button once the page has saved, with status 0 and the engine at end of input', async () => {
+    const display = await startDisplay({ windowManager: true })
+    const engine = fakeEngine()
+    const exitFile = join(tempDir(), 'status')
+    const app = await launch({ display, resourceDir: engine.dir, exitFile })
+    try {
+      await app.waitFor('the close button', () => app.execute(`return !!document.querySelector('button.wc.close')`))
+      await app.execute(`setTimeout(() => document.querySelector('button.wc.close').click(), 100)`)
+      await app.waitFor('the program to end', () => exited(exitFile))
+      assert.equal(readFileSync(exitFile, 'utf8').trim(), '0')
+      assert.ok(engine.ended(), 'the engine saw the end of its input')
+      assert.ok(engine.lines().some((l) => l.includes('"saveState"')), 'the page saved before it closed')
+    } finally {
+      await app.close()
+      await display.stop()
+    }
+  })
+
+  it('destroys the window when the page says so', async () => {
     const display = await startDisplay({ windowManager: true })
     const exitFile = join(tempDir(), 'status')
-    const app = await launch({ display, exitFile })
+    const app = await launch({ display, resourceDir: fakeEngine().dir, exitFile })
     try {
-      await app.execute(`setTimeout(() => window.tessikHost.invoke('plugin:window|close'), 100)`)
-      await app.waitFor('the program to end', () => existsSync(exitFile) && readFileSync(exitFile, 'utf8').trim() !== '')
+      await app.execute(`setTimeout(() => window.tessikHost.invoke('plugin:window|destroy'), 100)`)
+      await app.waitFor('the program to end', () => exited(exitFile))
       assert.equal(readFileSync(exitFile, 'utf8').trim(), '0')
     } finally {
       await app.close()
@@ -195,44 +246,133 @@ describe('closing', () => {
     }
   })
 
-  it('asks a guarding page, which destroys the window when it is ready', async () => {
+  it('asks the page first, and closes on a second request while the page has not answered', async () => {
     const display = await startDisplay({ windowManager: true })
+    const engine = fakeEngine({ silent: true }) // the save at close gets no answer: the page waits
     const exitFile = join(tempDir(), 'status')
-    const app = await launch({ display, exitFile })
+    const app = await launch({ display, resourceDir: engine.dir, exitFile })
     try {
-      await app.evaluate(`window.tessikHost.listen('close-requested', () => {
-        window.__asked = (window.__asked || 0) + 1
-        if (window.__asked === 2) window.tessikHost.invoke('plugin:window|destroy')
-      })`)
+      // The workspace is ready (its session loaded): the page's own guard will save.
+      await app.waitFor('the workspace', () => app.execute(`return !!document.querySelector('.panes')`))
+      await app.evaluate(`window.tessikHost.listen('close-requested', () => { window.__asked = (window.__asked || 0) + 1 })`)
       // The window manager's close goes the same way as the page's own.
       await app.windowManagerClose()
       await app.waitFor('the page to be asked', async () => (await app.execute('return window.__asked')) === 1)
+      await sleep(500)
       assert.deepEqual((await display.visibleWindows()).map((w) => w.name), ['"Tessik"'])
-      await app.execute(`setTimeout(() => window.tessikHost.invoke('plugin:window|close'), 100)`)
-      await app.waitFor('the program to end', () => existsSync(exitFile) && readFileSync(exitFile, 'utf8').trim() !== '')
+      assert.equal(exited(exitFile), false)
+      await app.windowManagerClose()
+      await app.waitFor('the program to end', () => exited(exitFile))
       assert.equal(readFileSync(exitFile, 'utf8').trim(), '0')
+      assert.ok(engine.ended())
     } finally {
       await app.close()
       await display.stop()
     }
   })
 
-  it('closes a window whose page guards the close but never answers', async () => {
+  it('closes a window whose page guards the close but never takes the request', async () => {
     const display = await startDisplay({ windowManager: true })
     const exitFile = join(tempDir(), 'status')
-    const app = await launch({ display, exitFile })
+    const app = await launch({ display, resourceDir: fakeEngine().dir, exitFile })
     try {
       await app.evaluate(`window.tessikHost.listen('close-requested', () => {})`)
       await app.execute(`setTimeout(() => { for (;;) {} }, 50)`)
       await sleep(300)
       const started = Date.now()
       await app.windowManagerClose()
-      await app.waitFor('the program to end', () => existsSync(exitFile) && readFileSync(exitFile, 'utf8').trim() !== '', { timeout: 10000 })
+      await app.waitFor('the program to end', () => exited(exitFile), { timeout: 10000 })
       assert.equal(readFileSync(exitFile, 'utf8').trim(), '0')
-      assert.ok(Date.now() - started < 6000)
+      assert.ok(Date.now() - started < 6000, `closed after ${Date.now() - started} ms`)
     } finally {
       await app.close()
       await display.stop()
     }
+  })
+})
+
+describe('native file dialogs', () => {
+  let display
+  let app
+  let dir
+  before(async () => {
+    display = await startDisplay({ windowManager: true })
+    app = await launch({ display, resourceDir: fakeEngine().dir })
+    dir = tempDir('tessik-pick-')
+    writeFileSync(join(dir, 'main.ts'), 'console.log(1)\n')
+    writeFileSync(join(dir, 'out.js'), 'old\n')
+  })
+  after(async () => {
+    await app?.close()
+    await display?.stop()
+  })
+
+  // Calls a dialog command without waiting; its answer lands in window.__picked.
+  async function ask(command, options) {
+    await app.execute(`window.__picked = 'waiting'
+      window.tessikHost.invoke(arguments[0], { options: arguments[1] })
+        .then((p) => { window.__picked = p }, (e) => { window.__picked = 'error: ' + e })`, command, options)
+  }
+
+  async function dialogWindow(title) {
+    return app.waitFor(`the dialog "${title}"`, async () => {
+      const shown = await display.visibleWindows()
+      return shown.find((w) => w.name === `"${title}"`)?.id
+    })
+  }
+
+  // Types into the chooser's location field as a user would, then confirms.
+  async function typePath(id, path) {
+    await display.x('xdotool', ['windowactivate', '--sync', id])
+    if (path !== undefined) {
+      await display.x('xdotool', ['key', 'ctrl+l'])
+      await sleep(200)
+      await display.x('xdotool', ['key', 'ctrl+a', 'BackSpace'])
+      await display.x('xdotool', ['type', '--delay', '5', path])
+    }
+    await sleep(800) // the chooser checks the typed path before it accepts it
+    await display.x('xdotool', ['key', 'Return'])
+  }
+
+  const picked = () => app.waitFor('the answer', async () => {
+    const value = await app.execute('return window.__picked')
+    return value === 'waiting' ? undefined : { value }
+  })
+
+  it('opens a file with the name filters the page passes', async () => {
+    await ask('plugin:dialog|open', {
+      filters: [{ name: 'JavaScript and TypeScript', extensions: ['js', 'ts'] }, { name: 'All files', extensions: ['*'] }],
+      directory: false,
+      multiple: false,
+    })
+    const id = await dialogWindow('Open File')
+    await typePath(id, join(dir, 'main.ts'))
+    assert.deepEqual(await picked(), { value: join(dir, 'main.ts') })
+  })
+
+  it('answers null when the user cancels', async () => {
+    await ask('plugin:dialog|open', { directory: false, multiple: false })
+    const id = await dialogWindow('Open File')
+    await display.x('xdotool', ['windowactivate', '--sync', id])
+    await display.x('xdotool', ['key', 'Escape'])
+    assert.deepEqual(await picked(), { value: null })
+  })
+
+  it('chooses a folder', async () => {
+    await ask('plugin:dialog|open', { directory: true, multiple: false, defaultPath: dir })
+    const id = await dialogWindow('Open Folder')
+    await typePath(id, dir)
+    assert.deepEqual(await picked(), { value: dir })
+  })
+
+  it('saves under the proposed path after asking to replace it', async () => {
+    await ask('plugin:dialog|save', { filters: [{ name: 'All files', extensions: ['*'] }], defaultPath: join(dir, 'out.js') })
+    const id = await dialogWindow('Save File')
+    await typePath(id) // the proposed name and folder as they are
+    // The file exists: the chooser asks (a window without a title) before it answers.
+    await sleep(1000)
+    assert.equal(await app.execute('return window.__picked'), 'waiting')
+    await display.x('xdotool', ['key', 'alt+r']) // Replace
+    assert.deepEqual(await picked(), { value: join(dir, 'out.js') })
   })
 })

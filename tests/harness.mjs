@@ -8,7 +8,7 @@
 //   await app.close()
 //   await display.stop()
 import { spawn, execFile } from 'node:child_process'
-import { mkdtempSync } from 'node:fs'
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs'
 import { createServer } from 'node:net'
 import { tmpdir } from 'node:os'
 import { dirname, join, resolve } from 'node:path'
@@ -62,6 +62,22 @@ function stopProcess(child, signal = 'SIGTERM') {
     })
     child.kill(signal)
   })
+}
+
+// A resource directory whose engine is tests/fixtures/fake-engine.mjs (run by node from
+// PATH). `silent` leaves the session's saves unanswered.
+export function fakeEngine({ silent = false } = {}) {
+  const dir = tempDir('tessik-fake-engine-')
+  mkdirSync(join(dir, 'runner'))
+  copyFileSync(join(root, 'tests', 'fixtures', 'fake-engine.mjs'), join(dir, 'runner', 'kernel.mjs'))
+  if (silent) writeFileSync(join(dir, 'silent'), '')
+  const read = (name) => (existsSync(join(dir, name)) ? readFileSync(join(dir, name), 'utf8') : '')
+  return {
+    dir,
+    lines: () => read('input.log').split('\n').filter(Boolean),
+    ended: () => existsSync(join(dir, 'ended')),
+    started: () => existsSync(join(dir, 'pid')),
+  }
 }
 
 // The display number a starting Xvfb writes on descriptor 3.
@@ -256,10 +272,10 @@ class App {
     await this.display.x('xdotool', ['mouseup', '1'])
   }
 
-  // Asks the window manager to close the window (openbox's Alt+F4), as a user would.
+  // Asks the window manager to close the window (_NET_CLOSE_WINDOW, what its close
+  // button or Alt+F4 do), as a user would.
   async windowManagerClose() {
-    await this.display.x('xdotool', ['windowactivate', '--sync', await this.windowId()])
-    await this.display.x('xdotool', ['key', 'alt+F4'])
+    await this.display.x('wmctrl', ['-i', '-c', await this.windowId()])
   }
 
   async netWmState() {

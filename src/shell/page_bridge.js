@@ -80,13 +80,13 @@
   }
 
   // The frameless window's drag region: pressing the primary button on an element
-  // marked data-tessik-drag-region (itself, not a child of it) moves the window; a
-  // double click maximises it or gives it back its size.
+  // marked data-drag-region (itself, not a child of it) moves the window; a double
+  // click maximises it or gives it back its size.
   document.addEventListener(
     'mousedown',
     (event) => {
       const target = event.target;
-      if (event.button !== 0 || !(target instanceof Element) || !target.hasAttribute('data-tessik-drag-region')) return;
+      if (event.button !== 0 || !(target instanceof Element) || !target.hasAttribute('data-drag-region')) return;
       event.preventDefault();
       const command = event.detail === 2 ? 'plugin:window|internal_toggle_maximize' : 'plugin:window|start_dragging';
       invoke(command).catch(() => {});
