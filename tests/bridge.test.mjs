@@ -276,9 +276,8 @@ describe('closing', () => {
     const exitFile = join(tempDir(), 'status')
     const app = await launch({ display, resourceDir: fakeEngine().dir, exitFile })
     try {
-      await app.evaluate(`window.tessikHost.listen('close-requested', () => {})`)
-      await app.execute(`setTimeout(() => { for (;;) {} }, 50)`)
-      await sleep(300)
+      // The page hangs as the request reaches it.
+      await app.evaluate(`window.tessikHost.listen('close-requested', () => { for (;;) {} })`)
       const started = Date.now()
       await app.windowManagerClose()
       await app.waitFor('the program to end', () => exited(exitFile), { timeout: 10000 })
