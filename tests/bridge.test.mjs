@@ -320,7 +320,8 @@ describe('native file dialogs', () => {
     })
   }
 
-  // Types into the chooser's location field as a user would, then confirms.
+  // Types into the chooser's location field as a user would, then confirms; the
+  // chooser checks a typed path before it takes Return, so a slow check gets another.
   async function typePath(id, path) {
     await display.x('xdotool', ['windowactivate', '--sync', id])
     if (path !== undefined) {
@@ -329,8 +330,14 @@ describe('native file dialogs', () => {
       await display.x('xdotool', ['key', 'ctrl+a', 'BackSpace'])
       await display.x('xdotool', ['type', '--delay', '5', path])
     }
-    await sleep(800) // the chooser checks the typed path before it accepts it
-    await display.x('xdotool', ['key', 'Return'])
+    for (let attempt = 0; attempt < 4; attempt++) {
+      await sleep(800)
+      const open = (await display.visibleWindows()).some((w) => w.id === id)
+      if (!open || (await app.execute('return window.__picked')) !== 'waiting') return
+      await display.x('xdotool', ['windowactivate', '--sync', id])
+      await display.x('xdotool', ['key', 'Return'])
+      if (path === undefined) return // a save may ask before it answers
+    }
   }
 
   const picked = () => app.waitFor('the answer', async () => {
