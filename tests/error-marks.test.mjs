@@ -1,0 +1,44 @@
+// The editor's error marks stay on the line of their error while the code is
+// edited and the next run has not answered yet.
+import { after, before, describe, it } from 'node:test'
+import assert from 'node:assert/strict'
+import { setTimeout as sleep } from 'node:timers/promises'
+import { launch, startDisplay } from './harness.mjs'
+import { focusEditor, press, readCode, readErrorMarks } from './page-probe.mjs'
+
+describe('error marks while editing', () => {
+  let display
+  let app
+  before(async () => {
+    display = await startDisplay({ windowManager: true })
+    app = await launch({ display })
+  })
+  after(async () => {
+    await app?.close()
+    await display?.stop()
+  })
+
+  const marks = () => app.execute(readErrorMarks)
+
+  it('moves the mark with its line when a line break is typed at its start', async () => {
+    await app.waitFor('the welcome results', () => app.execute(`return document.querySelectorAll('.output .group').length >= 4`))
+    // The error comes 3 s into the run, so the marks are seen before the next run answers.
+    const code = "await new Promise((ok) => setTimeout(ok, 3000));\nthrow new Error('late');"
+    await app.waitFor('the code in the editor', async () => {
+      await focusEditor(app)
+      await press(app, 'ctrl+a', 'Delete')
+      await app.execute(
+        `document.querySelector('.monaco-editor textarea').focus()
+         document.execCommand('insertText', false, arguments[0])`,
+        code,
+      )
+      return (await app.execute(readCode)) === code
+    })
+    await app.waitFor('the error mark', async () => ((await marks()).length > 0 ? true : null), { timeout: 10000 })
+    assert.deepEqual(await marks(), [2])
+
+    await press(app, 'ctrl+End', 'Home', 'Return')
+    await sleep(800)
+    assert.deepEqual(await marks(), [3])
+  })
+})
