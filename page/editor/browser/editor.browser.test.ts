@@ -60,7 +60,9 @@ async function markerMessages(page: Page, tabId: string, settled: (messages: str
   return messages
 }
 
-describe('the editor in a browser', () => {
+// Each test loads the editor into a fresh browser page, which alone can take
+// seconds on a busy machine.
+describe('the editor in a browser', { timeout: 60_000 }, () => {
   it('keeps one model per tab and each tab its cursor across switches', async () => {
     const page = await openHarness()
     const result = await page.evaluate(async () => {
@@ -112,9 +114,20 @@ describe('the editor in a browser', () => {
       harness.add('pkg', code)
       await new Promise((resolve) => setTimeout(resolve, 50))
       const model = monaco.editor.getModels().find((m) => m.uri.path === '/tab-pkg.tsx')!
-      const getWorker = await monaco.typescript.getTypeScriptWorker()
       const deadline = Date.now() + 30_000
       while (Date.now() < deadline) {
+        // The TypeScript support loads on the first TypeScript model, a while after it exists.
+        const getWorker = await (async () => {
+          try {
+            return await monaco.typescript.getTypeScriptWorker()
+          } catch {
+            return null
+          }
+        })()
+        if (!getWorker) {
+          await new Promise((resolve) => setTimeout(resolve, 200))
+          continue
+        }
         const worker = await getWorker(model.uri)
         const info = await worker.getCompletionsAtPosition(model.uri.toString(), code.length)
         const found = (info?.entries ?? []).map((entry: { name: string }) => entry.name).filter((name: string) => name.startsWith('fixture'))
