@@ -58,7 +58,9 @@ export function runNpm(args, { cwd, timeoutMs, spec, running }) {
   return new Promise((resolve, reject) => {
     // A process group of its own, so that a time-out stops the install
     // scripts npm started as well.
-    const child = spawn('npm', [...COMMON_OPTIONS, ...args], { cwd, detached: true, stdio: ['ignore', 'pipe', 'pipe'] })
+    // The prefix on the command line names the folder for certain: npm
+    // would otherwise take the nearest folder above with a package.json.
+    const child = spawn('npm', [...COMMON_OPTIONS, '--prefix', cwd, ...args], { cwd, detached: true, stdio: ['ignore', 'pipe', 'pipe'] })
     let stdout = ''
     let stderr = ''
     let timedOut = false
