@@ -16,7 +16,7 @@ import { fileURLToPath } from 'node:url'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { promisify } from 'node:util'
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '..')
+export const root = resolve(dirname(fileURLToPath(import.meta.url)), '..')
 export const testProgram = join(root, 'build', 'tessik-test')
 export const productProgram = join(root, 'build', 'tessik')
 const run = promisify(execFile)

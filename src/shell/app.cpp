@@ -115,6 +115,7 @@ BuildResult Builder::build(core::AppContext context) {
   app->impl_->app = app.get();
   app->impl_->web_context = make_web_context(*app->impl_);
   if (!app->impl_->web_context) return {nullptr, "cannot create the web context"};
+  follow_color_scheme();
   return {std::move(app), {}};
 }
 

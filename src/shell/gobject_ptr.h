@@ -46,6 +46,7 @@ class GErrorOut {
   }
   GError** out() noexcept { return &error_; }
   explicit operator bool() const noexcept { return error_ != nullptr; }
+  const GError* get() const noexcept { return error_; }
   const char* message() const noexcept { return error_ ? error_->message : ""; }
 
  private:

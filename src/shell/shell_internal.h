@@ -62,6 +62,9 @@ struct App::Impl {
   Window* window(std::string_view label);
 };
 
+// color_scheme.cpp: makes GTK, and so the page, follow the desktop's light or dark.
+void follow_color_scheme();
+
 // web_context.cpp
 GObjectPtr<WebKitWebContext> make_web_context(App::Impl& impl);
 
