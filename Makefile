@@ -52,10 +52,12 @@ host: page
 licenses: npm
 	node runner/build-tools/licenses.mjs runner/generated/licenses.txt page runner
 
+# It ships only what the engine runs, not the engine's test tools.
 runner-layout: npm licenses
 	rm -rf $(BUILD)/runner && mkdir -p $(BUILD)/runner
-	cp -a runner/kernel.mjs runner/node_modules $(BUILD)/runner/
+	cp -a runner/kernel.mjs runner/package.json runner/package-lock.json runner/node_modules $(BUILD)/runner/
 	for d in lib generated; do [ ! -d runner/$$d ] || cp -a runner/$$d $(BUILD)/runner/; done
+	cd $(BUILD)/runner && npm prune --omit=dev --ignore-scripts --offline --no-audit --no-fund >/dev/null
 
 test-unit:
 	ctest --test-dir $(CMAKE_DIR) --output-on-failure -j $(JOBS)

@@ -6,7 +6,7 @@ import { isAbsolute, join } from 'node:path'
 /** `$XDG_DATA_HOME/tessik`, or `~/.local/share/tessik` when that is unset or not absolute. */
 export function dataDirectory(env = process.env) {
   const base = env.XDG_DATA_HOME
-  // The base directory specification says relative values are to be ignored.
+  // XDG base directories must be absolute; a relative value is ignored.
   const root = base && isAbsolute(base) ? base : join(homedir(), '.local', 'share')
   return join(root, 'tessik')
 }

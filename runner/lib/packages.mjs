@@ -73,7 +73,7 @@ export function createPackages({ dataDir, log, timeouts = {} }) {
       const spec = stringParam(params, 'spec')
       const scripts = flagParam(params, 'scripts')
       parseRegistrySpec(spec)
-      // "--" ends npm's options: the spec is only ever a package.
+      // "--" ends npm's options, so what the user typed is only ever read as a package.
       return change(spec, async () => ['install', ...(await scriptOptions(scripts)), '--', spec])
     },
 

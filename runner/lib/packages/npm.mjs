@@ -40,7 +40,7 @@ export function npmReport(stdout, stderr) {
   return { code, summary: lines.map((line) => line.replace(/^npm error\s*/, '')).join(' ').trim() }
 }
 
-/** The failure for npm's report about `spec` (the spec or name the user gave). */
+/** The failure for npm's report about `spec` (the package or name the user gave). */
 export function npmFailure({ code, summary }, spec) {
   if (Object.hasOwn(SPEC_CODES, code)) return failure(SPEC_CODES[code], { spec })
   if (NETWORK_CODES.has(code)) return failure('eOffline')
