@@ -108,6 +108,21 @@ describe('the page bridge', () => {
   })
 })
 
+describe('minimising', () => {
+  it('hides the window when the page asks', async () => {
+    const display = await startDisplay({ windowManager: true })
+    const app = await launch({ display, resourceDir: fakeEngine().dir })
+    try {
+      assert.deepEqual(await invoke(app, 'plugin:window|minimize'), { value: null })
+      await app.waitFor('minimised', async () => (await app.netWmState()).includes('_NET_WM_STATE_HIDDEN'))
+      await app.waitFor('the page to know', async () => (await invoke(app, 'plugin:window|is_minimized')).value === true)
+    } finally {
+      await app.close()
+      await display.stop()
+    }
+  })
+})
+
 // A page of another origin inside the app's frame: what a browser run shows.
 const framePage = `<!doctype html><meta charset="utf-8"><body><script>
 const results = { host: typeof window.tessikHost, dispatch: typeof window.__tessikHostDispatch }
