@@ -226,47 +226,45 @@ describe('the kernel event', () => {
   })
 })
 
-const exited = (file) => existsSync(file) && readFileSync(file, 'utf8').trim() !== ''
+// Runs `body` with a program of its own under a window manager whose exit status is
+// kept: `status()` waits for the program to end and gives its status.
+async function withClosingProgram({ silent = false } = {}, body) {
+  const display = await startDisplay({ windowManager: true })
+  const engine = fakeEngine({ silent })
+  const exitFile = join(tempDir(), 'status')
+  const app = await launch({ display, resourceDir: engine.dir, exitFile })
+  const exited = () => existsSync(exitFile) && readFileSync(exitFile, 'utf8').trim() !== ''
+  const status = async (timeout = 15000) => {
+    await app.waitFor('the program to end', exited, { timeout })
+    return readFileSync(exitFile, 'utf8').trim()
+  }
+  try {
+    await body({ app, display, engine, exited, status })
+  } finally {
+    await app.close()
+    await display.stop()
+  }
+}
 
 describe('closing', () => {
-  it('closes by the close button once the page has saved, with status 0 and the engine at end of input', async () => {
-    const display = await startDisplay({ windowManager: true })
-    const engine = fakeEngine()
-    const exitFile = join(tempDir(), 'status')
-    const app = await launch({ display, resourceDir: engine.dir, exitFile })
-    try {
+  it('closes by the close button once the page has saved, with status 0 and the engine at end of input', () =>
+    withClosingProgram({}, async ({ app, engine, status }) => {
       await app.waitFor('the close button', () => app.execute(`return !!document.querySelector('button.wc.close')`))
       await app.execute(`setTimeout(() => document.querySelector('button.wc.close').click(), 100)`)
-      await app.waitFor('the program to end', () => exited(exitFile))
-      assert.equal(readFileSync(exitFile, 'utf8').trim(), '0')
+      assert.equal(await status(), '0')
       assert.ok(engine.ended(), 'the engine saw the end of its input')
       assert.ok(engine.lines().some((l) => l.includes('"saveState"')), 'the page saved before it closed')
-    } finally {
-      await app.close()
-      await display.stop()
-    }
-  })
+    }))
 
-  it('destroys the window when the page says so', async () => {
-    const display = await startDisplay({ windowManager: true })
-    const exitFile = join(tempDir(), 'status')
-    const app = await launch({ display, resourceDir: fakeEngine().dir, exitFile })
-    try {
+  it('destroys the window when the page says so', () =>
+    withClosingProgram({}, async ({ app, status }) => {
       await app.execute(`setTimeout(() => window.tessikHost.invoke('plugin:window|destroy'), 100)`)
-      await app.waitFor('the program to end', () => exited(exitFile))
-      assert.equal(readFileSync(exitFile, 'utf8').trim(), '0')
-    } finally {
-      await app.close()
-      await display.stop()
-    }
-  })
+      assert.equal(await status(), '0')
+    }))
 
-  it('asks the page first, and closes on a second request while the page has not answered', async () => {
-    const display = await startDisplay({ windowManager: true })
-    const engine = fakeEngine({ silent: true }) // the save at close gets no answer: the page waits
-    const exitFile = join(tempDir(), 'status')
-    const app = await launch({ display, resourceDir: engine.dir, exitFile })
-    try {
+  // The save at close gets no answer: the page waits.
+  it('asks the page first, and closes on a second request while the page has not answered', () =>
+    withClosingProgram({ silent: true }, async ({ app, display, engine, exited, status }) => {
       // The workspace is ready (its session loaded): the page's own guard will save.
       await app.waitFor('the workspace', () => app.execute(`return !!document.querySelector('.panes')`))
       await app.evaluate(`window.tessikHost.listen('close-requested', () => { window.__asked = (window.__asked || 0) + 1 })`)
@@ -275,34 +273,21 @@ describe('closing', () => {
       await app.waitFor('the page to be asked', async () => (await app.execute('return window.__asked')) === 1)
       await sleep(500)
       assert.deepEqual((await display.visibleWindows()).map((w) => w.name), ['"Tessik"'])
-      assert.equal(exited(exitFile), false)
+      assert.equal(exited(), false)
       await app.windowManagerClose()
-      await app.waitFor('the program to end', () => exited(exitFile))
-      assert.equal(readFileSync(exitFile, 'utf8').trim(), '0')
+      assert.equal(await status(), '0')
       assert.ok(engine.ended())
-    } finally {
-      await app.close()
-      await display.stop()
-    }
-  })
+    }))
 
-  it('closes a window whose page guards the close but never takes the request', async () => {
-    const display = await startDisplay({ windowManager: true })
-    const exitFile = join(tempDir(), 'status')
-    const app = await launch({ display, resourceDir: fakeEngine().dir, exitFile })
-    try {
+  it('closes a window whose page guards the close but never takes the request', () =>
+    withClosingProgram({}, async ({ app, status }) => {
       // The page hangs as the request reaches it.
       await app.evaluate(`window.tessikHost.listen('close-requested', () => { for (;;) {} })`)
       const started = Date.now()
       await app.windowManagerClose()
-      await app.waitFor('the program to end', () => exited(exitFile), { timeout: 10000 })
-      assert.equal(readFileSync(exitFile, 'utf8').trim(), '0')
+      assert.equal(await status(10000), '0')
       assert.ok(Date.now() - started < 6000, `closed after ${Date.now() - started} ms`)
-    } finally {
-      await app.close()
-      await display.stop()
-    }
-  })
+    }))
 })
 
 describe('native file dialogs', () => {
