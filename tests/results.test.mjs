@@ -25,6 +25,13 @@ async function shoot(app, name) {
   writeFileSync(join(screenshots, name), await app.screenshot())
 }
 
+// Closes with the window's own close button, which saves the session first.
+async function closeByButton(app) {
+  await app.execute(`document.querySelector('button.wc.close').click()`)
+  await app.waitFor('the window to close', () => app.execute('return 1').then(() => false, () => true))
+  await app.close()
+}
+
 describe('the results beside the code', () => {
   const dataHome = tempDir('tessik-data-')
   let display
@@ -116,21 +123,22 @@ describe('the results beside the code', () => {
     await drag(app, splitter, { x: splitter.width + 200, y: splitter.y })
     const basis = await app.execute(`return document.querySelector('.panes > section').style.flexBasis`)
     assert.equal(basis, '90%')
+    // A line typed just before closing reaches the session only through the save
+    // that the close waits for: the timed save comes 400 ms after the last change.
+    await press(app, 'End', 'Return')
+    await typeText(app, '3 + 4')
     const code = await app.execute(readCode)
-
-    // The layout changed a setting, so the session is saved 400 ms later.
+    await closeByButton(app)
     const sessionFile = join(dataHome, 'tessik', 'session.json')
-    const savedSession = () => JSON.parse(readFileSync(sessionFile, 'utf8'))
-    await app.waitFor('the session with the new split', () => savedSession().settings.split === 90)
-    await app.close()
-    const saved = savedSession()
+    const saved = JSON.parse(readFileSync(sessionFile, 'utf8'))
     assert.equal(saved.settings.split, 90)
+    assert.match(saved.tabs[0].code, /\n3 \+ 4$/)
 
     // Start stacked this time, for the second screenshot.
     saved.settings.vertical = true
     writeFileSync(sessionFile, JSON.stringify(saved))
     app = await launch({ display, dataHome, env: english })
-    await groupsWhen(app, 'the restored results', (g) => g.some((x) => x.text === '2'))
+    await groupsWhen(app, 'the restored results', (g) => g.some((x) => x.text === '7'))
     assert.equal(await app.execute(readCode), code)
     const layout = await app.execute(`return {
       basis: document.querySelector('.panes > section').style.flexBasis,
