@@ -127,7 +127,11 @@ describe('the results beside the code', () => {
     // that the close waits for: the timed save comes 400 ms after the last change.
     await press(app, 'End', 'Return')
     await typeText(app, '3 + 4')
-    const code = await app.execute(readCode)
+    // X input reaches the page a while after xdotool returns.
+    const code = await app.waitFor('the typed line', async () => {
+      const drawn = await app.execute(readCode)
+      return drawn.endsWith('\n3 + 4') ? drawn : null
+    })
     await closeByButton(app)
     const sessionFile = join(dataHome, 'tessik', 'session.json')
     const saved = JSON.parse(readFileSync(sessionFile, 'utf8'))
