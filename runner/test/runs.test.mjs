@@ -47,6 +47,8 @@ test('compiling, refusing and failing land on the right lines', async (t) => {
     ['accessor fields', 'class B {\n  static x = 1\n  accessor y = 2\n}', {}, [[3, 'error', 'eAccessor']]],
     ['accessor as a name', 'const accessor = 1\nconst o = { accessor }\no.accessor', {}, [[3, 'result', ['1']]]],
     ['an uncaught error at the first frame of the code', 'function f() {\n  null.x\n}\n\nf()', {}, [[2, 'error', "TypeError: Cannot read properties of null (reading 'x')"]]],
+    ['thrown values that are not errors', 'throw { code: 1, why: ["x"] }', {}, [[null, 'error', "Uncaught { code: 1, why: [ 'x' ] }"]]],
+    ['a thrown string', 'throw "plain"', {}, [[null, 'error', "Uncaught 'plain'"]]],
     ['a rejected top-level await', 'await Promise.reject(new RangeError("no"))', {}, [[1, 'error', 'RangeError: no']]],
     ['console calls at the calling line', 'function say(x) {\n  console.warn("w", x)\n}\nsay(1)\nconsole.error("%s!", "e")\n\nconsole.info({ a: [1] })', {}, [[2, 'warn', ['w', '1']], [5, 'error-log', ['e!']], [7, 'log', [[['a', ['1']]]]]]],
     ['undefined shown on request', 'let u\nu //?\nundefined', { showUndefined: true }, [[2, 'result', ['undefined']], [3, 'result', ['undefined']]]],

@@ -43,7 +43,8 @@ function uncaughtText(value) {
     }
   }
   try {
-    return `Uncaught ${typeof value === 'string' ? `'${value}'` : String(value)}`
+    // As the REPL shows it: a thrown object's own text is usually "[object Object]".
+    return `Uncaught ${inspect(value, { depth: 1, breakLength: Infinity })}`
   } catch {
     return 'Uncaught exception'
   }
