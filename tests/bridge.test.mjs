@@ -356,6 +356,17 @@ describe('native file dialogs', () => {
     assert.deepEqual(await picked(), { value: join(dir, 'main.ts') })
   })
 
+  it('answers a path that is not UTF-8 with an error', async () => {
+    const odd = tempDir('tessik-odd-')
+    writeFileSync(Buffer.concat([Buffer.from(`${odd}/a`), Buffer.from([0xff]), Buffer.from('.js')]), 'x\n')
+    await ask('plugin:dialog|open', { defaultPath: odd })
+    const id = await dialogWindow('Open File')
+    await display.x('xdotool', ['windowactivate', '--sync', id])
+    await display.x('xdotool', ['key', 'Down']) // the folder's one file
+    await typePath(id)
+    assert.deepEqual(await picked(), { value: 'error: the chosen path is not valid UTF-8' })
+  })
+
   it('answers null when the user cancels', async () => {
     await ask('plugin:dialog|open', { directory: false, multiple: false })
     const id = await dialogWindow('Open File')
