@@ -2,6 +2,7 @@
 // policy, its storage, the window itself and the start-up stop.
 import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
+import { createServer } from 'node:http'
 import { launch, productProgram, runProgram, startDisplay, tempDir } from './harness.mjs'
 
 describe('the window and its page', () => {
@@ -68,13 +69,21 @@ describe('the window and its page', () => {
   })
 
   it('keeps the page on its own origin and opens no other window', async () => {
-    const opened = await app.execute(`return window.open('http://127.0.0.1:9/') === null`)
-    assert.equal(opened, true)
-    await app.execute(`location.href = 'https://example.com/'`)
-    await new Promise((r) => setTimeout(r, 300))
-    await app.execute(`location.href = 'http://127.0.0.1:9/'`)
-    await new Promise((r) => setTimeout(r, 300))
-    assert.equal(await app.url(), 'tessik://localhost/index.html')
+    const server = createServer((request, response) => response.end('<!doctype html><title>elsewhere</title>'))
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve))
+    try {
+      const opened = await app.execute(`return window.open('http://127.0.0.1:9/') === null`)
+      assert.equal(opened, true)
+      await app.execute(`window.__still = 'here'`)
+      for (const address of ['https://example.com/', 'http://127.0.0.1:9/', `http://127.0.0.1:${server.address().port}/`, 'file:///etc/hostname']) {
+        await app.execute(`location.href = arguments[0]`, address)
+        await new Promise((r) => setTimeout(r, 500))
+        assert.equal(await app.url(), 'tessik://localhost/index.html', address)
+        assert.equal(await app.execute('return window.__still'), 'here', address)
+      }
+    } finally {
+      server.close()
+    }
   })
 
   it('is 1100 by 720, undecorated, titled and with its icon', async () => {

@@ -31,6 +31,7 @@ Destination classify_navigation(std::string_view uri) {
   for (std::string_view host : {"http://127.0.0.1", "http://localhost"}) {
     if (starts_with(uri, host) && authority_ends(uri.substr(host.size()))) return Destination::Loopback;
   }
+  if (starts_with(uri, "http://") || starts_with(uri, "https://")) return Destination::Web;
   if (uri == "about:blank" || uri == "about:srcdoc" || starts_with(uri, "data:") || starts_with(uri, "blob:")) {
     return Destination::Inert;
   }

@@ -26,6 +26,17 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
       webkit_policy_decision_ignore(decision);  // the app has one window
       return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      // Here WebKit does say whether the top frame would show the response.
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+      if (webkit_response_policy_decision_is_main_frame_main_resource(response) &&
+          !(uri && core::top_frame_may_load(uri))) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      return FALSE;
+    }
     default:
       return FALSE;
   }
@@ -44,6 +55,10 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   // A new document has no listeners yet.
   forget_listeners(*window);
 }
+
+// WebKit would show an error page of its own, under the address that failed: the
+// app's page stays instead.
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer) noexcept { return TRUE; }
 
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) noexcept {
   return nullptr;  // no new windows
@@ -152,6 +167,7 @@ std::optional<std::string> create_window(App::Impl& impl, const core::WindowConf
   connect_window_services(*raw);
   g_signal_connect(view.get(), "decide-policy", G_CALLBACK(on_decide_policy), raw);
   g_signal_connect(view.get(), "load-changed", G_CALLBACK(on_load_changed), raw);
+  g_signal_connect(view.get(), "load-failed", G_CALLBACK(on_load_failed), raw);
   g_signal_connect(view.get(), "create", G_CALLBACK(on_create), raw);
   g_signal_connect(view.get(), "script-dialog", G_CALLBACK(on_script_dialog), raw);
   g_signal_connect(view.get(), "close", G_CALLBACK(on_view_close), raw);

@@ -19,9 +19,10 @@ TEST(Navigation, Table) {
       {"http://127.0.0.1:5173/run/1", Destination::Loopback},
       {"http://127.0.0.1/", Destination::Loopback},
       {"http://localhost:8080", Destination::Loopback},
-      {"http://127.0.0.1.evil.example/", Destination::Other},
-      {"http://127.0.0.1:/", Destination::Other},
-      {"https://example.com/", Destination::Other},
+      {"http://127.0.0.1.evil.example/", Destination::Web},
+      {"http://127.0.0.1:/", Destination::Web},
+      {"https://example.com/", Destination::Web},
+      {"ftp://example.com/", Destination::Other},
       {"file:///etc/passwd", Destination::Other},
       {"about:blank", Destination::Inert},
       {"about:srcdoc", Destination::Inert},
@@ -32,7 +33,9 @@ TEST(Navigation, Table) {
   EXPECT_TRUE(tessik::core::top_frame_may_load("tessik://localhost/index.html"));
   EXPECT_FALSE(tessik::core::top_frame_may_load("http://127.0.0.1:3000/"));
   EXPECT_TRUE(tessik::core::frame_may_load("http://127.0.0.1:3000/"));
-  EXPECT_FALSE(tessik::core::frame_may_load("https://example.com/"));
+  EXPECT_TRUE(tessik::core::frame_may_load("https://example.com/"));
+  EXPECT_FALSE(tessik::core::top_frame_may_load("https://example.com/"));
+  EXPECT_FALSE(tessik::core::frame_may_load("file:///etc/passwd"));
 }
 
 }  // namespace
