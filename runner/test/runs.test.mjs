@@ -87,6 +87,8 @@ test('a run has its working directory and environment, and ends with its process
   await writeFile(join(cwd, 'local.cjs'), 'module.exports = 42\n')
   const entries = await runToEnd(engine, "process.cwd()\nprocess.env.TESSIK_TEST_VALUE\nrequire('./local.cjs')\nawait import('./local.cjs').then((m) => m.default)", { cwd, env: { TESSIK_TEST_VALUE: 'yes' } })
   assert.deepEqual(entries.map(summary), [[1, 'result', [cwd]], [2, 'result', ['yes']], [3, 'result', ['42']], [4, 'result', ['42']]])
+  const missing = await runToEnd(engine, "import x from './nowhere.mjs'\nx", { cwd })
+  assert.deepEqual(missing.map(summary), [[1, 'error', `Error: Cannot find module '${join(cwd, 'nowhere.mjs')}'`]], 'named by its path alone')
 
   const crash = await runToEnd(engine, 'process.kill(process.pid, "SIGSEGV")')
   assert.deepEqual(crash.map((e) => [e.msg.id, e.msg.args]), [['eTerminated', { signal: 'SIGSEGV' }]])

@@ -5,7 +5,7 @@
 // names it, so the page can offer to install it.
 import { createRequire, isBuiltin } from 'node:module'
 import { dirname, join } from 'node:path'
-import { pathToFileURL } from 'node:url'
+import { fileURLToPath, pathToFileURL } from 'node:url'
 import { isBareSpecifier, packageName } from '../package-name.mjs'
 
 /** Set on the error of a package that is not installed: the package's name. */
@@ -27,6 +27,22 @@ function firstFound(places, find, notFoundCode, specifier) {
     }
   }
   throw missingPackage(specifier)
+}
+
+const THIS_FILE = fileURLToPath(import.meta.url)
+
+// Node names the module that imported, and for the user's imports that is
+// this file, which means nothing to them.
+async function importFromHere(url, options) {
+  try {
+    return await import(url, options)
+  } catch (error) {
+    const suffix = ` imported from ${THIS_FILE}`
+    if (error?.code === 'ERR_MODULE_NOT_FOUND' && error.message?.endsWith(suffix)) {
+      error.message = error.message.slice(0, -suffix.length)
+    }
+    throw error
+  }
 }
 
 /**
@@ -55,7 +71,7 @@ export function createModuleAccess({ userFile, packagesDir }) {
 
   return {
     require: userRequire,
-    import: async (specifier, options) => import(resolveForImport(String(specifier)), options),
+    import: async (specifier, options) => importFromHere(resolveForImport(String(specifier)), options),
     meta: {
       url: parents[0],
       filename: userFile,
