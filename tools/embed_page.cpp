@@ -55,8 +55,8 @@ void write_if_changed(const fs::path& p, const std::string& content) {
 }
 
 std::string sha256_hex(const std::string& data) {
-  gchar* hex = g_compute_checksum_for_data(
-      G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(data.data()), data.size());
+  gchar* hex =
+      g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(data.data()), data.size());
   std::string out(hex);
   g_free(hex);
   return out;
@@ -166,8 +166,8 @@ std::string generate(std::vector<File>& files, std::string& blob) {
   std::size_t total_raw = 0;
   for (std::size_t slot : layout.slots) {
     const File& f = files[slot];
-    o << "    {" << literal(f.key) << ", {tessik_page_blob + " << blob.size() << ", "
-      << f.compressed.size() << "}},  // " << f.bytes.size() << " bytes\n";
+    o << "    {" << literal(f.key) << ", {tessik_page_blob + " << blob.size() << ", " << f.compressed.size()
+      << "}},  // " << f.bytes.size() << " bytes\n";
     blob += f.compressed;
     total_raw += f.bytes.size();
   }
@@ -198,14 +198,14 @@ std::string generate(std::vector<File>& files, std::string& blob) {
   o << "};\n\n}  // namespace\n\nnamespace tessik::app {\n\n";
 
   o << "constinit const tessik::assets::AssetTable kEmbeddedPage{\n"
-    << "    {" << hex64(layout.hash_key) << ", {kFileDisplacements, " << layout.displacements.size()
-    << "}, {kFiles, " << layout.slots.size() << "}},\n"
+    << "    {" << hex64(layout.hash_key) << ", {kFileDisplacements, " << layout.displacements.size() << "}, {kFiles, "
+    << layout.slots.size() << "}},\n"
     << "    {kScriptHashes, " << script_hashes.size() << "},\n"
     << "    {" << hex64(layout.hash_key) << ", {kPageDisplacements, " << page_layout.displacements.size()
     << "}, {kPages, " << page_layout.slots.size() << "}},\n"
     << "};\n\n"
-    << "// " << files.size() << " files, " << total_raw << " bytes, " << blob.size()
-    << " bytes compressed; " << script_hashes.size() << " script hashes.\n"
+    << "// " << files.size() << " files, " << total_raw << " bytes, " << blob.size() << " bytes compressed; "
+    << script_hashes.size() << " script hashes.\n"
     << "const tessik::assets::AssetTable& embedded_page() { return kEmbeddedPage; }\n\n"
     << "}  // namespace tessik::app\n";
   return o.str();
@@ -221,8 +221,7 @@ int main(int argc, char** argv) try {
   const fs::path dist = argv[1];
   const fs::path out = argv[2];
   if (!fs::is_regular_file(dist / "index.html")) {
-    std::cerr << "embed-page: " << (dist / "index.html").string()
-              << " is missing: build the page first (make page)\n";
+    std::cerr << "embed-page: " << (dist / "index.html").string() << " is missing: build the page first (make page)\n";
     return 1;
   }
 
@@ -240,8 +239,8 @@ int main(int argc, char** argv) try {
   const std::string fingerprint = sha256_hex(fingerprint_input);
   const fs::path stamp = out / "page_table.fingerprint";
   std::error_code ec;
-  if (fs::exists(stamp, ec) && fs::exists(out / "page_table.cpp", ec) &&
-      fs::exists(out / "page_blob.bin", ec) && read_file(stamp) == fingerprint) {
+  if (fs::exists(stamp, ec) && fs::exists(out / "page_table.cpp", ec) && fs::exists(out / "page_blob.bin", ec) &&
+      read_file(stamp) == fingerprint) {
     return 0;
   }
 
@@ -253,8 +252,7 @@ int main(int argc, char** argv) try {
   write_if_changed(stamp, fingerprint);
   std::size_t raw = 0;
   for (const File& f : files) raw += f.bytes.size();
-  std::cout << "embed-page: " << files.size() << " files, " << raw << " bytes -> " << blob.size()
-            << " bytes\n";
+  std::cout << "embed-page: " << files.size() << " files, " << raw << " bytes -> " << blob.size() << " bytes\n";
   return 0;
 } catch (const std::exception& e) {
   std::cerr << "embed-page: " << e.what() << "\n";

@@ -10,8 +10,7 @@ namespace {
 constexpr std::size_t kBucketSize = 5;
 constexpr std::uint64_t kSeed = 0x7e551c0ffee5eedULL;
 
-std::optional<PerfectHashLayout> try_layout(const std::vector<std::string>& keys,
-                                            std::uint64_t hash_key) {
+std::optional<PerfectHashLayout> try_layout(const std::vector<std::string>& keys, std::uint64_t hash_key) {
   const std::size_t n = keys.size();
   std::vector<assets::KeyHashes> hashes;
   hashes.reserve(n);
@@ -22,12 +21,10 @@ std::optional<PerfectHashLayout> try_layout(const std::vector<std::string>& keys
   for (std::size_t i = 0; i < n; ++i) buckets[hashes[i].g % bucket_count].push_back(i);
   std::vector<std::size_t> order(bucket_count);
   for (std::size_t i = 0; i < bucket_count; ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return buckets[a].size() > buckets[b].size();
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return buckets[a].size() > buckets[b].size(); });
 
-  PerfectHashLayout layout{hash_key, std::vector<assets::Displacement>(bucket_count, {0, 0}),
-                           {}};
+  PerfectHashLayout layout{hash_key, std::vector<assets::Displacement>(bucket_count, {0, 0}), {}};
   std::vector<std::optional<std::size_t>> slots(n);
   std::vector<std::uint64_t> tried(n, 0);  // generation in which a slot was taken on trial
   std::uint64_t generation = 0;

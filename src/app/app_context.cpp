@@ -37,7 +37,8 @@ core::AppContext build_app_context(const assets::AssetTable& assets) {
 
   context.allowed_commands = core::allowed_commands();
   for (const core::AllowedCommand& use : context.allowed_commands) {
-    if (!core::pattern_matches(use.window_pattern, "main")) throw std::logic_error("a window pattern does not match main");
+    if (!core::pattern_matches(use.window_pattern, "main"))
+      throw std::logic_error("a window pattern does not match main");
   }
   context.default_window_icon = {32, 32, {tessik_window_icon, static_cast<std::size_t>(tessik_window_icon_size)}};
   context.assets = assets;

@@ -11,8 +11,7 @@ namespace tessik::assets {
 
 KeyHashes key_hashes(std::uint64_t hash_key, std::string_view key) {
   const Hash128 h = siphash13_128(0, hash_key, key);
-  return {static_cast<std::uint32_t>(h.h1 >> 32), static_cast<std::uint32_t>(h.h1),
-          static_cast<std::uint32_t>(h.h2)};
+  return {static_cast<std::uint32_t>(h.h1 >> 32), static_cast<std::uint32_t>(h.h1), static_cast<std::uint32_t>(h.h2)};
 }
 
 std::uint32_t slot_index(const KeyHashes& h, Displacement d, std::size_t entries) {
@@ -24,8 +23,7 @@ std::optional<std::vector<std::uint8_t>> brotli_decode(std::span<const std::uint
   struct Free {
     void operator()(BrotliDecoderState* s) const { BrotliDecoderDestroyInstance(s); }
   };
-  std::unique_ptr<BrotliDecoderState, Free> state{
-      BrotliDecoderCreateInstance(nullptr, nullptr, nullptr)};
+  std::unique_ptr<BrotliDecoderState, Free> state{BrotliDecoderCreateInstance(nullptr, nullptr, nullptr)};
   if (!state) return std::nullopt;
 
   std::vector<std::uint8_t> out;
@@ -36,8 +34,8 @@ std::optional<std::vector<std::uint8_t>> brotli_decode(std::span<const std::uint
   for (;;) {
     std::uint8_t* next_out = chunk.data();
     std::size_t avail_out = chunk.size();
-    const BrotliDecoderResult r = BrotliDecoderDecompressStream(
-        state.get(), &avail_in, &next_in, &avail_out, &next_out, nullptr);
+    const BrotliDecoderResult r =
+        BrotliDecoderDecompressStream(state.get(), &avail_in, &next_in, &avail_out, &next_out, nullptr);
     out.insert(out.end(), chunk.data(), next_out);
     switch (r) {
       case BROTLI_DECODER_RESULT_SUCCESS:

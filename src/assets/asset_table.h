@@ -53,7 +53,7 @@ struct PerfectHashMap {
 };
 
 struct AssetEntry {
-  std::string_view path;             // "/index.html" or "/assets/<name>"
+  std::string_view path;               // "/index.html" or "/assets/<name>"
   std::span<const std::uint8_t> data;  // one complete Brotli stream of the file
 };
 

@@ -50,8 +50,7 @@ std::uint64_t load_le(const std::uint8_t* p, std::size_t n) {
 }
 
 // Absorbs the message and its length byte; returns the state ready for finalisation.
-State absorb(int c, std::uint64_t k0, std::uint64_t k1, bool wide,
-             std::span<const std::uint8_t> data) {
+State absorb(int c, std::uint64_t k0, std::uint64_t k1, bool wide, std::span<const std::uint8_t> data) {
   State s(k0, k1, wide);
   const std::size_t full = data.size() / 8 * 8;
   for (std::size_t i = 0; i < full; i += 8) s.compress(load_le(data.data() + i, 8), c);
@@ -63,15 +62,13 @@ State absorb(int c, std::uint64_t k0, std::uint64_t k1, bool wide,
 
 }  // namespace
 
-std::uint64_t siphash64(int c, int d, std::uint64_t k0, std::uint64_t k1,
-                        std::span<const std::uint8_t> data) {
+std::uint64_t siphash64(int c, int d, std::uint64_t k0, std::uint64_t k1, std::span<const std::uint8_t> data) {
   State s = absorb(c, k0, k1, false, data);
   s.v2 ^= 0xff;
   return s.finish(d);
 }
 
-Hash128 siphash128(int c, int d, std::uint64_t k0, std::uint64_t k1,
-                   std::span<const std::uint8_t> data) {
+Hash128 siphash128(int c, int d, std::uint64_t k0, std::uint64_t k1, std::span<const std::uint8_t> data) {
   State s = absorb(c, k0, k1, true, data);
   s.v2 ^= 0xee;
   const std::uint64_t h1 = s.finish(d);

@@ -13,15 +13,12 @@ struct Hash128 {
 };
 
 // The published algorithm with `c` compression and `d` finalisation rounds.
-std::uint64_t siphash64(int c, int d, std::uint64_t k0, std::uint64_t k1,
-                        std::span<const std::uint8_t> data);
-Hash128 siphash128(int c, int d, std::uint64_t k0, std::uint64_t k1,
-                   std::span<const std::uint8_t> data);
+std::uint64_t siphash64(int c, int d, std::uint64_t k0, std::uint64_t k1, std::span<const std::uint8_t> data);
+Hash128 siphash128(int c, int d, std::uint64_t k0, std::uint64_t k1, std::span<const std::uint8_t> data);
 
 // SipHash-1-3 in its 128-bit output form: the hash of the embedded file table.
 inline Hash128 siphash13_128(std::uint64_t k0, std::uint64_t k1, std::string_view text) {
-  return siphash128(1, 3, k0, k1,
-                    {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  return siphash128(1, 3, k0, k1, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 }  // namespace tessik::assets

@@ -119,9 +119,7 @@ constexpr std::array<AllowedCommand, 100> kAllowed{{
 
 std::span<const AllowedCommand> allowed_commands() { return kAllowed; }
 
-std::string acl_refusal(std::string_view command) {
-  return "Command " + std::string(command) + " not allowed by ACL";
-}
+std::string acl_refusal(std::string_view command) { return "Command " + std::string(command) + " not allowed by ACL"; }
 
 bool pattern_matches(std::string_view pattern, std::string_view text) {
   if (pattern.empty()) return text.empty();

@@ -11,7 +11,7 @@
 namespace tessik::core {
 
 struct AllowedCommand {
-  std::string_view key;            // "plugin:window|minimize"
+  std::string_view key;             // "plugin:window|minimize"
   std::string_view window_pattern;  // a file-name-style pattern of window labels
   bool local_only;                  // only pages of the app's own origin
 };

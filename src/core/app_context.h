@@ -61,7 +61,7 @@ struct Config {
   std::string identifier;
   std::vector<WindowConfig> windows;
   std::string csp;
-  Url dev_url;          // development builds only; the built program serves the table
+  Url dev_url;  // development builds only; the built program serves the table
   std::string frontend_dist;
   std::vector<std::string> bundle_icons;
 };

@@ -13,13 +13,13 @@ struct Known {
 };
 
 constexpr Known kByExtension[] = {
-    {".html", "text/html"},       {".htm", "text/html"},        {".js", "text/javascript"},
-    {".mjs", "text/javascript"},  {".cjs", "text/javascript"},  {".css", "text/css"},
-    {".svg", "image/svg+xml"},    {".json", "application/json"}, {".map", "application/json"},
-    {".wasm", "application/wasm"}, {".png", "image/png"},        {".jpg", "image/jpeg"},
-    {".jpeg", "image/jpeg"},      {".gif", "image/gif"},        {".webp", "image/webp"},
-    {".ico", "image/x-icon"},     {".woff", "font/woff"},       {".woff2", "font/woff2"},
-    {".ttf", "font/ttf"},         {".otf", "font/otf"},         {".txt", "text/plain"},
+    {".html", "text/html"},        {".htm", "text/html"},         {".js", "text/javascript"},
+    {".mjs", "text/javascript"},   {".cjs", "text/javascript"},   {".css", "text/css"},
+    {".svg", "image/svg+xml"},     {".json", "application/json"}, {".map", "application/json"},
+    {".wasm", "application/wasm"}, {".png", "image/png"},         {".jpg", "image/jpeg"},
+    {".jpeg", "image/jpeg"},       {".gif", "image/gif"},         {".webp", "image/webp"},
+    {".ico", "image/x-icon"},      {".woff", "font/woff"},        {".woff2", "font/woff2"},
+    {".ttf", "font/ttf"},          {".otf", "font/otf"},          {".txt", "text/plain"},
 };
 
 bool starts_with(std::span<const std::uint8_t> bytes, std::string_view magic) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <span>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace tessik::core {
@@ -10,8 +10,6 @@ namespace tessik::core {
 // it, from its first bytes; "application/octet-stream" when neither does.
 std::string_view content_type(std::string_view key, std::span<const std::uint8_t> bytes);
 
-inline bool is_html(std::string_view key) {
-  return key.size() >= 5 && key.substr(key.size() - 5) == ".html";
-}
+inline bool is_html(std::string_view key) { return key.size() >= 5 && key.substr(key.size() - 5) == ".html"; }
 
 }  // namespace tessik::core

@@ -14,13 +14,12 @@
 // and `resource_dir`, which any thread may call.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,9 +67,9 @@ class Reply {
 
 // One page command as it reaches a handler.
 struct Invocation {
-  std::string command;   // "kernel_send", "plugin:window|minimize", ...
-  nlohmann::json args;   // always an object
-  std::string window;    // the label of the calling window
+  std::string command;  // "kernel_send", "plugin:window|minimize", ...
+  nlohmann::json args;  // always an object
+  std::string window;   // the label of the calling window
 };
 
 // Called on the main thread. The reply is the handler's: a handler that throws after

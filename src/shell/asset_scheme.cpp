@@ -64,8 +64,8 @@ void answer(GObject*, GAsyncResult* result, gpointer) noexcept {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", std::string(type).c_str());
   if (core::is_html(found.key)) {
-    const std::string policy = core::policy_with_scripts(
-        job->context->config.csp, assets::csp_hashes(job->context->assets, found.key));
+    const std::string policy =
+        core::policy_with_scripts(job->context->config.csp, assets::csp_hashes(job->context->assets, found.key));
     soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
   }
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers

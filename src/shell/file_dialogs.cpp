@@ -18,7 +18,8 @@ struct Options {
 Options read_options(const Invocation& call) {
   Options o;
   const json options = call.args.contains("options") ? call.args["options"] : json::object();
-  if (!options.is_object()) throw std::invalid_argument("invalid args for command " + call.command + ": `options` must be an object");
+  if (!options.is_object())
+    throw std::invalid_argument("invalid args for command " + call.command + ": `options` must be an object");
   if (auto f = options.find("filters"); f != options.end() && f->is_array()) {
     for (const json& filter : *f) {
       if (!filter.is_object()) continue;
@@ -33,7 +34,8 @@ Options read_options(const Invocation& call) {
   }
   o.directory = options.value("directory", false);
   o.multiple = options.value("multiple", false);
-  if (auto p = options.find("defaultPath"); p != options.end() && p->is_string()) o.default_path = p->get<std::string>();
+  if (auto p = options.find("defaultPath"); p != options.end() && p->is_string())
+    o.default_path = p->get<std::string>();
   if (auto t = options.find("title"); t != options.end() && t->is_string()) o.title = t->get<std::string>();
   return o;
 }
@@ -139,7 +141,9 @@ Plugin dialog_plugin() {
   p.commands["open"] = guarded([](App& app, const Invocation& call, Reply& reply) { show(app, call, reply, false); });
   p.commands["save"] = guarded([](App& app, const Invocation& call, Reply& reply) { show(app, call, reply, true); });
   // The native message box: served, but the access list leaves it refused.
-  p.commands["message"] = [](App&, const Invocation&, Reply reply) { reply.reject("the native message dialog is not offered"); };
+  p.commands["message"] = [](App&, const Invocation&, Reply reply) {
+    reply.reject("the native message dialog is not offered");
+  };
   return p;
 }
 

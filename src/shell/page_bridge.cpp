@@ -56,10 +56,9 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
       GCharPtr text{jsc_value_to_string(value)};
       message = json::parse(text.get(), nullptr, false);
     }
-    const std::string command =
-        message.is_object() && message.contains("command") && message["command"].is_string()
-            ? message["command"].get<std::string>()
-            : std::string();
+    const std::string command = message.is_object() && message.contains("command") && message["command"].is_string()
+                                    ? message["command"].get<std::string>()
+                                    : std::string();
     // The sender check: only the app's own top frame knows the token; the page must
     // also still be one of the app's own.
     const bool from_app_page = message.is_object() && message.contains("token") && message["token"].is_string() &&
@@ -72,8 +71,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     }
     // A message that fails the sender check is treated as coming from another origin,
     // for which the list allows nothing, the program's own commands included.
-    if (auto refused = core::check_command(window->owner->context.allowed_commands, command, window->label,
-                                           from_app_page)) {
+    if (auto refused =
+            core::check_command(window->owner->context.allowed_commands, command, window->label, from_app_page)) {
       reply.reject(*refused);
       return TRUE;
     }
@@ -83,8 +82,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
       reply.reject("invalid args for command " + command + ": expected an object");
       return TRUE;
     }
-    dispatch_command(*window->owner, *window, Invocation{command, std::move(args), window->label},
-                     std::move(reply));
+    dispatch_command(*window->owner, *window, Invocation{command, std::move(args), window->label}, std::move(reply));
   } catch (const std::exception& e) {
     reply.reject(e.what());
   }
@@ -110,8 +108,7 @@ std::uint64_t id_arg(const Invocation& call, const char* name) {
 
 // The built-in event commands: listeners live per window, so the host knows which
 // events a page waits for.
-bool event_command(App::Impl& impl, Window& window, const Invocation& call, std::string_view name,
-                   Reply& reply) {
+bool event_command(App::Impl& impl, Window& window, const Invocation& call, std::string_view name, Reply& reply) {
   // Argument errors throw before the reply is answered; dispatch_command rejects with them.
   if (name == "listen") {
     const std::string event = string_arg(call, "event");

@@ -16,7 +16,7 @@ namespace tessik::shell {
 struct Window {
   App::Impl* owner = nullptr;
   std::string label;
-  GtkWidget* widget = nullptr;  // the toplevel; GTK owns it until it is destroyed
+  GtkWidget* widget = nullptr;    // the toplevel; GTK owns it until it is destroyed
   WebKitWebView* view = nullptr;  // a child of `widget`
   GObjectPtr<WebKitUserContentManager> content;
   std::map<std::string, std::set<std::uint64_t>> listeners;  // event -> page handler ids
@@ -30,8 +30,8 @@ struct Window {
     guint32 time = GDK_CURRENT_TIME;
   } last_press;
   GdkWindowEdge pointer_edge = GdkWindowEdge(-1);  // the resize edge under the pointer, if any
-  bool close_pending = false;  // the page was asked whether to close
-  bool page_gone = false;      // its web process ended
+  bool close_pending = false;                      // the page was asked whether to close
+  bool page_gone = false;                          // its web process ended
   guint close_timer = 0;
 };
 

@@ -1,8 +1,7 @@
 // The web context: where the page keeps its data, the app's scheme and, in test builds,
 // WebDriver automation.
-#include "shell/shell_internal.h"
-
 #include "core/preferred_languages.h"
+#include "shell/shell_internal.h"
 
 namespace tessik::shell {
 namespace {
@@ -48,8 +47,8 @@ GObjectPtr<WebKitWebContext> make_web_context(App::Impl& impl) {
   // XDG_CACHE_HOME are honoured through GLib).
   const std::string data = user_dir(g_get_user_data_dir(), impl.context.config.identifier);
   const std::string cache = user_dir(g_get_user_cache_dir(), impl.context.config.identifier);
-  auto manager = adopt(webkit_website_data_manager_new("base-data-directory", data.c_str(),
-                                                       "base-cache-directory", cache.c_str(), nullptr));
+  auto manager = adopt(webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
+                                                       cache.c_str(), nullptr));
   auto context = adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
   if (!context) return nullptr;
   register_asset_scheme(context.get(), impl.context);

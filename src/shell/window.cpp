@@ -106,8 +106,8 @@ void on_destroy(GtkWidget*, gpointer data) noexcept {
 void set_icon(GtkWindow* window, const core::Icon& icon) {
   if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4 || icon.rgba.empty()) return;
   GBytes* bytes = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
-  auto pixbuf = adopt(gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
-                                                icon.width * 4));
+  auto pixbuf =
+      adopt(gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4));
   g_bytes_unref(bytes);
   gtk_window_set_icon(window, pixbuf.get());
 }

@@ -139,14 +139,22 @@ std::optional<GdkWindowEdge> edge_at(const Window& w, double x, double y) {
 
 const char* cursor_name(GdkWindowEdge edge) {
   switch (edge) {
-    case GDK_WINDOW_EDGE_NORTH_WEST: return "nw-resize";
-    case GDK_WINDOW_EDGE_NORTH: return "n-resize";
-    case GDK_WINDOW_EDGE_NORTH_EAST: return "ne-resize";
-    case GDK_WINDOW_EDGE_WEST: return "w-resize";
-    case GDK_WINDOW_EDGE_EAST: return "e-resize";
-    case GDK_WINDOW_EDGE_SOUTH_WEST: return "sw-resize";
-    case GDK_WINDOW_EDGE_SOUTH: return "s-resize";
-    case GDK_WINDOW_EDGE_SOUTH_EAST: return "se-resize";
+    case GDK_WINDOW_EDGE_NORTH_WEST:
+      return "nw-resize";
+    case GDK_WINDOW_EDGE_NORTH:
+      return "n-resize";
+    case GDK_WINDOW_EDGE_NORTH_EAST:
+      return "ne-resize";
+    case GDK_WINDOW_EDGE_WEST:
+      return "w-resize";
+    case GDK_WINDOW_EDGE_EAST:
+      return "e-resize";
+    case GDK_WINDOW_EDGE_SOUTH_WEST:
+      return "sw-resize";
+    case GDK_WINDOW_EDGE_SOUTH:
+      return "s-resize";
+    case GDK_WINDOW_EDGE_SOUTH_EAST:
+      return "se-resize";
   }
   return "default";
 }
@@ -274,19 +282,26 @@ Plugin window_plugin() {
     start_dragging(w);
     return json();
   });
-  c["is_fullscreen"] = on_window([](Window& w, const Invocation&) { return json(has_state(w, GDK_WINDOW_STATE_FULLSCREEN)); });
-  c["is_maximized"] = on_window([](Window& w, const Invocation&) { return json(has_state(w, GDK_WINDOW_STATE_MAXIMIZED)); });
-  c["is_minimized"] = on_window([](Window& w, const Invocation&) { return json(has_state(w, GDK_WINDOW_STATE_ICONIFIED)); });
-  c["is_focused"] = on_window([](Window& w, const Invocation&) { return json(has_state(w, GDK_WINDOW_STATE_FOCUSED)); });
-  c["is_visible"] = on_window([](Window& w, const Invocation&) { return json(gtk_widget_get_visible(w.widget) != FALSE); });
-  c["is_decorated"] = on_window([](Window& w, const Invocation&) { return json(gtk_window_get_decorated(GTK_WINDOW(w.widget)) != FALSE); });
+  c["is_fullscreen"] =
+      on_window([](Window& w, const Invocation&) { return json(has_state(w, GDK_WINDOW_STATE_FULLSCREEN)); });
+  c["is_maximized"] =
+      on_window([](Window& w, const Invocation&) { return json(has_state(w, GDK_WINDOW_STATE_MAXIMIZED)); });
+  c["is_minimized"] =
+      on_window([](Window& w, const Invocation&) { return json(has_state(w, GDK_WINDOW_STATE_ICONIFIED)); });
+  c["is_focused"] =
+      on_window([](Window& w, const Invocation&) { return json(has_state(w, GDK_WINDOW_STATE_FOCUSED)); });
+  c["is_visible"] =
+      on_window([](Window& w, const Invocation&) { return json(gtk_widget_get_visible(w.widget) != FALSE); });
+  c["is_decorated"] = on_window(
+      [](Window& w, const Invocation&) { return json(gtk_window_get_decorated(GTK_WINDOW(w.widget)) != FALSE); });
   c["is_resizable"] = on_window([](Window& w, const Invocation&) { return json(w.resizable); });
   for (const char* name : {"is_maximizable", "is_minimizable", "is_closable", "is_enabled"}) {
     c[name] = on_window([](Window&, const Invocation&) { return json(true); });
   }
   c["is_always_on_top"] = on_window([](Window&, const Invocation&) { return json(false); });
   c["title"] = on_window([](Window& w, const Invocation&) { return json(gtk_window_get_title(GTK_WINDOW(w.widget))); });
-  c["scale_factor"] = on_window([](Window& w, const Invocation&) { return json(gtk_widget_get_scale_factor(w.widget)); });
+  c["scale_factor"] =
+      on_window([](Window& w, const Invocation&) { return json(gtk_widget_get_scale_factor(w.widget)); });
   c["inner_size"] = on_window([](Window& w, const Invocation&) { return size_of(w, false); });
   c["outer_size"] = on_window([](Window& w, const Invocation&) { return size_of(w, true); });
   c["inner_position"] = on_window([](Window& w, const Invocation&) { return position_of(w); });

@@ -26,9 +26,9 @@ TEST(CommandAccessList, HoldsTheHundredKeysSortedByCommandSet) {
     EXPECT_TRUE(use.local_only);
     per_set[std::string(use.key.substr(7, use.key.find('|') - 7))]++;
   }
-  const std::map<std::string, int> expected{{"app", 8},   {"dialog", 2},    {"event", 4}, {"image", 5},
-                                            {"menu", 22}, {"path", 8},      {"resources", 1},
-                                            {"tray", 12}, {"webview", 4},   {"window", 34}};
+  const std::map<std::string, int> expected{{"app", 8},     {"dialog", 2}, {"event", 4},     {"image", 5},
+                                            {"menu", 22},   {"path", 8},   {"resources", 1}, {"tray", 12},
+                                            {"webview", 4}, {"window", 34}};
   EXPECT_EQ(per_set, expected);
 }
 
@@ -36,8 +36,8 @@ TEST(CommandAccessList, AllowsWhatThePageReliesOn) {
   for (const char* command :
        {"plugin:event|listen", "plugin:event|unlisten", "plugin:window|start_dragging", "plugin:window|minimize",
         "plugin:window|toggle_maximize", "plugin:window|internal_toggle_maximize", "plugin:window|close",
-        "plugin:window|destroy", "plugin:window|is_fullscreen", "plugin:window|set_fullscreen",
-        "plugin:dialog|open", "plugin:dialog|save"}) {
+        "plugin:window|destroy", "plugin:window|is_fullscreen", "plugin:window|set_fullscreen", "plugin:dialog|open",
+        "plugin:dialog|save"}) {
     EXPECT_EQ(check(command), std::nullopt) << command;
   }
   EXPECT_EQ(check("kernel_send"), std::nullopt);  // the program's own, not in the list

@@ -27,7 +27,8 @@ std::string read(const fs::path& p) {
 std::vector<std::pair<std::string, fs::path>> built_files() {
   std::vector<std::pair<std::string, fs::path>> out;
   for (const auto& e : fs::recursive_directory_iterator(TESSIK_PAGE_DIST)) {
-    if (e.is_regular_file()) out.emplace_back("/" + fs::relative(e.path(), TESSIK_PAGE_DIST).generic_string(), e.path());
+    if (e.is_regular_file())
+      out.emplace_back("/" + fs::relative(e.path(), TESSIK_PAGE_DIST).generic_string(), e.path());
   }
   return out;
 }

@@ -17,20 +17,20 @@ struct KeyCase {
 
 TEST(RequestKey, Table) {
   const KeyCase cases[] = {
-      {"", "/index.html"},                      // empty path: the start document
-      {"/", "/index.html"},                     // one trailing "/" dropped, then empty
+      {"", "/index.html"},   // empty path: the start document
+      {"/", "/index.html"},  // one trailing "/" dropped, then empty
       {"/index.html", "/index.html"},
       {"/assets/app.js", "/assets/app.js"},
-      {"/assets/", "/assets"},                  // one trailing "/" only
+      {"/assets/", "/assets"},  // one trailing "/" only
       {"/assets//", "/assets/"},
       {"/GitHub%20Dark-BC5WnOZD.js", "/GitHub Dark-BC5WnOZD.js"},
       {"/assets/%FF.js", "/assets/\xEF\xBF\xBD.js"},  // not UTF-8: U+FFFD
-      {"/%E2%82", "/\xEF\xBF\xBD"},             // a cut sequence is one U+FFFD
-      {"/%C3%A9t%C3%A9", "/\xC3\xA9t\xC3\xA9"},  // UTF-8 decodes as it is
-      {"/100%", "/100%"},                       // a lone "%" stays
+      {"/%E2%82", "/\xEF\xBF\xBD"},                   // a cut sequence is one U+FFFD
+      {"/%C3%A9t%C3%A9", "/\xC3\xA9t\xC3\xA9"},       // UTF-8 decodes as it is
+      {"/100%", "/100%"},                             // a lone "%" stays
       {"/%zz", "/%zz"},
       {"/%2F", "//"},
-      {"index.html", "/index.html"},            // no leading "/": one is added
+      {"index.html", "/index.html"},  // no leading "/": one is added
   };
   for (const KeyCase& c : cases) EXPECT_EQ(request_key(c.path), c.key) << c.path;
 }
@@ -45,7 +45,7 @@ TEST(RequestKey, FallbacksInOrder) {
 
 TEST(PercentDecode, InvalidUtf8BecomesReplacementCharacters) {
   EXPECT_EQ(percent_decode_lossy("%FF%FE"), "\xEF\xBF\xBD\xEF\xBF\xBD");
-  EXPECT_EQ(percent_decode_lossy("%C0%80"), "\xEF\xBF\xBD\xEF\xBF\xBD");      // overlong
+  EXPECT_EQ(percent_decode_lossy("%C0%80"), "\xEF\xBF\xBD\xEF\xBF\xBD");                 // overlong
   EXPECT_EQ(percent_decode_lossy("%ED%A0%80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogate
   EXPECT_EQ(percent_decode_lossy("%F4%90%80%80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(percent_decode_lossy("%F0%9F%98%80"), "\xF0\x9F\x98\x80");
