@@ -44,19 +44,17 @@ void answer(GObject*, GAsyncResult* result, gpointer) noexcept {
   auto* job = static_cast<Job*>(g_task_get_task_data(G_TASK(result)));
   WebKitURISchemeRequest* request = job->request.get();
   if (!job->found) {
-    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found: %s", job->path.c_str());
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    ErrorPtr error{g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found: %s", job->path.c_str())};
+    webkit_uri_scheme_request_finish_error(request, error.get());
     return;
   }
   Found& found = *job->found;
   const std::string_view type = core::content_type(found.key, found.bytes);
   const gsize size = found.bytes.size();
   auto* owned = new std::vector<std::uint8_t>(std::move(found.bytes));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      owned->data(), size, [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, owned);
-  auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
-  g_bytes_unref(bytes);
+  BytesPtr bytes{g_bytes_new_with_free_func(
+      owned->data(), size, [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, owned)};
+  auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
 
   auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
   webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
@@ -73,13 +71,11 @@ void answer(GObject*, GAsyncResult* result, gpointer) noexcept {
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
-  auto* job = new Job{share(request), static_cast<const core::AppContext*>(data),
-                      webkit_uri_scheme_request_get_path(request) ? webkit_uri_scheme_request_get_path(request) : "",
-                      std::nullopt};
-  GTask* task = g_task_new(nullptr, nullptr, answer, nullptr);
-  g_task_set_task_data(task, job, [](gpointer p) { delete static_cast<Job*>(p); });
-  g_task_run_in_thread(task, find_in_thread);
-  g_object_unref(task);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  auto* job = new Job{share(request), static_cast<const core::AppContext*>(data), path ? path : "", std::nullopt};
+  auto task = adopt(g_task_new(nullptr, nullptr, answer, nullptr));
+  g_task_set_task_data(task.get(), job, [](gpointer p) { delete static_cast<Job*>(p); });
+  g_task_run_in_thread(task.get(), find_in_thread);  // the task keeps itself until it has answered
 }
 
 }  // namespace

@@ -16,17 +16,12 @@ constexpr const char* kKey = "color-scheme";
 
 // The value may come wrapped in one or two variants (Read wraps it once more).
 void apply(GVariant* value) {
-  GVariant* inner = g_variant_ref(value);
-  while (g_variant_is_of_type(inner, G_VARIANT_TYPE_VARIANT)) {
-    GVariant* next = g_variant_get_variant(inner);
-    g_variant_unref(inner);
-    inner = next;
-  }
-  if (g_variant_is_of_type(inner, G_VARIANT_TYPE_UINT32)) {
-    const bool dark = g_variant_get_uint32(inner) == 1;
+  VariantPtr inner{g_variant_ref(value)};
+  while (g_variant_is_of_type(inner.get(), G_VARIANT_TYPE_VARIANT)) inner.reset(g_variant_get_variant(inner.get()));
+  if (g_variant_is_of_type(inner.get(), G_VARIANT_TYPE_UINT32)) {
+    const bool dark = g_variant_get_uint32(inner.get()) == 1;
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
   }
-  g_variant_unref(inner);
 }
 
 void on_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
@@ -35,13 +30,13 @@ void on_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, cons
   const gchar* key = nullptr;
   GVariant* value = nullptr;
   g_variant_get(parameters, "(&s&sv)", &ns, &key, &value);
+  const VariantPtr owned{value};
   if (g_strcmp0(ns, kNamespace) == 0 && g_strcmp0(key, kKey) == 0) apply(value);
-  g_variant_unref(value);
 }
 
 void on_read(GObject* source, GAsyncResult* result, gpointer data) noexcept {
   GErrorOut error;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error.out());
+  const VariantPtr reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error.out())};
   if (!reply) {
     // Portals before version 2 have Read only.
     if (data && g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) {
@@ -51,10 +46,8 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) noexcept {
     }
     return;
   }
-  GVariant* value = g_variant_get_child_value(reply, 0);
-  apply(value);
-  g_variant_unref(value);
-  g_variant_unref(reply);
+  const VariantPtr value{g_variant_get_child_value(reply.get(), 0)};
+  apply(value.get());
 }
 
 void on_bus(GObject*, GAsyncResult* result, gpointer) noexcept {

@@ -30,6 +30,28 @@ GObjectPtr<T> share(T* object) {
   return GObjectPtr<T>(object ? static_cast<T*>(g_object_ref(object)) : nullptr);
 }
 
+// Boxed and reference-counted GLib values that are not GObjects.
+struct GBytesUnref {
+  void operator()(GBytes* p) const noexcept {
+    if (p) g_bytes_unref(p);
+  }
+};
+using BytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
+
+struct GVariantUnref {
+  void operator()(GVariant* p) const noexcept {
+    if (p) g_variant_unref(p);
+  }
+};
+using VariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
+
+struct GErrorFree {
+  void operator()(GError* p) const noexcept {
+    if (p) g_error_free(p);
+  }
+};
+using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
 struct GFree {
   void operator()(gpointer p) const noexcept { g_free(p); }
 };

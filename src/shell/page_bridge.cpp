@@ -149,10 +149,11 @@ GObjectPtr<WebKitUserContentManager> make_page_bridge(App::Impl& impl, Window& w
   // The script is a function expression; the token and label reach it as JSON literals.
   std::string source = tessik_page_bridge_js;
   source += "(" + json(impl.bridge_token).dump() + ", " + json(window.label).dump() + ");\n";
-  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager.get(), script);
-  webkit_user_script_unref(script);
+  const std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> script{
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr),
+      webkit_user_script_unref};
+  webkit_user_content_manager_add_script(manager.get(), script.get());
   g_signal_connect(manager.get(), "script-message-with-reply-received::tessik", G_CALLBACK(on_message), &window);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager.get(), kChannel, nullptr);
   return manager;

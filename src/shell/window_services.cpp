@@ -105,8 +105,7 @@ struct CloseDelivery {
 void close_delivered(GObject* view, GAsyncResult* result, gpointer data) noexcept {
   std::unique_ptr<CloseDelivery> delivery(static_cast<CloseDelivery*>(data));
   GErrorOut error;
-  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.out());
-  if (value) g_object_unref(value);
+  adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
   Window* w = delivery->impl->window(delivery->label);
   if (!w) return;
   if (w->close_timer) {
