@@ -3,7 +3,12 @@
 // engine's log.
 import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, startDisplay } from './harness.mjs'
+import { mkdirSync, writeFileSync } from 'node:fs'
+import { dirname, join, resolve } from 'node:path'
+import { fileURLToPath } from 'node:url'
+import { launch, startDisplay, tempDir } from './harness.mjs'
+
+const screenshots = resolve(dirname(fileURLToPath(import.meta.url)), '..', 'build', 'screenshots')
 
 describe('the page shell', () => {
   let display
@@ -39,5 +44,46 @@ describe('the page shell', () => {
       return log.value?.text?.includes(`TypeError: ${marker}`) ? log.value.text : null
     })
     assert.match(logged, new RegExp(`page failure: TypeError: ${marker}\\n`))
+  })
+})
+
+describe('a question the page asks', () => {
+  it('shows the session that cannot be read above the page and goes on once answered with a click', async () => {
+    const dataHome = tempDir('tessik-data-')
+    // A folder where the session file belongs cannot be read as one.
+    mkdirSync(join(dataHome, 'tessik', 'session.json'), { recursive: true })
+    const display = await startDisplay()
+    const app = await launch({ display, dataHome, env: { LANGUAGE: 'en' } })
+    try {
+      const shown = await app.waitFor('the question', () =>
+        app.execute(`
+          const box = document.querySelector('.veil.top [role=dialog]')
+          const button = box?.querySelector('.row button')
+          if (!button) return null
+          const rect = button.getBoundingClientRect()
+          const x = Math.round(rect.left + rect.width / 2), y = Math.round(rect.top + rect.height / 2)
+          return {
+            title: box.getAttribute('aria-label'),
+            message: box.querySelector('p').textContent,
+            button: button.textContent,
+            focused: document.activeElement === button,
+            onTop: document.elementFromPoint(x, y) === button,
+            x, y,
+          }`),
+      )
+      assert.equal(shown.title, 'Session not loaded')
+      assert.match(shown.message, /^Cannot read the session: .*EISDIR/)
+      assert.deepEqual([shown.button, shown.focused, shown.onTop], ['OK', true, true])
+      mkdirSync(screenshots, { recursive: true })
+      writeFileSync(join(screenshots, 'question.png'), await app.screenshot())
+
+      await app.display.x('xdotool', ['mousemove', '--window', await app.windowId(), String(shown.x), String(shown.y), 'click', '1'])
+      await app.waitFor('the page to go on', () =>
+        app.execute(`return !document.querySelector('[role=dialog]') && Boolean(document.querySelector('.monaco-editor'))`),
+      )
+    } finally {
+      await app.close()
+      await display.stop()
+    }
   })
 })
