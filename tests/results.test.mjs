@@ -94,24 +94,23 @@ describe('the results beside the code', () => {
   it('opens a nested object level by level, fetching the deeper levels', async () => {
     await press(app, 'End', 'Return')
     const nest = (depth) => (depth === 0 ? "'bottom'" : `{ level${depth}: ${nest(depth - 1)} }`)
-    await typeText(app, `;(${nest(10)})`)
+    const line = `;(${nest(10)})`
+    await typeText(app, line)
+    // X input reaches the page a while after xdotool returns.
+    await app.waitFor('the typed line', async () => (await app.execute(readCode)).includes(line))
     await groupsWhen(app, 'the nested value', (g) => g.some((x) => x.text.includes('level10')))
-    const countArrows = `return document.querySelectorAll('.output .v-arrow').length`
-    for (let opened = 0; opened < 12; opened++) {
-      const shown = await app.execute(`return document.querySelector('.output').textContent.includes("'bottom'")`)
-      if (shown && opened > 0) break
-      const arrows = await app.execute(countArrows)
-      await app.execute(`
-        const closed = [...document.querySelectorAll('.output .v-arrow:not(.open)')]
-        closed[closed.length - 1].click()`)
-      // The level comes from the engine: wait for its arrow, or for the innermost string.
-      await app.waitFor('the next level', async () =>
-        (await app.execute(countArrows)) > arrows ||
-        (await app.execute(`return document.querySelector('.output').textContent.includes("'bottom'")`)))
-    }
+    // The editor closes brackets as they are typed, so the code ran whole
+    // several times while the line was typed, and a later run may rebuild the
+    // output meanwhile: open the innermost closed level of the nested value,
+    // looking afresh each time, until the last level shows.
     const text = await app.waitFor('the deepest level', async () => {
       const t = await app.execute(`return document.querySelector('.output').textContent`)
-      return t.includes("level1: 'bottom'") ? t : null
+      if (t.includes("level1: 'bottom'")) return t
+      await app.execute(`
+        const nested = [...document.querySelectorAll('.output .group')].find((g) => g.textContent.includes('level10'))
+        const closed = nested ? [...nested.querySelectorAll('.v-arrow:not(.open)')] : []
+        closed.at(-1)?.click()`)
+      return null
     })
     assert.match(text, /level1: 'bottom'/)
   })
