@@ -5,8 +5,9 @@ import { tmpdir } from 'node:os'
 import { dirname, join } from 'node:path'
 import { startEngine } from './engine-process.mjs'
 
+// The opener is a Node.js process of its own, which can take seconds to start on a busy machine.
 async function until(check) {
-  for (let i = 0; i < 100; i++) {
+  for (let i = 0; i < 500; i++) {
     const value = await check().catch(() => null)
     if (value) return value
     await new Promise((resolve) => setTimeout(resolve, 20))
