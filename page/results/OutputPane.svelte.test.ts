@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest'
 import { flushSync, mount, unmount } from 'svelte'
 import { SvelteSet } from 'svelte/reactivity'
 import OutputPane from './OutputPane.svelte'
-import type { OutputEntry } from './values'
+import type { OutputEntry, ValueNode } from './values'
 import { settings, settingsDefaults } from '../shell/settings.svelte'
 
 const grid = (line: number) => (Math.max(1, line) - 1) * 24
@@ -24,28 +24,27 @@ function draw(entries: OutputEntry[], props: Record<string, unknown> = {}) {
   document.body.append(target)
   const oninstall = vi.fn()
   const onscroll = vi.fn()
-  mounted = mount(OutputPane, {
-    target,
-    props: {
-      entries,
-      lineTop: grid,
-      lineHeight: 24,
-      codeHeight: 480,
-      version: 1,
-      activeLine: 1,
-      linked: false,
-      follow: false,
-      expand: () => new Promise(() => {}),
-      opened: new SvelteSet<string>(),
-      scrollTop: 0,
-      oninstall,
-      onscroll,
-      ...props,
-    },
+  // Reactive, so a test can hand the pane a longer list as the tab does every frame.
+  const paneProps = $state({
+    entries,
+    lineTop: grid,
+    lineHeight: 24,
+    codeHeight: 480,
+    version: 1,
+    activeLine: 1,
+    linked: false,
+    follow: false,
+    expand: () => new Promise<ValueNode>(() => {}),
+    opened: new SvelteSet<string>(),
+    scrollTop: 0,
+    oninstall,
+    onscroll,
+    ...props,
   })
+  mounted = mount(OutputPane, { target, props: paneProps })
   flushSync()
   const groups = [...target.querySelectorAll<HTMLElement>('.group')]
-  return { target, groups, oninstall, onscroll }
+  return { target, groups, oninstall, onscroll, paneProps }
 }
 
 afterEach(() => {
@@ -77,6 +76,22 @@ describe('OutputPane', () => {
     ])
   })
 
+  it('keeps a long group one run of entries and keeps the elements already shown when more arrive', () => {
+    const texts = (from: number, to: number) =>
+      Array.from({ length: to - from }, (_, index) => entry(1, 'log', { text: `e${from + index}` }))
+    const first = texts(0, 1200)
+    const { target, paneProps } = draw(first)
+    const shown = [...target.querySelectorAll('.entry')]
+    paneProps.entries = [...first, ...texts(1200, 1500)]
+    flushSync()
+    const group = target.querySelector('.group')!
+    expect(group.textContent).toBe(Array.from({ length: 1500 }, (_, index) => `e${index}`).join(' '))
+    const now = [...group.querySelectorAll('.entry')]
+    expect(now.slice(0, 1200).every((span, index) => span === shown[index])).toBe(true)
+    // A block of entries never starts with the separating space, which would indent its first line.
+    expect([...group.children].some((block) => block.textContent!.startsWith(' '))).toBe(false)
+  })
+
   it('shows an error with its mark, label and message, the full text as title, and marks its group', () => {
     const { groups } = draw([entry(3, 'error', { text: 'TypeError: x is not a function' })])
     const span = groups[0].querySelector('.entry')!
@@ -88,7 +103,10 @@ describe('OutputPane', () => {
 
   it('offers to install a missing package after a text entry only', () => {
     const { groups, oninstall } = draw([
-      entry(1, 'error', { text: "Cannot find package 'lodash'", missing: 'lodash' }),
+      entry(1, 'error', {
+        text: "Cannot find package 'lodash'",
+        missing: 'lodash',
+      }),
       entry(2, 'result', { values: [num('1')], missing: 'other' }),
     ])
     const buttons = [...groups.flatMap((group) => [...group.querySelectorAll<HTMLButtonElement>('.get')])]
@@ -98,8 +116,18 @@ describe('OutputPane', () => {
   })
 
   it.each([
-    { name: 'a line without output gets the band', active: 2, band: '36px', cur: [false] },
-    { name: 'a line with output is highlighted itself', active: 1, band: null, cur: [true] },
+    {
+      name: 'a line without output gets the band',
+      active: 2,
+      band: '36px',
+      cur: [false],
+    },
+    {
+      name: 'a line with output is highlighted itself',
+      active: 1,
+      band: null,
+      cur: [true],
+    },
   ])('$name', ({ active, band, cur }) => {
     const { target, groups } = draw([entry(1, 'result', { values: [num('1')] })], { activeLine: active })
     expect((target.querySelector('.band') as HTMLElement | null)?.style.top ?? null).toBe(band)
@@ -107,7 +135,12 @@ describe('OutputPane', () => {
   })
 
   it('hangs the arrow of the first value of each group into the indentation, and only that one', () => {
-    const list = { t: 'node', kind: 'list', label: '', items: [{ v: num('1') }] }
+    const list = {
+      t: 'node',
+      kind: 'list',
+      label: '',
+      items: [{ v: num('1') }],
+    }
     const { groups } = draw([
       entry(1, 'result', { values: [list, list] }),
       entry(1, 'result', { values: [list] }),
