@@ -249,7 +249,8 @@ async function withClosingProgram({ silent = false } = {}, body) {
 describe('closing', () => {
   it('closes by the close button once the page has saved, with status 0 and the engine at end of input', () =>
     withClosingProgram({}, async ({ app, engine, status }) => {
-      await app.waitFor('the close button', () => app.execute(`return !!document.querySelector('button.wc.close')`))
+      // The page saves at close once its workspace is ready: a close before that has nothing to save.
+      await app.waitFor('the workspace', () => app.execute(`return !!document.querySelector('.panes')`))
       await app.execute(`setTimeout(() => document.querySelector('button.wc.close').click(), 100)`)
       assert.equal(await status(), '0')
       assert.ok(engine.ended(), 'the engine saw the end of its input')
