@@ -16,6 +16,8 @@ async function installFakeReact(dataDir) {
   await writeFile(join(dir, 'jsx-runtime.js'), 'exports.jsx = exports.jsxs = (type, props) => ({ type, props })\n')
 }
 
+const NAMESPACE_REFUSED = 'SyntaxError: Tessik does not accept namespaces that hold values yet; only types may be declared in one.'
+
 const summary = (entry) => [entry.line, entry.kind, entry.msg?.id ?? entry.text ?? entry.values.map(plain)]
 
 test('the welcome program gives its four results, then done', async (t) => {
@@ -45,6 +47,11 @@ test('compiling, refusing and failing land on the right lines', async (t) => {
     ['decorators', 'function d(t: any) {}\n\nclass A {\n  @d m() {}\n}', {}, [[4, 'error', 'eDecorators']]],
     ['a class decorator in JavaScript', 'const d = (c) => c\n@d class C {}', { typescript: false, jsx: false }, [[2, 'error', 'eDecorators']]],
     ['accessor fields', 'class B {\n  static x = 1\n  accessor y = 2\n}', {}, [[3, 'error', 'eAccessor']]],
+    ['a namespace with values', 'const a = 1\n\nnamespace NS {\n  export const v = a\n}\nNS.v', {}, [[3, 'error', NAMESPACE_REFUSED]]],
+    ['a module block with a side effect', 'module M {\n  console.log("lost")\n}', {}, [[1, 'error', NAMESPACE_REFUSED]]],
+    ['values in a namespace nested in a type-only one', 'namespace A {\n  export type T = 1\n  export namespace B { export const v = 2 }\n}', {}, [[3, 'error', NAMESPACE_REFUSED]]],
+    ['type-only and ambient namespaces', 'namespace T {\n  export type X = number\n  declare const q: X\n}\ndeclare namespace D { const d: number; namespace E { let e: string } }\ndeclare global { namespace G { const g: 1 } }\nconst x: T.X = 5\nx', {}, [[8, 'result', ['5']]]],
+    ['namespace and module as names', 'const namespace = { module: 1 }\nnamespace\n.module', {}, [[2, 'result', ['1']]]],
     ['accessor as a name', 'const accessor = 1\nconst o = { accessor }\no.accessor', {}, [[3, 'result', ['1']]]],
     ['an uncaught error at the first frame of the code', 'function f() {\n  null.x\n}\n\nf()', {}, [[2, 'error', "TypeError: Cannot read properties of null (reading 'x')"]]],
     ['thrown values that are not errors', 'throw { code: 1, why: ["x"] }', {}, [[null, 'error', "Uncaught { code: 1, why: [ 'x' ] }"]]],

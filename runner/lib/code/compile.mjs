@@ -1,6 +1,6 @@
 // Turns the user's TypeScript and JSX into JavaScript with the same lines.
-// Decorators and `accessor` fields are refused up front: the transformer would
-// drop or mistranslate them without a word. The transformer is loaded on
+// Decorators, `accessor` fields and namespaces that hold values are refused up
+// front: the transformer would drop or mistranslate them without a word. The transformer is loaded on
 // first use, so plain JavaScript never pays for it.
 import { createRequire } from 'node:module'
 
@@ -34,9 +34,73 @@ function isAccessorModifier(tokens, index, source, { tt, keywords }) {
   return MEMBER_NAME_TOKENS.some((name) => next.type === tt[name]) && !source.slice(token.end, next.start).includes('\n')
 }
 
-/** The first decorator or `accessor` field as `{ line, id }`, or null. */
-export function findDecorators(source, { typescript, jsx }) {
-  if (!source.includes('@') && !source.includes('accessor')) return null
+const OPENING_BRACES = ['braceL', 'dollarBraceL', 'braceBarL']
+const CLOSING_BRACES = ['braceR', 'braceBarR']
+
+/** The index of the token closing the block opened at `open`. */
+function blockEnd(tokens, open, { tt }) {
+  let depth = 0
+  for (let i = open; i < tokens.length; i++) {
+    if (OPENING_BRACES.some((name) => tokens[i].type === tt[name])) depth++
+    else if (CLOSING_BRACES.some((name) => tokens[i].type === tt[name]) && --depth === 0) return i
+  }
+  return tokens.length - 1
+}
+
+/**
+ * For `namespace A.B {`, `module "x" {` or `global {` starting at `index`: the
+ * index of the body's opening brace, or -1 when the token starts no such block.
+ */
+function namespaceBody(tokens, index, { tt, keywords }) {
+  const token = tokens[index]
+  const isKeyword = [keywords._namespace, keywords._module, keywords._global].includes(token.contextualKeyword)
+  if (token.type !== tt.name || !token.isType || !isKeyword) return -1
+  const next = tokens[index + 1]
+  if (token.contextualKeyword === keywords._global) return next?.type === tt.braceL ? index + 1 : -1
+  if (next?.type !== tt.name && next?.type !== tt.string) return -1
+  let i = index + 1
+  while (tokens[i].type === tt.name || tokens[i].type === tt.dot || tokens[i].type === tt.string) i++
+  return tokens[i].type === tt.braceL ? i : -1
+}
+
+/** True when the transformer leaves nothing of the namespace body to run. */
+function holdsOnlyTypes(body, jsx, tools) {
+  try {
+    const transforms = ['typescript', ...(jsx ? ['jsx'] : [])]
+    const { code } = tools.transform(body, { transforms, disableESTransforms: true })
+    return tools.parse(code, false, false, false).tokens.every((token) => token.type === tools.tt.semi || token.type === tools.tt.eof)
+  } catch {
+    return false
+  }
+}
+
+/**
+ * The first namespace (or `module Name {}`) with values in it, as its index,
+ * or -1. Its body would vanish: the transformer keeps no namespace. Ambient
+ * ones (`declare ...`) and those holding only types vanish harmlessly.
+ */
+function findValueNamespace(tokens, source, jsx, tools) {
+  for (let i = 0; i < tokens.length; i++) {
+    const open = namespaceBody(tokens, i, tools)
+    if (open === -1) continue
+    const close = blockEnd(tokens, open, tools)
+    if (tokens[i - 1]?.type === tools.tt._declare || tokens[i].contextualKeyword === tools.keywords._global) {
+      i = close
+    } else if (!holdsOnlyTypes(source.slice(tokens[open].end, tokens[close].start), jsx, tools)) {
+      return i
+    }
+  }
+  return -1
+}
+
+const MIGHT_BE_REFUSED = ['@', 'accessor', 'namespace', 'module']
+
+/**
+ * The first decorator or `accessor` field, else the first namespace with
+ * values, as `{ line, id }`, or null.
+ */
+export function findUnsupported(source, { typescript, jsx }) {
+  if (!MIGHT_BE_REFUSED.some((text) => source.includes(text))) return null
   const tools = transformer()
   let tokens
   try {
@@ -49,21 +113,31 @@ export function findDecorators(source, { typescript, jsx }) {
     if (tokens[i].type === tools.tt.at) return { line: lineAt(source, tokens[i].start), id: 'eDecorators' }
     if (isAccessorModifier(tokens, i, source, tools)) return { line: lineAt(source, tokens[i].start), id: 'eAccessor' }
   }
-  return null
+  if (!typescript) return null
+  const namespace = findValueNamespace(tokens, source, jsx, tools)
+  return namespace === -1 ? null : { line: lineAt(source, tokens[namespace].start), id: 'namespace' }
 }
 
 const REFUSALS = {
   eDecorators: 'SyntaxError: Tessik does not accept decorators yet.',
   eAccessor: 'SyntaxError: “accessor” is part of decorators, which Tessik does not accept yet.',
+  namespace: 'SyntaxError: Tessik does not accept namespaces that hold values yet; only types may be declared in one.',
 }
+
+// The catalogue has texts for the decorator refusals only; the namespace
+// refusal travels as plain text.
+const CATALOGUE_IDS = new Set(['eDecorators', 'eAccessor'])
 
 /**
  * `options`: `typescript`, `jsx` (booleans). Answers `{ code }`, or
  * `{ error: { line, text, msg? } }` for code that cannot run.
  */
 export function compile(source, options) {
-  const refused = findDecorators(source, options)
-  if (refused) return { error: { line: refused.line, text: REFUSALS[refused.id], msg: { id: refused.id } } }
+  const refused = findUnsupported(source, options)
+  if (refused) {
+    const msg = CATALOGUE_IDS.has(refused.id) ? { msg: { id: refused.id } } : {}
+    return { error: { line: refused.line, text: REFUSALS[refused.id], ...msg } }
+  }
   const transforms = [...(options.typescript ? ['typescript'] : []), ...(options.jsx ? ['jsx'] : [])]
   if (transforms.length === 0) return { code: source }
   try {
