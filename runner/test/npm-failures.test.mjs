@@ -5,6 +5,8 @@ import assert from 'node:assert/strict'
 import { chmod, mkdtemp, readFile, writeFile } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
+import { execFileSync } from 'node:child_process'
+import { setTimeout as sleep } from 'node:timers/promises'
 import { createPackages } from '../lib/packages.mjs'
 
 let bin
@@ -50,22 +52,44 @@ test('npm failures become the messages the page knows', async () => {
   }
 })
 
-test('a slow npm is stopped with everything it started', async () => {
-  const pidFile = join(bin, 'grandchild.pid')
+/** A named pipe in the stand-in's folder: reading it waits for the stand-in to write. */
+function pipeNamed(name) {
+  const path = join(bin, name)
+  execFileSync('mkfifo', [path])
+  return path
+}
+
+test('a slow npm is stopped with everything it started', { timeout: 60_000 }, async (t) => {
+  // The limits run on mocked timers: the stand-in is set up before its limit
+  // passes, and has shrugged off the polite signal before the hard one is
+  // due, however slowly this machine runs.
+  t.mock.timers.enable({ apis: ['setTimeout'] })
+  const ready = pipeNamed('ready')
+  const terminated = pipeNamed('terminated')
   await useNpm(`
+    const fs = require('fs')
     const child = require('child_process').spawn('sleep', ['60'], { stdio: 'ignore' })
-    require('fs').writeFileSync(${JSON.stringify(pidFile)}, String(child.pid))
-    process.on('SIGTERM', () => {})
+    process.on('SIGTERM', () => fs.writeFileSync(${JSON.stringify(terminated)}, 'SIGTERM'))
+    fs.writeFileSync(${JSON.stringify(ready)}, String(child.pid))
     setInterval(() => {}, 1000)`)
   const packages = await newPackages({ change: 500 })
-  const started = Date.now()
-  const error = await packages.installPackage({ spec: 'fixture', scripts: false }).then(() => null, (e) => e)
-  assert.equal(error?.msg?.id, 'eNpmSlow')
-  // npm ignored the polite signal: the hard one followed.
-  assert.ok(Date.now() - started < 10_000)
-  assert.equal(await isRunning(Number(await readFile(pidFile, 'utf8'))), false)
+  let settled = false
+  const outcome = packages.installPackage({ spec: 'fixture', scripts: false }).then(() => null, (e) => e)
+  void outcome.finally(() => { settled = true })
+  const grandchild = Number(await readFile(ready, 'utf8'))
+
+  t.mock.timers.tick(500)
+  assert.equal(await readFile(terminated, 'utf8'), 'SIGTERM')
+  assert.equal(settled, false, 'npm ignored the polite signal and still runs')
+  // The hard signal follows within the grace time.
+  t.mock.timers.tick(10_000)
+  assert.equal((await outcome)?.msg?.id, 'eNpmSlow')
 
   // The queue goes on after a stopped change.
   await useNpm('')
   assert.deepEqual(await packages.installPackage({ spec: 'fixture', scripts: false }), [])
+
+  // The grandchild was signalled with its group; it ends once it is scheduled.
+  t.mock.timers.reset()
+  while (await isRunning(grandchild)) await sleep(20)
 })
