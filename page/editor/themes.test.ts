@@ -4,6 +4,7 @@ import { builtinThemes, type ThemeDefinition } from './themes.ts'
 import { editorThemeName, themeProperties } from './themeProperties.ts'
 import { themeLoaders } from './themeLoaders.ts'
 import { fontStack } from './fontStack.ts'
+import { appThemeChoices, editorThemeChoices } from './themeChoices.ts'
 
 const valueProperties = ['--bg', '--fg', '--c-string', '--c-number', '--c-keyword', '--c-name', '--c-comment', '--c-error', '--c-warn', '--active-line']
 
@@ -116,8 +117,7 @@ describe('fontStack', () => {
 })
 
 describe('theme choices', () => {
-  it('list the application themes, then the editor themes with readable labels', async () => {
-    const { appThemeChoices, editorThemeChoices } = await import('./themeChoices.ts')
+  it('list the application themes, then the editor themes with readable labels', () => {
     expect(appThemeChoices.map((choice) => [choice.id, choice.label()])).toEqual([
       ['vantro-dark', 'Dark'],
       ['vantro-light', 'Light'],
