@@ -22,6 +22,21 @@ describe('ValueInline', () => {
     ['empty object', { t: 'node', kind: 'object', label: '', items: [] }],
     ['map', { t: 'node', kind: 'object', label: 'Map(1) ', items: [{ mk: s('a'), v: n('1') }] }],
     ['object with keys', { t: 'node', kind: 'object', label: '', items: [{ k: 'a', v: s("it's") }, { k: '', v: n('2') }] }],
+    [
+      'nested value',
+      {
+        t: 'node',
+        kind: 'object',
+        label: '',
+        items: [
+          { k: 'a', v: { t: 'node', kind: 'list', label: '', items: [{ v: n('1') }, { v: s('x') }] } },
+          {
+            mk: { t: 'node', kind: 'list', label: '', items: [] },
+            v: { t: 'handle', id: 1, kind: 'object', label: 'Foo ' },
+          },
+        ],
+      },
+    ],
     ['cut list', { t: 'node', kind: 'list', label: '', items: [{ v: n('0') }], more: 5 }],
     ['nothing sent', { t: 'node', kind: 'list', label: '', items: [], more: 3 }],
     ['handle', { t: 'handle', id: 7, kind: 'list', label: 'Array(3) ' }],
