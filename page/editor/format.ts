@@ -1,14 +1,10 @@
-/** The formatter settings, as the settings record names them. */
-export interface FormatSettings {
-  typescript: boolean
-  printWidth: number
-  tabWidth: number
-  semicolons: boolean
-  singleQuotes: boolean
-  bracketSpacing: boolean
-  trailingComma: string
-  arrowParens: string
-}
+import type { Settings } from '../shell/settings.svelte'
+
+/** The settings the formatter reads. */
+export type FormatSettings = Pick<
+  Settings,
+  'typescript' | 'printWidth' | 'tabWidth' | 'semicolons' | 'singleQuotes' | 'bracketSpacing' | 'trailingComma' | 'arrowParens'
+>
 
 export interface FormatResult {
   formatted: string
