@@ -6,6 +6,7 @@ import { SvelteSet } from 'svelte/reactivity'
 import type { MessageRecord, OutputEntry, ValueNode } from '../results/values'
 import type { Clock, TimerHandle } from './clock'
 import type { Environment } from './environment.svelte'
+import { firstFilledLine } from './firstFilledLine'
 import { pageTabServices } from './page-services'
 import type { Sequence } from './sequence'
 
@@ -100,11 +101,6 @@ function isPageEntry(data: Record<string, unknown>): boolean {
     (line === null || Number.isInteger(line)) &&
     (typeof text === 'string' || Array.isArray(values) || (isRecord(msg) && typeof msg.id === 'string'))
   )
-}
-
-function firstFilledLine(code: string): string {
-  const line = code.split('\n').find((text) => text.trim() !== '')
-  return line === undefined ? '' : line.trim().slice(0, 40)
 }
 
 export class Tab {

@@ -1,13 +1,13 @@
 import { describe, expect, it } from 'vitest'
-import { snippetName } from './snippetName'
+import { firstFilledLine } from './firstFilledLine'
 
-describe('snippetName', () => {
+describe('firstFilledLine', () => {
   it.each([
     ['\n  \n  const a = 1  \nb', 'const a = 1'],
     [' \n\t', ''],
     ['', ''],
     ['x'.repeat(50), 'x'.repeat(40)],
   ])('%j is named %j', (code, name) => {
-    expect(snippetName(code)).toBe(name)
+    expect(firstFilledLine(code)).toBe(name)
   })
 })
