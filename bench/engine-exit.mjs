@@ -14,13 +14,23 @@ const EXIT_LIMIT_MS = 1000
 async function round() {
   const dataHome = await mkdtemp(join(tmpdir(), 'tessik-bench-'))
   const started = performance.now()
-  const child = spawn(process.execPath, [KERNEL], { env: { ...process.env, XDG_DATA_HOME: dataHome }, stdio: ['pipe', 'pipe', 'inherit'] })
+  const child = spawn(process.execPath, [KERNEL], {
+    env: { ...process.env, XDG_DATA_HOME: dataHome },
+    stdio: ['pipe', 'pipe', 'inherit'],
+  })
   const firstAnswer = new Promise((resolve) => createInterface({ input: child.stdout }).once('line', resolve))
   child.stdin.write('{"op":"rpc","ref":"1","method":"loadState","params":{}}\n')
   await firstAnswer
   const answered = performance.now()
   for (let i = 0; i < 50; i++) {
-    child.stdin.write(JSON.stringify({ op: 'rpc', ref: `s${i}`, method: 'saveState', params: { state: { version: 2, n: i, code: 'x'.repeat(20000) } } }) + '\n')
+    child.stdin.write(
+      JSON.stringify({
+        op: 'rpc',
+        ref: `s${i}`,
+        method: 'saveState',
+        params: { state: { version: 2, n: i, code: 'x'.repeat(20000) } },
+      }) + '\n',
+    )
   }
   const ending = performance.now()
   child.stdin.end()
@@ -36,6 +46,10 @@ const results = []
 for (let i = 0; i < ROUNDS; i++) results.push(await round())
 const worst = (key) => Math.max(...results.map((r) => r[key]))
 const median = (key) => results.map((r) => r[key]).sort((a, b) => a - b)[Math.floor(ROUNDS / 2)]
-console.log(`engine start to first answer: median ${median('firstAnswer').toFixed(0)} ms, worst ${worst('firstAnswer').toFixed(0)} ms`)
-console.log(`end of input to exit with 50 queued saves: median ${median('exit').toFixed(0)} ms, worst ${worst('exit').toFixed(0)} ms (limit ${EXIT_LIMIT_MS} ms)`)
+console.log(
+  `engine start to first answer: median ${median('firstAnswer').toFixed(0)} ms, worst ${worst('firstAnswer').toFixed(0)} ms`,
+)
+console.log(
+  `end of input to exit with 50 queued saves: median ${median('exit').toFixed(0)} ms, worst ${worst('exit').toFixed(0)} ms (limit ${EXIT_LIMIT_MS} ms)`,
+)
 if (worst('exit') >= EXIT_LIMIT_MS) process.exitCode = 1

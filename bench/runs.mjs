@@ -16,7 +16,14 @@ const WELCOME_WAIT_MS = 200
 const ROUNDS = 15
 // Time for the next warm spare to start between two runs.
 const PAUSE_MS = 400
-const OPTIONS = { expressionResults: true, showUndefined: false, loopProtection: true, magicComments: true, typescript: true, jsx: true }
+const OPTIONS = {
+  expressionResults: true,
+  showUndefined: false,
+  loopProtection: true,
+  magicComments: true,
+  typescript: true,
+  jsx: true,
+}
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
@@ -32,14 +39,20 @@ function tsxFile(components) {
       `}`,
     )
   }
-  lines.push(`const items = [${Array.from({ length: components }, (_, i) => `Item${i}({ label: 'n', count: ${i} })`).join(', ')}]`, 'items.length')
+  lines.push(
+    `const items = [${Array.from({ length: components }, (_, i) => `Item${i}({ label: 'n', count: ${i} })`).join(', ')}]`,
+    'items.length',
+  )
   return lines.join('\n') + '\n'
 }
 
 async function fakeReact(dataHome) {
   const dir = join(dataHome, 'tessik', 'packages', 'node_modules', 'react')
   await mkdir(dir, { recursive: true })
-  await writeFile(join(dir, 'package.json'), JSON.stringify({ name: 'react', version: '0.0.0', exports: { './jsx-runtime': './jsx-runtime.js' } }))
+  await writeFile(
+    join(dir, 'package.json'),
+    JSON.stringify({ name: 'react', version: '0.0.0', exports: { './jsx-runtime': './jsx-runtime.js' } }),
+  )
   await writeFile(join(dir, 'jsx-runtime.js'), 'exports.jsx = exports.jsxs = (type, props) => ({ type, props })\n')
 }
 
@@ -56,7 +69,10 @@ function coldNode() {
 async function runTimes(code) {
   const dataHome = await mkdtemp(join(tmpdir(), 'tessik-bench-'))
   await fakeReact(dataHome)
-  const engine = spawn(process.execPath, [KERNEL], { env: { ...process.env, XDG_DATA_HOME: dataHome }, stdio: ['pipe', 'pipe', 'inherit'] })
+  const engine = spawn(process.execPath, [KERNEL], {
+    env: { ...process.env, XDG_DATA_HOME: dataHome },
+    stdio: ['pipe', 'pipe', 'inherit'],
+  })
   const waiting = new Map()
   createInterface({ input: engine.stdout }).on('line', (line) => {
     const msg = JSON.parse(line)
@@ -65,7 +81,10 @@ async function runTimes(code) {
   const run = async (runId) => {
     const done = new Promise((resolve) => waiting.set(runId, resolve))
     const started = performance.now()
-    engine.stdin.write(JSON.stringify({ op: 'run', tab: 'bench', runId, code, opts: OPTIONS, runtime: 'node', lang: 'en', env: {} }) + '\n')
+    engine.stdin.write(
+      JSON.stringify({ op: 'run', tab: 'bench', runId, code, opts: OPTIONS, runtime: 'node', lang: 'en', env: {} }) +
+        '\n',
+    )
     await done
     return performance.now() - started
   }
@@ -88,5 +107,7 @@ const tsx = await runTimes(tsxFile(80))
 const ownWork = welcome - WELCOME_WAIT_MS
 console.log(`cold node -e 0: median ${cold.toFixed(1)} ms`)
 console.log(`welcome program, run to done: median ${welcome.toFixed(1)} ms (${(welcome / cold).toFixed(2)}x cold node)`)
-console.log(`welcome program without its own ${WELCOME_WAIT_MS} ms wait: ${ownWork.toFixed(1)} ms (${(ownWork / cold).toFixed(2)}x cold node, target 0.3x)`)
+console.log(
+  `welcome program without its own ${WELCOME_WAIT_MS} ms wait: ${ownWork.toFixed(1)} ms (${(ownWork / cold).toFixed(2)}x cold node, target 0.3x)`,
+)
 console.log(`400-line TSX file, run to done: median ${tsx.toFixed(1)} ms (${(tsx / cold).toFixed(2)}x cold node)`)

@@ -36,7 +36,11 @@ process.stdout.on('error', () => {
   process.exit(0)
 })
 
-await readMessages(process.stdin, (msg) => engine.receive(msg), (line) => engine.malformed(line))
+await readMessages(
+  process.stdin,
+  (msg) => engine.receive(msg),
+  (line) => engine.malformed(line),
+)
 setTimeout(() => process.exit(0), EXIT_DEADLINE_MS)
 engine.log.write('engine stopping: input ended')
 await engine.shutdown()

@@ -8,7 +8,8 @@ import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { fakeEngine, launch, startDisplay, tempDir } from './harness.mjs'
 
-const invoke = (app, command, args) => app.evaluate(`window.tessikHost.invoke(arguments[0], arguments[1])`, command, args)
+const invoke = (app, command, args) =>
+  app.evaluate(`window.tessikHost.invoke(arguments[0], arguments[1])`, command, args)
 
 describe('the page bridge', () => {
   let display
@@ -39,7 +40,9 @@ describe('the page bridge', () => {
       rejected: 'Command plugin:window|set_title not allowed by ACL',
     })
     assert.match(await app.xprop('WM_NAME'), /"Tessik"/)
-    assert.deepEqual(await invoke(app, 'plugin:tray|new', {}), { rejected: 'Command plugin:tray|new is not implemented by Tessik' })
+    assert.deepEqual(await invoke(app, 'plugin:tray|new', {}), {
+      rejected: 'Command plugin:tray|new is not implemented by Tessik',
+    })
   })
 
   it('gives alert nothing to show and confirm a refused promise', async () => {
@@ -48,8 +51,14 @@ describe('the page bridge', () => {
       const confirmed = await confirm('sure?').then((v) => 'answered ' + v, (e) => e)
       return { shown, confirmed }
     })()`)
-    assert.deepEqual(result.value, { shown: 'undefined', confirmed: 'Command plugin:dialog|message not allowed by ACL' })
-    assert.deepEqual((await display.visibleWindows()).map((w) => w.name), ['"Tessik"'])
+    assert.deepEqual(result.value, {
+      shown: 'undefined',
+      confirmed: 'Command plugin:dialog|message not allowed by ACL',
+    })
+    assert.deepEqual(
+      (await display.visibleWindows()).map((w) => w.name),
+      ['"Tessik"'],
+    )
   })
 
   it('maximises and goes full screen on request', async () => {
@@ -90,7 +99,8 @@ describe('the page bridge', () => {
     await display.x('xdotool', ['click', '--repeat', '2', '--delay', '80', '1'])
     await app.waitFor('maximised', async () => (await app.netWmState()).includes('_NET_WM_STATE_MAXIMIZED_HORZ'))
     await sleep(700)
-    const restoreSpot = await app.execute(`const r = document.querySelector('header .grow[data-drag-region]').getBoundingClientRect()
+    const restoreSpot =
+      await app.execute(`const r = document.querySelector('header .grow[data-drag-region]').getBoundingClientRect()
       return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) }`)
     await app.pointerTo(restoreSpot.x, restoreSpot.y)
     await display.x('xdotool', ['click', '--repeat', '2', '--delay', '80', '1'])
@@ -115,7 +125,10 @@ describe('minimising', () => {
     try {
       assert.deepEqual(await invoke(app, 'plugin:window|minimize'), { value: null })
       await app.waitFor('minimised', async () => (await app.netWmState()).includes('_NET_WM_STATE_HIDDEN'))
-      await app.waitFor('the page to know', async () => (await invoke(app, 'plugin:window|is_minimized')).value === true)
+      await app.waitFor(
+        'the page to know',
+        async () => (await invoke(app, 'plugin:window|is_minimized')).value === true,
+      )
     } finally {
       await app.close()
       await display.stop()
@@ -170,13 +183,16 @@ describe('a page of another origin in a frame', () => {
   })
 
   it('cannot reach the host, and cannot frame a page of the app', async () => {
-    const { value: results } = await app.evaluate(`new Promise((resolve) => {
+    const { value: results } = await app.evaluate(
+      `new Promise((resolve) => {
       addEventListener('message', (e) => { if (e.data && e.data.frameResults) resolve(e.data.frameResults) })
       const frame = document.createElement('iframe')
       frame.id = 'foreign'
       frame.src = 'http://127.0.0.1:' + arguments[0] + '/frame.html'
       document.body.append(frame)
-    })`, port)
+    })`,
+      port,
+    )
     assert.equal(results.host, 'undefined')
     assert.equal(results.dispatch, 'undefined')
     assert.equal(results.top, 'blocked')
@@ -254,7 +270,10 @@ describe('closing', () => {
       await app.execute(`setTimeout(() => document.querySelector('button.wc.close').click(), 100)`)
       assert.equal(await status(), '0')
       assert.ok(engine.ended(), 'the engine saw the end of its input')
-      assert.ok(engine.lines().some((l) => l.includes('"saveState"')), 'the page saved before it closed')
+      assert.ok(
+        engine.lines().some((l) => l.includes('"saveState"')),
+        'the page saved before it closed',
+      )
     }))
 
   it('destroys the window when the page says so', () =>
@@ -268,12 +287,17 @@ describe('closing', () => {
     withClosingProgram({ silent: true }, async ({ app, display, engine, exited, status }) => {
       // The workspace is ready (its session loaded): the page's own guard will save.
       await app.waitFor('the workspace', () => app.execute(`return !!document.querySelector('.panes')`))
-      await app.evaluate(`window.tessikHost.listen('close-requested', () => { window.__asked = (window.__asked || 0) + 1 })`)
+      await app.evaluate(
+        `window.tessikHost.listen('close-requested', () => { window.__asked = (window.__asked || 0) + 1 })`,
+      )
       // The window manager's close goes the same way as the page's own.
       await app.windowManagerClose()
       await app.waitFor('the page to be asked', async () => (await app.execute('return window.__asked')) === 1)
       await sleep(500)
-      assert.deepEqual((await display.visibleWindows()).map((w) => w.name), ['"Tessik"'])
+      assert.deepEqual(
+        (await display.visibleWindows()).map((w) => w.name),
+        ['"Tessik"'],
+      )
       assert.equal(exited(), false)
       await app.windowManagerClose()
       assert.equal(await status(), '0')
@@ -309,9 +333,13 @@ describe('native file dialogs', () => {
 
   // Calls a dialog command without waiting; its answer lands in window.__picked.
   async function ask(command, options) {
-    await app.execute(`window.__picked = 'waiting'
+    await app.execute(
+      `window.__picked = 'waiting'
       window.tessikHost.invoke(arguments[0], { options: arguments[1] })
-        .then((p) => { window.__picked = p }, (e) => { window.__picked = 'error: ' + e })`, command, options)
+        .then((p) => { window.__picked = p }, (e) => { window.__picked = 'error: ' + e })`,
+      command,
+      options,
+    )
   }
 
   async function dialogWindow(title) {
@@ -341,14 +369,18 @@ describe('native file dialogs', () => {
     }
   }
 
-  const picked = () => app.waitFor('the answer', async () => {
-    const value = await app.execute('return window.__picked')
-    return value === 'waiting' ? undefined : { value }
-  })
+  const picked = () =>
+    app.waitFor('the answer', async () => {
+      const value = await app.execute('return window.__picked')
+      return value === 'waiting' ? undefined : { value }
+    })
 
   it('opens a file with the name filters the page passes', async () => {
     await ask('plugin:dialog|open', {
-      filters: [{ name: 'JavaScript and TypeScript', extensions: ['js', 'ts'] }, { name: 'All files', extensions: ['*'] }],
+      filters: [
+        { name: 'JavaScript and TypeScript', extensions: ['js', 'ts'] },
+        { name: 'All files', extensions: ['*'] },
+      ],
       directory: false,
       multiple: false,
     })
@@ -384,7 +416,10 @@ describe('native file dialogs', () => {
   })
 
   it('saves under the proposed path after asking to replace it', async () => {
-    await ask('plugin:dialog|save', { filters: [{ name: 'All files', extensions: ['*'] }], defaultPath: join(dir, 'out.js') })
+    await ask('plugin:dialog|save', {
+      filters: [{ name: 'All files', extensions: ['*'] }],
+      defaultPath: join(dir, 'out.js'),
+    })
     const id = await dialogWindow('Save File')
     await typePath(id) // the proposed name and folder as they are
     // The file exists: the chooser asks (a window without a title) before it answers.

@@ -9,7 +9,11 @@ describe('browser run pages in the app', () => {
   let display
   let app
   const events = []
-  const runs = createBrowserRuns({ emit: (msg) => events.push(msg), log: { write() {} }, dataDir: tempDir('tessik-data-') })
+  const runs = createBrowserRuns({
+    emit: (msg) => events.push(msg),
+    log: { write() {} },
+    dataDir: tempDir('tessik-data-'),
+  })
 
   before(async () => {
     display = await startDisplay()
@@ -24,7 +28,8 @@ describe('browser run pages in the app', () => {
   it('delivers the page entries and done to the app page, and answers its ping', async () => {
     runs.start({ tab: 'web', runId: 3, source: '', code: '__tessik$.value(1,(6 * 7))', opts: {} })
     const page = await app.waitFor('the page address', () => events.find((event) => event.ev === 'page'))
-    await app.execute(`
+    await app.execute(
+      `
       window.__pageMessages = []
       window.addEventListener('message', (event) => {
         const frame = document.getElementById('browser-page')
@@ -33,18 +38,27 @@ describe('browser run pages in the app', () => {
       const frame = document.createElement('iframe')
       frame.id = 'browser-page'
       frame.src = arguments[0]
-      document.body.append(frame)`, page.url)
+      document.body.append(frame)`,
+      page.url,
+    )
     const messages = await app.waitFor('the page to finish', async () => {
       const received = await app.execute('return window.__pageMessages')
       return received.some((message) => message.ev === 'done') ? received : null
     })
-    assert.deepEqual(messages.map((message) => [message.ev, message.tab, message.runId, message.origin]), [
-      ['entry', 'web', 3, new URL(page.url).origin],
-      ['done', 'web', 3, new URL(page.url).origin],
-    ])
+    assert.deepEqual(
+      messages.map((message) => [message.ev, message.tab, message.runId, message.origin]),
+      [
+        ['entry', 'web', 3, new URL(page.url).origin],
+        ['done', 'web', 3, new URL(page.url).origin],
+      ],
+    )
     assert.deepEqual(messages[0].values, [{ t: 'number', v: '42' }])
 
-    await app.execute(`const frame = document.getElementById('browser-page'); frame.contentWindow.postMessage({ pimzel: true, op: 'ping' }, new URL(frame.src).origin)`)
-    await app.waitFor('the pong', async () => (await app.execute('return window.__pageMessages')).some((message) => message.ev === 'pong'))
+    await app.execute(
+      `const frame = document.getElementById('browser-page'); frame.contentWindow.postMessage({ pimzel: true, op: 'ping' }, new URL(frame.src).origin)`,
+    )
+    await app.waitFor('the pong', async () =>
+      (await app.execute('return window.__pageMessages')).some((message) => message.ev === 'pong'),
+    )
   })
 })

@@ -36,7 +36,12 @@ describe('engine bridge', () => {
   })
 
   it('stops start-up with 101 when no node can be found', async () => {
-    const env = { DISPLAY: display.display, PATH: tempDir('tessik-no-node-'), HOME: tempDir(), XDG_DATA_HOME: tempDir() }
+    const env = {
+      DISPLAY: display.display,
+      PATH: tempDir('tessik-no-node-'),
+      HOME: tempDir(),
+      XDG_DATA_HOME: tempDir(),
+    }
     const result = await runProgram(productProgram, { env })
     assert.equal(result.status, 101)
     assert.match(

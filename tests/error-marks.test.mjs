@@ -21,7 +21,9 @@ describe('error marks while editing', () => {
   const marks = () => app.execute(readErrorMarks)
 
   it('moves the mark with its line when a line break is typed at its start', async () => {
-    await app.waitFor('the welcome results', () => app.execute(`return document.querySelectorAll('.output .group').length >= 4`))
+    await app.waitFor('the welcome results', () =>
+      app.execute(`return document.querySelectorAll('.output .group').length >= 4`),
+    )
     // The error comes 3 s into the run, so the marks are seen before the next run answers.
     const code = "await new Promise((ok) => setTimeout(ok, 3000));\nthrow new Error('late');"
     await app.waitFor('the code in the editor', async () => {

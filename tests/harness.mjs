@@ -90,7 +90,9 @@ function displayNumberOf(xvfb) {
       written += chunk
       if (written.includes('\n')) resolveNumber(Number(written.trim()))
     })
-    xvfb.once('exit', (code, signal) => reject(new Error(`Xvfb ended (${signal ?? code}) before it was ready: ${stderr.trim()}`)))
+    xvfb.once('exit', (code, signal) =>
+      reject(new Error(`Xvfb ended (${signal ?? code}) before it was ready: ${stderr.trim()}`)),
+    )
   })
 }
 
@@ -280,13 +282,23 @@ class App {
 
   async netWmState() {
     const out = await this.xprop('_NET_WM_STATE')
-    return out.includes('=') ? out.split('=')[1].split(',').map((s) => s.trim()) : []
+    return out.includes('=')
+      ? out
+          .split('=')[1]
+          .split(',')
+          .map((s) => s.trim())
+      : []
   }
 
   async geometry() {
     const out = await this.display.x('xwininfo', ['-id', await this.windowId()])
     const field = (name) => Number(new RegExp(`${name}:\\s+(-?\\d+)`).exec(out)[1])
-    return { x: field('Absolute upper-left X'), y: field('Absolute upper-left Y'), width: field('Width'), height: field('Height') }
+    return {
+      x: field('Absolute upper-left X'),
+      y: field('Absolute upper-left Y'),
+      width: field('Width'),
+      height: field('Height'),
+    }
   }
 
   // Ends the session (which closes the window) and the driver.

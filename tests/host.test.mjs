@@ -20,7 +20,9 @@ describe('the window and its page', () => {
   it('serves the page from the table and runs its module script', async () => {
     assert.equal(await app.url(), 'tessik://localhost/index.html')
     // The root component loads with the editor core, after the document is complete.
-    await app.waitFor('the root to mount', () => app.execute(`return document.querySelector('#app').childElementCount > 0`))
+    await app.waitFor('the root to mount', () =>
+      app.execute(`return document.querySelector('#app').childElementCount > 0`),
+    )
     const page = await app.execute(`return {
       title: document.title,
       lang: document.documentElement.lang,
@@ -62,10 +64,15 @@ describe('the window and its page', () => {
   })
 
   it('opens no native dialog for alert or confirm', async () => {
-    const result = await app.execute(`alert('hello'); return { confirm: confirm('sure?') instanceof Promise, after: true }`)
+    const result = await app.execute(
+      `alert('hello'); return { confirm: confirm('sure?') instanceof Promise, after: true }`,
+    )
     assert.deepEqual(result, { confirm: true, after: true })
     const windows = await display.visibleWindows()
-    assert.deepEqual(windows.map((w) => w.name), ['"Tessik"'])
+    assert.deepEqual(
+      windows.map((w) => w.name),
+      ['"Tessik"'],
+    )
   })
 
   it('keeps the page on its own origin and opens no other window', async () => {
@@ -75,7 +82,12 @@ describe('the window and its page', () => {
       const opened = await app.execute(`return window.open('http://127.0.0.1:9/') === null`)
       assert.equal(opened, true)
       await app.execute(`window.__still = 'here'`)
-      for (const address of ['https://example.com/', 'http://127.0.0.1:9/', `http://127.0.0.1:${server.address().port}/`, 'file:///etc/hostname']) {
+      for (const address of [
+        'https://example.com/',
+        'http://127.0.0.1:9/',
+        `http://127.0.0.1:${server.address().port}/`,
+        'file:///etc/hostname',
+      ]) {
         await app.execute(`location.href = arguments[0]`, address)
         await new Promise((r) => setTimeout(r, 500))
         assert.equal(await app.url(), 'tessik://localhost/index.html', address)

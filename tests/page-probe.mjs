@@ -67,7 +67,8 @@ export async function drag(app, from, to, steps = 8) {
   const at = (point) => [String(geometry.x + point.x), String(geometry.y + point.y)]
   // X input reaches the page a while after xdotool returns, later still on a
   // busy machine: the drag is over once the page has seen this press released.
-  await app.execute(`
+  await app.execute(
+    `
     const from = arguments[0]
     window.__dragReleased = false
     const press = (e) => {
@@ -75,7 +76,9 @@ export async function drag(app, from, to, steps = 8) {
       window.removeEventListener('pointerdown', press, true)
       window.addEventListener('pointerup', () => { window.__dragReleased = true }, { capture: true, once: true })
     }
-    window.addEventListener('pointerdown', press, true)`, from)
+    window.addEventListener('pointerdown', press, true)`,
+    from,
+  )
   await app.display.x('xdotool', ['mousemove', ...at(from), 'mousedown', '1'])
   for (let step = 1; step <= steps; step++) {
     const point = { x: from.x + ((to.x - from.x) * step) / steps, y: from.y + ((to.y - from.y) * step) / steps }

@@ -77,9 +77,19 @@ describe('a question the page asks', () => {
       mkdirSync(screenshots, { recursive: true })
       writeFileSync(join(screenshots, 'question.png'), await app.screenshot())
 
-      await app.display.x('xdotool', ['mousemove', '--window', await app.windowId(), String(shown.x), String(shown.y), 'click', '1'])
+      await app.display.x('xdotool', [
+        'mousemove',
+        '--window',
+        await app.windowId(),
+        String(shown.x),
+        String(shown.y),
+        'click',
+        '1',
+      ])
       await app.waitFor('the page to go on', () =>
-        app.execute(`return !document.querySelector('[role=dialog]') && Boolean(document.querySelector('.monaco-editor'))`),
+        app.execute(
+          `return !document.querySelector('[role=dialog]') && Boolean(document.querySelector('.monaco-editor'))`,
+        ),
       )
     } finally {
       await app.close()

@@ -28,7 +28,12 @@ async function shoot(app, name) {
 // Closes with the window's own close button, which saves the session first.
 async function closeByButton(app) {
   await app.execute(`document.querySelector('button.wc.close').click()`)
-  await app.waitFor('the window to close', () => app.execute('return 1').then(() => false, () => true))
+  await app.waitFor('the window to close', () =>
+    app.execute('return 1').then(
+      () => false,
+      () => true,
+    ),
+  )
   await app.close()
 }
 

@@ -36,7 +36,8 @@ export function setUpEditorCore(): void {
  */
 export function applyTheme(id: string, prefersDark: boolean, stillCurrent: () => boolean): Promise<void> {
   const target = {
-    defineTheme: (name: string, definition: monaco.editor.IStandaloneThemeData) => monaco.editor.defineTheme(name, definition),
+    defineTheme: (name: string, definition: monaco.editor.IStandaloneThemeData) =>
+      monaco.editor.defineTheme(name, definition),
     setTheme: (name: string) => monaco.editor.setTheme(name),
     root: document.documentElement,
   }

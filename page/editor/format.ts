@@ -3,7 +3,14 @@ import type { Settings } from '../shell/settings.svelte'
 /** The settings the formatter reads. */
 export type FormatSettings = Pick<
   Settings,
-  'typescript' | 'printWidth' | 'tabWidth' | 'semicolons' | 'singleQuotes' | 'bracketSpacing' | 'trailingComma' | 'arrowParens'
+  | 'typescript'
+  | 'printWidth'
+  | 'tabWidth'
+  | 'semicolons'
+  | 'singleQuotes'
+  | 'bracketSpacing'
+  | 'trailingComma'
+  | 'arrowParens'
 >
 
 export interface FormatResult {

@@ -24,7 +24,12 @@ const snippets: SnippetLike[] = [
 
 function suggest(line: string, column = line.length + 1) {
   const provider = snippetCompletionProvider(() => snippets, snippetKind)
-  const list = provider.provideCompletionItems(lineModel(line), { lineNumber: 3, column } as Position, {} as never, {} as never)
+  const list = provider.provideCompletionItems(
+    lineModel(line),
+    { lineNumber: 3, column } as Position,
+    {} as never,
+    {} as never,
+  )
   return (list as unknown as { suggestions: Record<string, unknown>[] }).suggestions
 }
 

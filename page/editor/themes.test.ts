@@ -6,13 +6,68 @@ import { themeLoaders } from './themeLoaders.ts'
 import { fontStack } from './fontStack.ts'
 import { appThemeChoices, editorThemeChoices } from './themeChoices.ts'
 
-const valueProperties = ['--bg', '--fg', '--c-string', '--c-number', '--c-keyword', '--c-name', '--c-comment', '--c-error', '--c-warn', '--active-line']
+const valueProperties = [
+  '--bg',
+  '--fg',
+  '--c-string',
+  '--c-number',
+  '--c-keyword',
+  '--c-name',
+  '--c-comment',
+  '--c-error',
+  '--c-warn',
+  '--active-line',
+]
 
 const expected: Record<string, string[]> = {
-  'pimzel-dark': ['#282a36', '#f8f8f2', '#f1fa8c', '#bd93f9', '#ff79c6', '#50fa7b', '#6272a4', '#ff6b6b', '#ffb86c', '#44475a55'],
-  'vantro-dark': ['#0a0a0a', '#ffffff', '#ffffff', '#ffffff', '#ffffff', '#ffffff', '#8c8c8c', '#f26b6b', '#ffffff', '#171717'],
-  'vantro-light': ['#ffffff', '#0a0a0a', '#0a0a0a', '#0a0a0a', '#0a0a0a', '#0a0a0a', '#6b6b6b', '#b30f14', '#0a0a0a', '#f5f5f5'],
-  'vs-dark': ['#1e1e1e', '#d4d4d4', '#ce9178', '#b5cea8', '#569cd6', '#9cdcfe', '#6a9955', '#ff6b6b', '#ffb86c', 'var(--bar)'],
+  'pimzel-dark': [
+    '#282a36',
+    '#f8f8f2',
+    '#f1fa8c',
+    '#bd93f9',
+    '#ff79c6',
+    '#50fa7b',
+    '#6272a4',
+    '#ff6b6b',
+    '#ffb86c',
+    '#44475a55',
+  ],
+  'vantro-dark': [
+    '#0a0a0a',
+    '#ffffff',
+    '#ffffff',
+    '#ffffff',
+    '#ffffff',
+    '#ffffff',
+    '#8c8c8c',
+    '#f26b6b',
+    '#ffffff',
+    '#171717',
+  ],
+  'vantro-light': [
+    '#ffffff',
+    '#0a0a0a',
+    '#0a0a0a',
+    '#0a0a0a',
+    '#0a0a0a',
+    '#0a0a0a',
+    '#6b6b6b',
+    '#b30f14',
+    '#0a0a0a',
+    '#f5f5f5',
+  ],
+  'vs-dark': [
+    '#1e1e1e',
+    '#d4d4d4',
+    '#ce9178',
+    '#b5cea8',
+    '#569cd6',
+    '#9cdcfe',
+    '#6a9955',
+    '#ff6b6b',
+    '#ffb86c',
+    'var(--bar)',
+  ],
   vs: ['#ffffff', '#1f1f1f', '#a31515', '#098658', '#0000ff', '#001080', '#008000', '#c62828', '#9a5b00', 'var(--bar)'],
 }
 
@@ -129,6 +184,8 @@ describe('theme choices', () => {
     expect(labels).toContain('Solarized dark')
     expect(labels).toContain('Tomorrow Night Bright')
     expect(labels.slice(-2)).toEqual(['VS Dark', 'VS Light'])
-    expect(editorThemeChoices.find((choice) => choice.label() === 'Tomorrow Night Bright')?.id).toBe('Tomorrow-Night-Bright')
+    expect(editorThemeChoices.find((choice) => choice.label() === 'Tomorrow Night Bright')?.id).toBe(
+      'Tomorrow-Night-Bright',
+    )
   })
 })

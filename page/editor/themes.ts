@@ -110,7 +110,17 @@ const fixedColours: Record<string, string> = {
 }
 
 /** The chrome properties that application themes set and other themes leave to the style sheet. */
-export const chromeProperties = ['--bar', '--panel', '--line', '--line-strong', '--dim', '--hover', '--focus', '--error-soft', '--shadow']
+export const chromeProperties = [
+  '--bar',
+  '--panel',
+  '--line',
+  '--line-strong',
+  '--dim',
+  '--hover',
+  '--focus',
+  '--error-soft',
+  '--shadow',
+]
 
 export function monochromeTheme(base: 'vs' | 'vs-dark', palette: MonochromePalette): ThemeDefinition {
   const rule = (token: string, colour: string, fontStyle = '') => ({ token, foreground: colour.slice(1), fontStyle })
@@ -192,6 +202,16 @@ export const builtinThemes: Record<string, ThemeDefinition> = {
   'vantro-dark': vantroDark,
   'vantro-light': vantroLight,
   'pimzel-dark': pimzelDarkTheme,
-  'vs-dark': { base: 'vs-dark', inherit: true, rules: [], colors: { 'editor.background': '#1e1e1e', 'editor.foreground': '#d4d4d4' } },
-  vs: { base: 'vs', inherit: true, rules: [], colors: { 'editor.background': '#ffffff', 'editor.foreground': '#1f1f1f' } },
+  'vs-dark': {
+    base: 'vs-dark',
+    inherit: true,
+    rules: [],
+    colors: { 'editor.background': '#1e1e1e', 'editor.foreground': '#d4d4d4' },
+  },
+  vs: {
+    base: 'vs',
+    inherit: true,
+    rules: [],
+    colors: { 'editor.background': '#ffffff', 'editor.foreground': '#1f1f1f' },
+  },
 }

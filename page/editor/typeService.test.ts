@@ -15,7 +15,9 @@ const file = (filePath: string, content = filePath): TypeFile => ({ filePath, co
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0))
 
 /** A fake engine: each packageTypes call waits until the test answers it. */
-function setup(nodeTypes: () => Promise<TypeFile[]> = async () => [file('file:///node_modules/@types/node/index.d.ts')]) {
+function setup(
+  nodeTypes: () => Promise<TypeFile[]> = async () => [file('file:///node_modules/@types/node/index.d.ts')],
+) {
   const calls = { libs: [] as string[][], diagnostics: [] as unknown[], extraLibs: [] as TypeFile[][] }
   const requests: { name: string; answer: ReturnType<typeof deferred<TypeFile[]>> }[] = []
   const service = new TypeService({
@@ -44,7 +46,12 @@ describe('TypeService', () => {
     expect(requests).toEqual([])
     expect(calls.extraLibs).toEqual([])
     expect(calls.diagnostics).toEqual([
-      { noSemanticValidation: true, noSyntaxValidation: true, noSuggestionDiagnostics: true, diagnosticCodesToIgnore: [2307, 2792, 7016, 2875] },
+      {
+        noSemanticValidation: true,
+        noSyntaxValidation: true,
+        noSuggestionDiagnostics: true,
+        diagnosticCodesToIgnore: [2307, 2792, 7016, 2875],
+      },
     ])
   })
 
@@ -113,7 +120,10 @@ describe('TypeService', () => {
     await settle()
     requests[1].answer.resolve([file('file:///node_modules/@types/react/index.d.ts', 'from b')])
     await settle()
-    expect(calls.extraLibs.at(-1)).toEqual([file('file:///node_modules/@types/react/index.d.ts', 'from b'), file('file:///a.d.ts')])
+    expect(calls.extraLibs.at(-1)).toEqual([
+      file('file:///node_modules/@types/react/index.d.ts', 'from b'),
+      file('file:///a.d.ts'),
+    ])
   })
 
   it('hides the Node.js typings from browser tabs and switches the libraries only on a change', async () => {

@@ -2,12 +2,23 @@ import { describe, expect, it } from 'vitest'
 import { importScanner } from '../workspace/imports.ts'
 import { wantedPackages } from './wantedPackages.ts'
 
-const installed: Record<string, string> = { react: '19.0.0', lodash: '4.17.21', '@scope/pkg': '1.2.3', zod: '3.0.0', Zed: '1.0.0' }
+const installed: Record<string, string> = {
+  react: '19.0.0',
+  lodash: '4.17.21',
+  '@scope/pkg': '1.2.3',
+  zod: '3.0.0',
+  Zed: '1.0.0',
+}
 const version = (name: string) => installed[name] ?? null
 
 describe('wantedPackages', () => {
   it.each([
-    ['installed imports, sorted by code units', `import z from 'zod'\nimport { a } from "lodash/fp"\nrequire('@scope/pkg/sub')\nimport 'Zed'`, true, ['@scope/pkg@1.2.3', 'Zed@1.0.0', 'lodash@4.17.21', 'zod@3.0.0']],
+    [
+      'installed imports, sorted by code units',
+      `import z from 'zod'\nimport { a } from "lodash/fp"\nrequire('@scope/pkg/sub')\nimport 'Zed'`,
+      true,
+      ['@scope/pkg@1.2.3', 'Zed@1.0.0', 'lodash@4.17.21', 'zod@3.0.0'],
+    ],
     ['names not installed left out', `import x from 'missing'\nimport fs from 'node:fs'`, true, []],
     ['react for JSX with jsx on', 'const a = <div />', true, ['react@19.0.0']],
     ['react for a fragment', 'const a = <>x</>', true, ['react@19.0.0']],

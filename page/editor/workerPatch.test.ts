@@ -27,11 +27,19 @@ describe('patchTypeScriptWorker', () => {
   const worker = new FakeWorker()
 
   it('leaves encoded typings models out of the program', () => {
-    expect(worker.getScriptFileNames()).toEqual(['file:///tab-1.ts', 'file:///node_modules/@types/node/fs.d.ts', 'file:///other/%40scope.ts'])
+    expect(worker.getScriptFileNames()).toEqual([
+      'file:///tab-1.ts',
+      'file:///node_modules/@types/node/fs.d.ts',
+      'file:///other/%40scope.ts',
+    ])
   })
 
   it('gives no diagnostics for files under node_modules and keeps the others', async () => {
-    for (const operation of ['getSyntacticDiagnostics', 'getSemanticDiagnostics', 'getSuggestionDiagnostics'] as const) {
+    for (const operation of [
+      'getSyntacticDiagnostics',
+      'getSemanticDiagnostics',
+      'getSuggestionDiagnostics',
+    ] as const) {
       await expect(worker[operation]('file:///node_modules/a/index.d.ts')).resolves.toEqual([])
       await expect(worker[operation]('file:///tab-1.ts')).resolves.toHaveLength(1)
     }

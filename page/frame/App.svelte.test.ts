@@ -139,12 +139,15 @@ describe('App layout', () => {
     { showOutput: true, vertical: false, basis: '51%', splitter: 'vertical' },
     { showOutput: true, vertical: true, basis: '51%', splitter: 'horizontal' },
     { showOutput: false, vertical: false, basis: '100%', splitter: null },
-  ])('output $showOutput, stacked $vertical: editor basis $basis, splitter $splitter', ({ showOutput, vertical, basis, splitter }) => {
-    Object.assign(settings, { showOutput, vertical })
-    start()
-    loaded()
-    expect(document.querySelector<HTMLElement>('.panes > section')!.style.flexBasis).toBe(basis)
-    expect(document.querySelector('.panes > .split')?.getAttribute('aria-orientation') ?? null).toBe(splitter)
-    expect(document.querySelector('.panes > section.fill')!.classList.contains('gone')).toBe(!showOutput)
-  })
+  ])(
+    'output $showOutput, stacked $vertical: editor basis $basis, splitter $splitter',
+    ({ showOutput, vertical, basis, splitter }) => {
+      Object.assign(settings, { showOutput, vertical })
+      start()
+      loaded()
+      expect(document.querySelector<HTMLElement>('.panes > section')!.style.flexBasis).toBe(basis)
+      expect(document.querySelector('.panes > .split')?.getAttribute('aria-orientation') ?? null).toBe(splitter)
+      expect(document.querySelector('.panes > section.fill')!.classList.contains('gone')).toBe(!showOutput)
+    },
+  )
 })

@@ -7,7 +7,13 @@ describe('splitPercent', () => {
   it.each([
     { name: 'side by side follows x', pointer: { x: 475.2, y: 0 }, stacked: false, offset: 0, percent: 37.52 },
     { name: 'stacked follows y', pointer: { x: 0, y: 300 }, stacked: true, offset: 0, percent: 50 },
-    { name: 'stacked measures from below an offset', pointer: { x: 0, y: 345 }, stacked: true, offset: 45, percent: 50 },
+    {
+      name: 'stacked measures from below an offset',
+      pointer: { x: 0, y: 345 },
+      stacked: true,
+      offset: 45,
+      percent: 50,
+    },
     { name: 'past the far edge stops at 90', pointer: { x: 5000, y: 0 }, stacked: false, offset: 0, percent: 90 },
     { name: 'before the near edge stops at 10', pointer: { x: -50, y: 0 }, stacked: false, offset: 0, percent: 10 },
     { name: 'above the offset stops at 10', pointer: { x: 0, y: 60 }, stacked: true, offset: 45, percent: 10 },

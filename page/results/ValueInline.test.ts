@@ -21,7 +21,18 @@ describe('ValueInline', () => {
     ['list', { t: 'node', kind: 'list', label: '', items: [{ v: n('1') }, { v: n('2') }] }],
     ['empty object', { t: 'node', kind: 'object', label: '', items: [] }],
     ['map', { t: 'node', kind: 'object', label: 'Map(1) ', items: [{ mk: s('a'), v: n('1') }] }],
-    ['object with keys', { t: 'node', kind: 'object', label: '', items: [{ k: 'a', v: s("it's") }, { k: '', v: n('2') }] }],
+    [
+      'object with keys',
+      {
+        t: 'node',
+        kind: 'object',
+        label: '',
+        items: [
+          { k: 'a', v: s("it's") },
+          { k: '', v: n('2') },
+        ],
+      },
+    ],
     [
       'nested value',
       {

@@ -2,7 +2,8 @@ import { describe, expect, it } from 'vitest'
 import { groupEntries } from './grouping'
 
 const entry = (id: number, line: number | null) => ({ id, line })
-const shape = (groups: ReturnType<typeof groupEntries>) => groups.map((g) => [g.key, g.line, g.entries.map((e) => e.id)])
+const shape = (groups: ReturnType<typeof groupEntries>) =>
+  groups.map((g) => [g.key, g.line, g.entries.map((e) => e.id)])
 
 describe('groupEntries', () => {
   const arrivals = [entry(1, 10), entry(2, null), entry(3, 3), entry(4, 10), entry(5, null), entry(6, 3)]

@@ -5,7 +5,15 @@ import { valueText, type ValueNode } from './values'
 describe('normaliseValue', () => {
   it.each<[string, ValueNode]>([
     ['a list', { t: 'node', kind: 'list', label: 'Array(2) ', items: [{ v: { t: 'number', v: '1' } }], more: 1 }],
-    ['a map', { t: 'node', kind: 'object', label: 'Map(1) ', items: [{ mk: { t: 'string', v: 'a' }, v: { t: 'null', v: 'null' } }] }],
+    [
+      'a map',
+      {
+        t: 'node',
+        kind: 'object',
+        label: 'Map(1) ',
+        items: [{ mk: { t: 'string', v: 'a' }, v: { t: 'null', v: 'null' } }],
+      },
+    ],
     ['a handle', { t: 'handle', id: { deep: 1 }, kind: 'object', label: '' }],
     ['a class', { t: 'function', v: 'Cake', cls: true }],
     ['an error', { t: 'error', v: 'Error: x\n  at y' }],

@@ -161,8 +161,22 @@ describe('fitValue', () => {
     ['deepest fitting depth', obj({ a: obj({ b: obj({ c: obj({ d: num(1) }) }) }) }), 72, '{ a: { b: { c: {…} } } }'],
     ['falls back to depth 1', obj({ a: obj({ b: str('x'.repeat(10)) }) }), 16, '{ a: {…} }'],
     ['cols 5 acts as 16', hundred, 5, '[ 0, 1, 2, … ]'],
-    ['cols 200 acts as 72', list(range(30)), 200, `[ ${range(19).map((n) => n.v).join(', ')}, … ]`],
-    ['no cols means 72', list(range(30)), undefined, `[ ${range(19).map((n) => n.v).join(', ')}, … ]`],
+    [
+      'cols 200 acts as 72',
+      list(range(30)),
+      200,
+      `[ ${range(19)
+        .map((n) => n.v)
+        .join(', ')}, … ]`,
+    ],
+    [
+      'no cols means 72',
+      list(range(30)),
+      undefined,
+      `[ ${range(19)
+        .map((n) => n.v)
+        .join(', ')}, … ]`,
+    ],
     ['only unsent items', list([], 3), 16, '[ … ]'],
     ['top-level handle', { t: 'handle', id: 1, label: 'Array(9) ', kind: 'list' }, 16, 'Array(9) […]'],
   ])('%s', (_, node, cols, text) => {

@@ -55,11 +55,7 @@ export interface ValueItem {
 /** The string as a quoted literal, choosing the quote that needs no escaping. */
 export function quoteString(text: string): string {
   const quote = ["'", '"', '`'].find((q) => !text.includes(q)) ?? "'"
-  let body = text
-    .replaceAll('\\', '\\\\')
-    .replaceAll('\n', '\\n')
-    .replaceAll('\r', '\\r')
-    .replaceAll('\t', '\\t')
+  let body = text.replaceAll('\\', '\\\\').replaceAll('\n', '\\n').replaceAll('\r', '\\r').replaceAll('\t', '\\t')
   if (quote === "'") body = body.replaceAll("'", "\\'")
   return quote + body + quote
 }

@@ -16,7 +16,9 @@ describe('global style sheet', () => {
     expect(tokens.get('--bg')).toBe('#282a36')
     expect(tokens.get('--fg')).toBe('#f8f8f2')
     for (const name of ['--bar', '--line', '--line-strong', '--dim', '--hover', '--error-soft']) {
-      expect(tokens.get(name), name).toMatch(/^color-mix\(in srgb, var\(--[\w-]+\) \d+%, (var\(--[\w-]+\)|transparent)\)$/)
+      expect(tokens.get(name), name).toMatch(
+        /^color-mix\(in srgb, var\(--[\w-]+\) \d+%, (var\(--[\w-]+\)|transparent)\)$/,
+      )
     }
     for (const name of ['--panel', '--active-line', '--focus']) expect(tokens.get(name), name).toMatch(/^var\(/)
   })

@@ -20,7 +20,11 @@ describe('host door', () => {
   })
 
   it.each([
-    ['a plain text', 'Command plugin:dialog|message not allowed by ACL', 'Command plugin:dialog|message not allowed by ACL'],
+    [
+      'a plain text',
+      'Command plugin:dialog|message not allowed by ACL',
+      'Command plugin:dialog|message not allowed by ACL',
+    ],
     ['an Error', new Error('the engine is not running'), 'the engine is not running'],
     ['nothing', undefined, 'undefined'],
   ])('turns a rejection with %s into an Error', async (_, failure, message) => {

@@ -22,7 +22,9 @@ describe('catalogue', () => {
   it('holds the English list exactly as written out for the interface', () => {
     // Digest of the 312 [key, text] pairs, in order; a changed, moved or
     // missing text changes it.
-    const digest = createHash('sha256').update(JSON.stringify(Object.entries(en))).digest('hex')
+    const digest = createHash('sha256')
+      .update(JSON.stringify(Object.entries(en)))
+      .digest('hex')
     expect(digest).toBe('7da84865c928c51bfe6f74331887e3f5e29133dde25dc8e839fee513ebe07bd1')
   })
 
@@ -31,7 +33,10 @@ describe('catalogue', () => {
     ['dontSave', 'Don’t save'],
     ['saveChangesText', '“{title}” has changes that are not saved to the file yet.'],
     ['changedOnDiskText', '{path}\n\nAnother program changed this file. Overwrite it with the contents of the tab?'],
-    ['engineUnreachable', 'Cannot reach the Tessik engine. Check that "npm run dev" or "npm run app" is still running and reload.'],
+    [
+      'engineUnreachable',
+      'Cannot reach the Tessik engine. Check that "npm run dev" or "npm run app" is still running and reload.',
+    ],
     ['eNotFound', 'File or directory not found.'],
   ] as const)('English %s', (key, text) => {
     expect(en[key]).toBe(text)

@@ -224,7 +224,9 @@ describe('copying text', () => {
     ['inside the open dialog', true, true],
     ['in the body', false, false],
   ])('falls back to the copy command %s and gives the focus back', async (_, withDialog, copyWorks) => {
-    document.body.innerHTML = withDialog ? '<div role="dialog"><button id="b">x</button></div>' : '<button id="b">x</button>'
+    document.body.innerHTML = withDialog
+      ? '<div role="dialog"><button id="b">x</button></div>'
+      : '<button id="b">x</button>'
     const button = document.getElementById('b')!
     button.focus()
     const seen: { parent: string | null; text: string }[] = []

@@ -16,7 +16,11 @@ async function reported(values: unknown[]) {
 describe('error reporter', () => {
   it.each([
     ['a plain string', 'boom', 'boom'],
-    ['an error with name, message and stack', namedError('TypeError', 'x is not a function', 'at f (a.js:1)'), 'TypeError: x is not a function\nat f (a.js:1)'],
+    [
+      'an error with name, message and stack',
+      namedError('TypeError', 'x is not a function', 'at f (a.js:1)'),
+      'TypeError: x is not a function\nat f (a.js:1)',
+    ],
     ['an error without a name', namedError(undefined, 'odd'), 'Error: odd'],
     ['null', null, 'null'],
     ['undefined', undefined, 'undefined'],
@@ -27,17 +31,16 @@ describe('error reporter', () => {
     expect(await reported([value])).toEqual([text])
   })
 
-  it.each([
-    ['Canceled'],
-    ['Canceled: Canceled'],
-    ['ResizeObserver loop completed with undelivered notifications.'],
-  ])('drops %j without using the budget', async (message) => {
-    const ignored = Array.from({ length: 10 }, () => ({ name: 'Error', message }))
-    const counted = Array.from({ length: reportBudget + 1 }, (_, i) => new Error(`failure ${i}`))
-    const texts = await reported([...ignored, ...counted, message])
-    expect(texts).toHaveLength(reportBudget)
-    expect(texts[0]).toMatch(/^Error: failure 0\n/)
-  })
+  it.each([['Canceled'], ['Canceled: Canceled'], ['ResizeObserver loop completed with undelivered notifications.']])(
+    'drops %j without using the budget',
+    async (message) => {
+      const ignored = Array.from({ length: 10 }, () => ({ name: 'Error', message }))
+      const counted = Array.from({ length: reportBudget + 1 }, (_, i) => new Error(`failure ${i}`))
+      const texts = await reported([...ignored, ...counted, message])
+      expect(texts).toHaveLength(reportBudget)
+      expect(texts[0]).toMatch(/^Error: failure 0\n/)
+    },
+  )
 
   it('filters on the message, not on the name in front of it', async () => {
     expect(await reported([namedError('Canceled', 'real failure')])).toEqual(['Canceled: real failure'])

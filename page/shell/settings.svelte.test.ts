@@ -14,7 +14,11 @@ describe('settings record', () => {
   })
 
   it.each([
-    ['a string for a number, a boolean and an unknown key', { fontSize: '20', vim: true, colour: 'red' }, { vim: true }],
+    [
+      'a string for a number, a boolean and an unknown key',
+      { fontSize: '20', vim: true, colour: 'red' },
+      { vim: true },
+    ],
     ['null', null, {}],
     ['an array', [], {}],
     ['a string', 'vim', {}],

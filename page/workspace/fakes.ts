@@ -163,5 +163,16 @@ export function fakeWorkspace(handlers: Record<string, Handler> = {}) {
     clock: tabFakes.clock,
   }
   const workspace = new Workspace(services)
-  return { workspace, services, settings, requests, dialogs, stored, picked, pickers, engine: tabFakes.engine, clock: tabFakes.clock }
+  return {
+    workspace,
+    services,
+    settings,
+    requests,
+    dialogs,
+    stored,
+    picked,
+    pickers,
+    engine: tabFakes.engine,
+    clock: tabFakes.clock,
+  }
 }

@@ -18,7 +18,8 @@ function withDisk(files: Record<string, string> = {}) {
     writeFile: ({ path, text, mtime, force }) => {
       const file = disk.get(path as string)
       const checked = !force && mtime !== undefined
-      if (checked && (mtime === null ? file !== undefined : file?.mtime !== mtime)) return { path, mtime: null, conflict: true }
+      if (checked && (mtime === null ? file !== undefined : file?.mtime !== mtime))
+        return { path, mtime: null, conflict: true }
       disk.set(path as string, { text: text as string, mtime: ++clock })
       return { path, mtime: clock, conflict: false }
     },
@@ -60,7 +61,9 @@ describe('open', () => {
     await fakes.workspace.open()
     await fakes.workspace.open('/nope.js')
     expect(fakes.workspace.tabs).toEqual([])
-    expect(fakes.dialogs.asked).toEqual([{ kind: 'alert', title: 'Could not open', message: 'File or directory not found.' }])
+    expect(fakes.dialogs.asked).toEqual([
+      { kind: 'alert', title: 'Could not open', message: 'File or directory not found.' },
+    ])
   })
 })
 
@@ -73,9 +76,7 @@ describe('save', () => {
     expect(await fakes.workspace.save(tab)).toBe(true)
     expect(fakes.pickers.map((p) => p.kind)).toEqual(['save', 'save'])
     expect(tab).toMatchObject({ filePath: '/w/new.js', disk: 'x', dirty: false })
-    expect(fakes.requests.of('writeFile')).toEqual([
-      { path: '/w/new.js', text: 'x', mtime: null },
-    ])
+    expect(fakes.requests.of('writeFile')).toEqual([{ path: '/w/new.js', text: 'x', mtime: null }])
   })
 
   it('asks before overwriting a changed file; No leaves the tab dirty, Overwrite forces the write', async () => {
@@ -147,7 +148,16 @@ describe('save', () => {
 
 describe('export', () => {
   const entries: OutputEntry[] = [
-    { id: 1, key: '1:log:0', line: 1, kind: 'log', values: [{ t: 'string', v: 'hi' }, { t: 'number', v: '2' }] },
+    {
+      id: 1,
+      key: '1:log:0',
+      line: 1,
+      kind: 'log',
+      values: [
+        { t: 'string', v: 'hi' },
+        { t: 'number', v: '2' },
+      ],
+    },
     { id: 2, key: '2:expr:0', line: 2, kind: 'expr', values: [{ t: 'string', v: 'hi' }] },
     { id: 3, key: 'lost', line: null, kind: 'error', msg: { id: 'engineLost' } },
     { id: 4, key: '3:error:0', line: 3, kind: 'error', text: 'Error: x', msg: { id: 'notAKey' } },

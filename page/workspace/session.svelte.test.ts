@@ -101,28 +101,37 @@ describe('loading', () => {
       settings: { font: 'Fira Code', fontSize: 20, lineNumbers: false, activeLine: false, vim: true },
       tabs: [row({})],
     })
-    expect(settings).toMatchObject({ font: 'JetBrains Mono', fontSize: 14, lineNumbers: true, activeLine: true, vim: true })
+    expect(settings).toMatchObject({
+      font: 'JetBrains Mono',
+      fontSize: 14,
+      lineNumbers: true,
+      activeLine: true,
+      vim: true,
+    })
     expect(workspace.seen).toBe('')
     expect(workspace.tabs).toHaveLength(1)
   })
 
   it('survives a damaged session: bad rows dropped, fields coerced, repeated ids replaced', async () => {
-    const { workspace } = await loaded({
-      version: 2,
-      settings: 'nonsense',
-      env: { A: 1 },
-      snippets: null,
-      active: 5,
-      tabs: [
-        null,
-        row({ id: 'same', name: 3, filePath: 4, mtime: '7', cwd: {}, runtime: 'deno' }),
-        row({ id: 'same' }),
-        row({ id: undefined }),
-        { code: 5 },
-        row({ id: 'f', code: 'unsaved', filePath: '/w/f.js', dirty: 1 }),
-      ],
-      closed: [7, { code: 'closed', id: 3, dirty: 'yes' }, { name: 'no code' }],
-    }, { readFile: () => ({ path: '/w/f.js', text: 'on disk', mtime: 3 }) })
+    const { workspace } = await loaded(
+      {
+        version: 2,
+        settings: 'nonsense',
+        env: { A: 1 },
+        snippets: null,
+        active: 5,
+        tabs: [
+          null,
+          row({ id: 'same', name: 3, filePath: 4, mtime: '7', cwd: {}, runtime: 'deno' }),
+          row({ id: 'same' }),
+          row({ id: undefined }),
+          { code: 5 },
+          row({ id: 'f', code: 'unsaved', filePath: '/w/f.js', dirty: 1 }),
+        ],
+        closed: [7, { code: 'closed', id: 3, dirty: 'yes' }, { name: 'no code' }],
+      },
+      { readFile: () => ({ path: '/w/f.js', text: 'on disk', mtime: 3 }) },
+    )
     const [first, second, third, withFile] = workspace.tabs
     expect(workspace.tabs).toHaveLength(4)
     expect(withFile).toMatchObject({ code: 'unsaved', disk: 'on disk', dirty: true })
@@ -179,11 +188,33 @@ describe('loading', () => {
 
 describe('saving', () => {
   it('takes a plain snapshot that later changes do not reach', async () => {
-    const { workspace, settings } = await loaded({ version: 2, tabs: [row({ id: 'a' })], env: [{ key: 'K', value: 'v' }] })
+    const { workspace, settings } = await loaded({
+      version: 2,
+      tabs: [row({ id: 'a' })],
+      env: [{ key: 'K', value: 'v' }],
+    })
     workspace.addSnippet('n', 'c')
     const snapshot = workspace.snapshot()
-    expect(Object.keys(snapshot)).toEqual(['version', 'settings', 'env', 'snippets', 'active', 'tabs', 'closed', 'seen'])
-    expect(Object.keys(snapshot.tabs[0])).toEqual(['id', 'code', 'name', 'filePath', 'dirty', 'mtime', 'cwd', 'runtime'])
+    expect(Object.keys(snapshot)).toEqual([
+      'version',
+      'settings',
+      'env',
+      'snippets',
+      'active',
+      'tabs',
+      'closed',
+      'seen',
+    ])
+    expect(Object.keys(snapshot.tabs[0])).toEqual([
+      'id',
+      'code',
+      'name',
+      'filePath',
+      'dirty',
+      'mtime',
+      'cwd',
+      'runtime',
+    ])
     expect(structuredClone(snapshot)).toEqual(snapshot)
     workspace.env[0].value = 'changed'
     workspace.snippets[0].code = 'changed'

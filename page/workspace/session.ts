@@ -49,7 +49,9 @@ export function storedSession(answer: unknown): Record<string, unknown> | null {
 }
 
 export function envRows(list: unknown): EnvVar[] {
-  return rows(list, (row) => (isRecord(row) && typeof row.key === 'string' ? { key: row.key, value: text(row.value) } : null))
+  return rows(list, (row) =>
+    isRecord(row) && typeof row.key === 'string' ? { key: row.key, value: text(row.value) } : null,
+  )
 }
 
 export function snippetRows(list: unknown, newId: () => string): Snippet[] {
@@ -132,7 +134,10 @@ export async function loadSession(workspace: Workspace, services: SessionService
     session = storedSession(await services.callKernel('loadState', {}))
   } catch (error) {
     const { translate } = services
-    await services.alertDialog(translate('sessionNotLoaded'), translate('sessionNotLoadedText', { message: errorText(error) }))
+    await services.alertDialog(
+      translate('sessionNotLoaded'),
+      translate('sessionNotLoadedText', { message: errorText(error) }),
+    )
     workspace.readOnly = true
   }
   if (session) await restore(workspace, services, session)
@@ -226,7 +231,11 @@ async function send(
 }
 
 /** Saves now; a failure is shown once until a save succeeds again. Answers false when the save failed. */
-export async function flushSession(workspace: Workspace, services: SessionServices, state: SessionSnapshot): Promise<boolean> {
+export async function flushSession(
+  workspace: Workspace,
+  services: SessionServices,
+  state: SessionSnapshot,
+): Promise<boolean> {
   const outcome = await send(workspace, services, state)
   if (!outcome.failed) return true
   if (!workspace.warned) {
@@ -241,7 +250,11 @@ export async function flushSession(workspace: Workspace, services: SessionServic
  * earlier warning, since closing now would lose the unsaved session: the user
  * closes anyway or cancels. Answers whether the window may close.
  */
-export async function flushBeforeClose(workspace: Workspace, services: SessionServices, state: SessionSnapshot): Promise<boolean> {
+export async function flushBeforeClose(
+  workspace: Workspace,
+  services: SessionServices,
+  state: SessionSnapshot,
+): Promise<boolean> {
   const outcome = await send(workspace, services, state, closeSaveLimit)
   if (!outcome.failed) return true
   workspace.warned = true

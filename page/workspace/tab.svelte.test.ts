@@ -145,7 +145,13 @@ describe('entries and frames', () => {
     expect(tab.entries).toBe(firstList)
     clock.runFrames()
     expect(tab.entries.map((e) => e.key)).toEqual(['4:log:0', '4:log:1', '4:log:2', 'null:error:0'])
-    expect(tab.entries[3]).toMatchObject({ line: null, kind: 'error', text: 'boom', msg: { id: 'eLoop' }, missing: 'lodash' })
+    expect(tab.entries[3]).toMatchObject({
+      line: null,
+      kind: 'error',
+      text: 'boom',
+      msg: { id: 'eLoop' },
+      missing: 'lodash',
+    })
     const ids = tab.entries.map((e) => e.id)
     expect(ids).toEqual([...ids].sort((a, b) => a - b))
     expect(firstList).toHaveLength(1)
@@ -205,7 +211,8 @@ describe('entries and frames', () => {
   it('empties the console and errors on clearConsole but keeps the entries', () => {
     const { clock, tab } = setup()
     tab.run()
-    for (const kind of ['log', 'warn', 'error-log', 'note', 'error', 'expression']) tab.receive(entry(tab.runId, 1, kind))
+    for (const kind of ['log', 'warn', 'error-log', 'note', 'error', 'expression'])
+      tab.receive(entry(tab.runId, 1, kind))
     clock.runFrames()
     expect(tab.console.map((e) => e.kind)).toEqual(['log', 'warn', 'error-log', 'note'])
     expect(tab.errors.map((e) => e.kind)).toEqual(['error'])
@@ -339,7 +346,11 @@ describe('browser page messages', () => {
     fakes.tab.run()
     fakes.tab.receive({ ev: 'page', runId: fakes.tab.runId, url: `http://127.0.0.1:4100/${fakes.tab.runId}/` })
     const from = (data: Record<string, unknown>, source: unknown = frameWindow, origin = 'http://127.0.0.1:4100') =>
-      fakes.tab.receivePage({ data: { pimzel: true, tab: fakes.tab.id, runId: fakes.tab.runId, ...data }, source, origin })
+      fakes.tab.receivePage({
+        data: { pimzel: true, tab: fakes.tab.id, runId: fakes.tab.runId, ...data },
+        source,
+        origin,
+      })
     return { ...fakes, posted, frameWindow, from }
   }
 

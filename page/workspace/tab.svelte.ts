@@ -131,9 +131,7 @@ export class Tab {
   #waiting = new Map<string, (node: ValueNode) => void>()
   #services: TabServices
 
-  readonly console = $derived(
-    this.entries.filter((entry) => entry.id > this.clearedAt && consoleKinds.has(entry.kind)),
-  )
+  readonly console = $derived(this.entries.filter((entry) => entry.id > this.clearedAt && consoleKinds.has(entry.kind)))
   readonly errors = $derived(this.entries.filter((entry) => entry.id > this.clearedAt && entry.kind === 'error'))
 
   constructor(record: Partial<TabRecord> = {}, services: TabServices = pageTabServices) {
@@ -167,8 +165,7 @@ export class Tab {
   }
 
   get language(): 'TypeScript' | 'JavaScript' {
-    const typescript =
-      this.filePath !== null ? /\.[cm]?tsx?$/i.test(this.filePath) : this.#services.settings.typescript
+    const typescript = this.filePath !== null ? /\.[cm]?tsx?$/i.test(this.filePath) : this.#services.settings.typescript
     return typescript ? 'TypeScript' : 'JavaScript'
   }
 

@@ -70,7 +70,10 @@ describe('closing', () => {
     dialogs.replies.push('cancel')
     expect(await workspace.close('t1')).toBe(false)
     expect(workspace.activeId).toBe('t1')
-    expect(dialogs.asked[0]).toMatchObject({ title: 'Save changes?', message: '“b.js” has changes that are not saved to the file yet.' })
+    expect(dialogs.asked[0]).toMatchObject({
+      title: 'Save changes?',
+      message: '“b.js” has changes that are not saved to the file yet.',
+    })
     expect(dialogs.asked[0].request?.buttons.map((b) => b.id)).toEqual(['save', 'drop', 'cancel'])
 
     dialogs.replies.push('drop')
@@ -209,6 +212,8 @@ describe('reopening, renaming and snippets', () => {
     const { workspace } = withTabs({ code: 'a' })
     const snippet = workspace.addSnippet('Name', 'code')
     snippet.description = 'described'
-    expect(workspace.snippets).toEqual([{ id: expect.any(String), name: 'Name', description: 'described', code: 'code' }])
+    expect(workspace.snippets).toEqual([
+      { id: expect.any(String), name: 'Name', description: 'described', code: 'code' },
+    ])
   })
 })

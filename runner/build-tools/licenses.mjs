@@ -8,20 +8,28 @@ const LICENSE_FILE = /^(licen[cs]e|copying|notice)(\.|-|$)/i
 
 function shippedPackages(packageDir) {
   const lock = JSON.parse(readFileSync(join(packageDir, 'package-lock.json'), 'utf8'))
-  return Object.entries(lock.packages)
-    .filter(([path, entry]) => path.startsWith('node_modules/') && !entry.dev && !entry.devOptional)
-    .map(([path]) => join(packageDir, path))
-    // Optional packages for other platforms are never installed.
-    .filter((folder) => existsSync(join(folder, 'package.json')))
+  return (
+    Object.entries(lock.packages)
+      .filter(([path, entry]) => path.startsWith('node_modules/') && !entry.dev && !entry.devOptional)
+      .map(([path]) => join(packageDir, path))
+      // Optional packages for other platforms are never installed.
+      .filter((folder) => existsSync(join(folder, 'package.json')))
+  )
 }
 
 function licenseSection(folder) {
   const manifest = JSON.parse(readFileSync(join(folder, 'package.json'), 'utf8'))
-  const license = typeof manifest.license === 'string' ? manifest.license : manifest.license?.type ?? 'see the package'
-  const files = readdirSync(folder).filter((name) => LICENSE_FILE.test(name)).sort()
+  const license =
+    typeof manifest.license === 'string' ? manifest.license : (manifest.license?.type ?? 'see the package')
+  const files = readdirSync(folder)
+    .filter((name) => LICENSE_FILE.test(name))
+    .sort()
   const texts = files.map((name) => readFileSync(join(folder, name), 'utf8').trim())
   const body = texts.length ? texts.join('\n\n') : `Licence: ${license} (the package holds no licence file).`
-  return { key: `${manifest.name}@${manifest.version}`, text: `${manifest.name} ${manifest.version} (${license})\n\n${body}\n` }
+  return {
+    key: `${manifest.name}@${manifest.version}`,
+    text: `${manifest.name} ${manifest.version} (${license})\n\n${body}\n`,
+  }
 }
 
 const [outFile, ...packageDirs] = process.argv.slice(2)

@@ -32,7 +32,9 @@ export function launchDetached(file, args, { timeoutMs = DEFAULT_TIMEOUT_MS } = 
     })
     child.once('error', (error) => {
       clearTimeout(timer)
-      reject(new Failure(error.code === 'ENOENT' ? `${file} was not found.` : `${file} could not start: ${error.message}`))
+      reject(
+        new Failure(error.code === 'ENOENT' ? `${file} was not found.` : `${file} could not start: ${error.message}`),
+      )
     })
   })
 }

@@ -22,8 +22,14 @@ export function createEngine({ dataDir, emit }) {
   const log = createLog(join(dataDir, 'log', 'engine.log'))
   const session = createSession(join(dataDir, 'session.json'), { log })
 
-  const runs = lazy(() => import('./runs.mjs'), (module) => module.createRuns({ emit, log, dataDir }))
-  const packages = lazy(() => import('./packages.mjs'), (module) => module.createPackages({ dataDir, log }))
+  const runs = lazy(
+    () => import('./runs.mjs'),
+    (module) => module.createRuns({ emit, log, dataDir }),
+  )
+  const packages = lazy(
+    () => import('./packages.mjs'),
+    (module) => module.createPackages({ dataDir, log }),
+  )
   // Runs keep a warm spare process; starting it now makes the first run as
   // quick as the next. A failure is reported by the first run.
   setImmediate(() => runs().catch(() => {}))
@@ -65,9 +71,13 @@ export function createEngine({ dataDir, emit }) {
 
   const ops = { rpc: handleRequest }
   for (const op of RUN_OPS) {
-    ops[op] = (msg) => runs()
-      .then((r) => r[op](msg), (error) => runsUnavailable(msg, error))
-      .catch((error) => log.write(`${op} failed: ${error?.message ?? error}`))
+    ops[op] = (msg) =>
+      runs()
+        .then(
+          (r) => r[op](msg),
+          (error) => runsUnavailable(msg, error),
+        )
+        .catch((error) => log.write(`${op} failed: ${error?.message ?? error}`))
   }
 
   return {
@@ -91,7 +101,10 @@ export function createEngine({ dataDir, emit }) {
     async shutdown() {
       // Runs and npm end first (their children may still write); then the
       // queued disk writes finish.
-      await Promise.allSettled([runs.started()?.then((r) => r.shutdown()), packages.started()?.then((p) => p.shutdown())])
+      await Promise.allSettled([
+        runs.started()?.then((r) => r.shutdown()),
+        packages.started()?.then((p) => p.shutdown()),
+      ])
       await handleRequest.idle()
       await Promise.all([session.idle(), log.idle()])
     },

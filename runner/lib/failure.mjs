@@ -37,7 +37,8 @@ export class Failure extends Error {
 /** The failure for a runner-only message id, with its English text filled in. */
 export function failure(id, args) {
   const text = RUNNER_MESSAGES[id].replace(/\{(\w+)\}/g, (whole, name) =>
-    args && Object.hasOwn(args, name) ? String(args[name]) : whole)
+    args && Object.hasOwn(args, name) ? String(args[name]) : whole,
+  )
   return new Failure(text, args ? { id, args } : { id })
 }
 

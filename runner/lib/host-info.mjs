@@ -38,7 +38,12 @@ export async function aboutRecord(dataDir) {
 /** The installed font families, sorted, each once. */
 export async function fontFamilies() {
   const output = await runCommand('fc-list', ['--format', '%{family[0]}\n'])
-  const families = new Set(output.split('\n').map((line) => line.trim()).filter(Boolean))
+  const families = new Set(
+    output
+      .split('\n')
+      .map((line) => line.trim())
+      .filter(Boolean),
+  )
   return [...families].sort((a, b) => a.localeCompare(b))
 }
 

@@ -44,12 +44,19 @@ async function readTail(path, bytes) {
  * that cannot be written must not take requests down with it); `read` and
  * `clear` see every entry written before them.
  */
-export function createLog(path, { maxBytes = DEFAULT_MAX_BYTES, readBytes = DEFAULT_READ_BYTES, now = () => new Date() } = {}) {
+export function createLog(
+  path,
+  { maxBytes = DEFAULT_MAX_BYTES, readBytes = DEFAULT_READ_BYTES, now = () => new Date() } = {},
+) {
   const queue = createSerialQueue()
   let size = null
 
   async function currentSize() {
-    if (size === null) size = await stat(path).then((s) => s.size, () => 0)
+    if (size === null)
+      size = await stat(path).then(
+        (s) => s.size,
+        () => 0,
+      )
     return size
   }
 
@@ -75,17 +82,20 @@ export function createLog(path, { maxBytes = DEFAULT_MAX_BYTES, readBytes = DEFA
   return {
     path,
     write(text) {
-      queue.run(() => append(text)).catch((error) => {
-        size = null
-        process.stderr.write(`tessik engine: cannot write the log: ${error.message}\n`)
-      })
+      queue
+        .run(() => append(text))
+        .catch((error) => {
+          size = null
+          process.stderr.write(`tessik engine: cannot write the log: ${error.message}\n`)
+        })
     },
     read: () => queue.run(record),
-    clear: () => queue.run(async () => {
-      await nullWhenMissing(truncate(path))
-      size = 0
-      return record()
-    }),
+    clear: () =>
+      queue.run(async () => {
+        await nullWhenMissing(truncate(path))
+        size = 0
+        return record()
+      }),
     idle: () => queue.idle(),
   }
 }

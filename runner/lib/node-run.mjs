@@ -42,7 +42,14 @@ export function startNodeRun({ child, job, tab, runId, emit, log }) {
   function addEntry(fields) {
     if (finished) return
     if (++entries > OUTPUT_LIMIT) {
-      emit({ ev: 'entry', ...tag, line: null, kind: 'error', text: `Output limit reached (${OUTPUT_LIMIT} entries).`, msg: { id: 'eOutputLimit', args: { n: OUTPUT_LIMIT } } })
+      emit({
+        ev: 'entry',
+        ...tag,
+        line: null,
+        kind: 'error',
+        text: `Output limit reached (${OUTPUT_LIMIT} entries).`,
+        msg: { id: 'eOutputLimit', args: { n: OUTPUT_LIMIT } },
+      })
       finish()
       kill()
       return
@@ -79,15 +86,18 @@ export function startNodeRun({ child, job, tab, runId, emit, log }) {
 
   const messages = {
     entry: ({ line = null, kind, values, text, msg, missing }) => addEntry({ line, kind, values, text, msg, missing }),
-    clear: () => { if (!finished) emit({ ev: 'clear', ...tag }) },
+    clear: () => {
+      if (!finished) emit({ ev: 'clear', ...tag })
+    },
     beat: () => {},
     expanded: ({ ref, node }) => answerExpansion(ref, node ?? null),
     // Raw output written before the end may still wait in its pipe: let it
     // be read first.
-    end: ({ fatal }) => setImmediate(() => {
-      finish()
-      if (fatal) kill()
-    }),
+    end: ({ fatal }) =>
+      setImmediate(() => {
+        finish()
+        if (fatal) kill()
+      }),
   }
 
   child.on('message', (message) => {
@@ -109,7 +119,12 @@ export function startNodeRun({ child, job, tab, runId, emit, log }) {
     alive = false
     for (const ref of [...waitingExpansions]) answerExpansion(ref, null)
     if (!finished && signal && !stopping) {
-      addEntry({ line: null, kind: 'error', text: `Process terminated (${signal}).`, msg: { id: 'eTerminated', args: { signal } } })
+      addEntry({
+        line: null,
+        kind: 'error',
+        text: `Process terminated (${signal}).`,
+        msg: { id: 'eTerminated', args: { signal } },
+      })
     }
     // Let the last raw output arrive before the run ends.
     setImmediate(finish)

@@ -44,8 +44,10 @@ export function createPackages({ dataDir, log, timeouts = {} }) {
    */
   async function scriptOptions(scripts) {
     if (!scripts) return ['--ignore-scripts']
-    allowAllScripts ??= npm(['config', 'get', 'dangerously-allow-all-scripts'], { timeoutMs: PROBE_TIMEOUT_MS })
-      .then((answer) => answer.trim() !== 'undefined', () => false)
+    allowAllScripts ??= npm(['config', 'get', 'dangerously-allow-all-scripts'], { timeoutMs: PROBE_TIMEOUT_MS }).then(
+      (answer) => answer.trim() !== 'undefined',
+      () => false,
+    )
     return (await allowAllScripts) ? ['--dangerously-allow-all-scripts'] : []
   }
 
@@ -64,10 +66,11 @@ export function createPackages({ dataDir, log, timeouts = {} }) {
   }
 
   return {
-    packages: () => changes.run(async () => {
-      await folder.prepare()
-      return folder.list()
-    }),
+    packages: () =>
+      changes.run(async () => {
+        await folder.prepare()
+        return folder.list()
+      }),
 
     installPackage(params) {
       const spec = stringParam(params, 'spec')

@@ -8,16 +8,30 @@ import { instrument } from './code/instrument.mjs'
 import { packageFolderOf } from './packages/folder.mjs'
 import { createBrowserRuns } from './browser/browser-runs.mjs'
 
-const RUN_OPTIONS = { expressionResults: true, showUndefined: false, loopProtection: true, magicComments: true, typescript: true, jsx: true }
+const RUN_OPTIONS = {
+  expressionResults: true,
+  showUndefined: false,
+  loopProtection: true,
+  magicComments: true,
+  typescript: true,
+  jsx: true,
+}
 
 function runOptions(opts) {
   const given = opts && typeof opts === 'object' ? opts : {}
-  return Object.fromEntries(Object.entries(RUN_OPTIONS).map(([name, fallback]) => [name, typeof given[name] === 'boolean' ? given[name] : fallback]))
+  return Object.fromEntries(
+    Object.entries(RUN_OPTIONS).map(([name, fallback]) => [
+      name,
+      typeof given[name] === 'boolean' ? given[name] : fallback,
+    ]),
+  )
 }
 
 function environment(env) {
   if (!env || typeof env !== 'object') return {}
-  return Object.fromEntries(Object.entries(env).filter(([name, value]) => name !== '' && !name.includes('=') && typeof value === 'string'))
+  return Object.fromEntries(
+    Object.entries(env).filter(([name, value]) => name !== '' && !name.includes('=') && typeof value === 'string'),
+  )
 }
 
 /**
@@ -43,7 +57,8 @@ function prepareJob(msg, packagesDir) {
 // The compilers load and reach their fast paths on first use, which takes
 // about 50 ms; doing that while the engine is idle after its start spares the
 // first run. The sample touches types, enums, JSX, loops and the magic comment.
-const WARM_UP_CODE = 'const a: number = 1 //?\nenum E { A }\nconst el = <b>{a}</b>\nfor (const x of [a]) { x }\nawait Promise.resolve(a)\n'
+const WARM_UP_CODE =
+  'const a: number = 1 //?\nenum E { A }\nconst el = <b>{a}</b>\nfor (const x of [a]) { x }\nawait Promise.resolve(a)\n'
 
 function warmCompilers() {
   prepareJob({ code: WARM_UP_CODE }, '')
@@ -60,7 +75,12 @@ export function createRuns({ emit, log, dataDir }) {
 
   function start(msg, tag, job) {
     if (msg.runtime === 'browser') {
-      return browserRuns.start({ ...tag, source: typeof msg.code === 'string' ? msg.code : '', code: job.code, opts: job.opts })
+      return browserRuns.start({
+        ...tag,
+        source: typeof msg.code === 'string' ? msg.code : '',
+        code: job.code,
+        opts: job.opts,
+      })
     }
     return startNodeRun({ child: spares.take(), job, ...tag, emit, log })
   }

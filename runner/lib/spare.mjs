@@ -35,7 +35,9 @@ export function createSpares() {
   const startSpare = () => {
     spare = startRunProcess()
     // A spare that dies while waiting (killed from outside) is replaced lazily.
-    spare.once('exit', function forget() { if (spare === this) spare = null })
+    spare.once('exit', function forget() {
+      if (spare === this) spare = null
+    })
   }
   return {
     warm() {

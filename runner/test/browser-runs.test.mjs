@@ -11,7 +11,14 @@ import { compile } from '../lib/code/compile.mjs'
 import { instrument } from '../lib/code/instrument.mjs'
 
 const PAGE_URL = /^http:\/\/127\.0\.0\.1:\d+\/[0-9a-f]{32,}\/\d+\/$/
-const OPTIONS = { expressionResults: true, showUndefined: false, loopProtection: true, magicComments: true, typescript: true, jsx: true }
+const OPTIONS = {
+  expressionResults: true,
+  showUndefined: false,
+  loopProtection: true,
+  magicComments: true,
+  typescript: true,
+  jsx: true,
+}
 
 /** Sends a browser run and collects its events until `page` or `done`. */
 async function browserRun(engine, code, runId = 1) {
@@ -30,11 +37,16 @@ async function browserRun(engine, code, runId = 1) {
 function get(url, { host, method = 'GET' } = {}) {
   const target = new URL(url)
   return new Promise((resolve, reject) => {
-    const req = httpRequest({ host: target.hostname, port: target.port, path: target.pathname, method, headers: host ? { host } : {} }, (res) => {
-      let body = ''
-      res.setEncoding('utf8').on('data', (chunk) => { body += chunk })
-      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body }))
-    })
+    const req = httpRequest(
+      { host: target.hostname, port: target.port, path: target.pathname, method, headers: host ? { host } : {} },
+      (res) => {
+        let body = ''
+        res.setEncoding('utf8').on('data', (chunk) => {
+          body += chunk
+        })
+        res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body }))
+      },
+    )
     req.on('error', reject)
     req.end()
   })
@@ -59,7 +71,13 @@ test('a browser run is served on loopback at a secret address, to its own host o
     [page.url, { host: `evil.example:${port}` }],
     [page.url, { host: '127.0.0.1' }],
     [page.url, { method: 'POST' }],
-    [page.url.replace(secret, secret.replace(/^./, (c) => (c === '0' ? '1' : '0'))), {}],
+    [
+      page.url.replace(
+        secret,
+        secret.replace(/^./, (c) => (c === '0' ? '1' : '0')),
+      ),
+      {},
+    ],
     [page.url.replace(`/${secret}/`, '/'), {}],
     [page.url.replace('/1/', '/2/'), {}],
     [`${page.url}missing.js`, {}],
@@ -90,19 +108,29 @@ test('importing a Node.js module or a missing package ends a browser run without
   const cases = [
     ["import fs from 'fs'", { line: 1, msg: { id: 'eNodeOnly', args: { name: 'fs' } } }],
     ["import read from 'needs-fs'\nread", { line: null, msg: { id: 'eNodeOnly', args: { name: 'fs' } } }],
-    ["const a = 1\nconst { join } = await import('node:path')", { line: 2, msg: { id: 'eNodeOnly', args: { name: 'node:path' } } }],
+    [
+      "const a = 1\nconst { join } = await import('node:path')",
+      { line: 2, msg: { id: 'eNodeOnly', args: { name: 'node:path' } } },
+    ],
     ["import x from 'not-installed/sub'\nx", { line: 1, missing: 'not-installed' }],
   ]
   let runId = 0
   for (const [code, expected] of cases) {
     const events = await browserRun(engine, code, ++runId)
-    assert.deepEqual(events.map((event) => event.ev), ['entry', 'done'], code)
+    assert.deepEqual(
+      events.map((event) => event.ev),
+      ['entry', 'done'],
+      code,
+    )
     const [entry] = events
     assert.equal(entry.kind, 'error')
     assert.equal(entry.line, expected.line, code)
     if (expected.msg) {
       assert.deepEqual(entry.msg, expected.msg)
-      assert.equal(entry.text, `Error: “${expected.msg.args.name}” only exists in Node.js. Turn the Web switch off or use another module.`)
+      assert.equal(
+        entry.text,
+        `Error: “${expected.msg.args.name}” only exists in Node.js. Turn the Web switch off or use another module.`,
+      )
     } else {
       assert.equal(entry.missing, expected.missing)
     }
@@ -157,10 +185,22 @@ describe('served pages in Chromium, framed by a test page', () => {
 
   before(async () => {
     frame = await startTestFrame()
-    runs = createBrowserRuns({ emit: (msg) => events.push(msg), log: { write() {} }, dataDir: await packageFolder(), appOrigin: frame.origin })
+    runs = createBrowserRuns({
+      emit: (msg) => events.push(msg),
+      log: { write() {} },
+      dataDir: await packageFolder(),
+      appOrigin: frame.origin,
+    })
     browser = await chromium.launch({
       executablePath: '/usr/bin/chromium',
-      args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+      args: [
+        '--no-sandbox',
+        '--disable-gpu',
+        '--no-first-run',
+        '--disable-background-networking',
+        '--disable-component-update',
+        '--disable-sync',
+      ],
     })
     tab = await browser.newPage()
     await tab.goto(`${frame.origin}/`)
@@ -188,27 +228,42 @@ describe('served pages in Chromium, framed by a test page', () => {
     return messages
   }
 
-  const first = (ev) => tab.waitForFunction((name) => window.received.find((m) => m.ev === name), ev).then((found) => found.jsonValue())
+  const first = (ev) =>
+    tab.waitForFunction((name) => window.received.find((m) => m.ev === name), ev).then((found) => found.jsonValue())
 
   it('delivers entries and done, then later entries, pongs and expansions', async () => {
-    const messages = await showRun([
-      "import { greet } from 'tiny'",
-      "greet('web')",
-      "console.log('hi', 2)",
-      'const deep = { a: { b: { c: { d: 1 } } } }',
-      'deep',
-      "setTimeout(() => console.log('later'), 50)",
-      "console.warn('%s is %d%%', 'n', 5, { x: 1 })",
-      "new Error('shown')",
-    ].join('\n'))
+    const messages = await showRun(
+      [
+        "import { greet } from 'tiny'",
+        "greet('web')",
+        "console.log('hi', 2)",
+        'const deep = { a: { b: { c: { d: 1 } } } }',
+        'deep',
+        "setTimeout(() => console.log('later'), 50)",
+        "console.warn('%s is %d%%', 'n', 5, { x: 1 })",
+        "new Error('shown')",
+      ].join('\n'),
+    )
     const entries = messages.filter((m) => m.ev === 'entry')
-    assert.deepEqual(entries.slice(0, 2).map((m) => [m.line, m.kind, m.values[0].v]), [[2, 'result', 'hello web'], [3, 'log', 'hi']])
+    assert.deepEqual(
+      entries.slice(0, 2).map((m) => [m.line, m.kind, m.values[0].v]),
+      [
+        [2, 'result', 'hello web'],
+        [3, 'log', 'hi'],
+      ],
+    )
     // The timer's line may be posted before the messages are read, but only after done.
     const doneAt = messages.findIndex((m) => m.ev === 'done')
-    assert.ok(doneAt > 0 && messages.slice(doneAt + 1).every((m) => m.ev === 'entry' && m.line === 6), JSON.stringify(messages))
+    assert.ok(
+      doneAt > 0 && messages.slice(doneAt + 1).every((m) => m.ev === 'entry' && m.line === 6),
+      JSON.stringify(messages),
+    )
     const warned = entries.find((m) => m.line === 7)
     assert.equal(warned.kind, 'warn')
-    assert.deepEqual(warned.values.map((value) => value.t), ['string', 'node'])
+    assert.deepEqual(
+      warned.values.map((value) => value.t),
+      ['string', 'node'],
+    )
     assert.equal(warned.values[0].v, 'n is 5%')
     const [shownError] = entries.find((m) => m.line === 8).values
     assert.equal(shownError.t, 'error')
@@ -216,7 +271,9 @@ describe('served pages in Chromium, framed by a test page', () => {
     const handle = entries[2].values[0].items[0].v.items[0].v.items[0].v
     assert.equal(handle.t, 'handle')
     // The page lives on after its code: what it logs later is posted too.
-    await tab.waitForFunction(() => window.received.some((m) => m.ev === 'entry' && m.line === 6 && m.values[0].v === 'later'))
+    await tab.waitForFunction(() =>
+      window.received.some((m) => m.ev === 'entry' && m.line === 6 && m.values[0].v === 'later'),
+    )
 
     // Only its parent is heard: a ping the page posts to itself is ignored.
     const framed = tab.frames().find((f) => f.url().startsWith('http://127.0.0.1') && f !== tab.mainFrame())

@@ -27,11 +27,17 @@ export async function startEngine({ dataHome, env = {} } = {}) {
   const waiting = new Map()
   const listeners = new Set()
   let stderr = ''
-  child.stderr.on('data', (chunk) => { stderr += chunk })
+  child.stderr.on('data', (chunk) => {
+    stderr += chunk
+  })
   createInterface({ input: child.stdout }).on('line', (line) => {
     lines.push(line)
     let msg
-    try { msg = JSON.parse(line) } catch { return }
+    try {
+      msg = JSON.parse(line)
+    } catch {
+      return
+    }
     for (const listener of listeners) listener(msg)
     if (msg?.ev === 'rpc' && waiting.has(msg.ref)) {
       waiting.get(msg.ref)(msg)
@@ -46,7 +52,9 @@ export async function startEngine({ dataHome, env = {} } = {}) {
     dataHome,
     dataDir: join(dataHome, 'tessik'),
     lines,
-    get stderr() { return stderr },
+    get stderr() {
+      return stderr
+    },
     send(message) {
       child.stdin.write((typeof message === 'string' ? message : JSON.stringify(message)) + '\n')
     },

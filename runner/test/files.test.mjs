@@ -58,12 +58,16 @@ test('readFile refuses what is not a small regular file', { timeout: 10_000 }, a
   }
 })
 
-test('readFile of an unreadable file answers eNoAccess', { skip: process.getuid() === 0 && 'root reads every file' }, async () => {
-  const file = join(dir, 'secret.txt')
-  await writeFile(file, 'x')
-  await chmod(file, 0)
-  assert.equal((await failure('readFile', { path: file })).msg.id, 'eNoAccess')
-})
+test(
+  'readFile of an unreadable file answers eNoAccess',
+  { skip: process.getuid() === 0 && 'root reads every file' },
+  async () => {
+    const file = join(dir, 'secret.txt')
+    await writeFile(file, 'x')
+    await chmod(file, 0)
+    assert.equal((await failure('readFile', { path: file })).msg.id, 'eNoAccess')
+  },
+)
 
 test('writeFile checks the stamp unless forced or exporting', async () => {
   const file = join(dir, 'tab.js')

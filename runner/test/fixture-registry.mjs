@@ -57,7 +57,9 @@ export async function startFixtureRegistry(packages) {
     const text = new URL(request.url, 'http://x').searchParams.get('text') ?? ''
     const objects = [...packuments.values()]
       .filter((doc) => doc.name.includes(text))
-      .map((doc) => ({ package: { ...doc.versions[doc['dist-tags'].latest], maintainers: [], date: '2026-01-01T00:00:00.000Z' } }))
+      .map((doc) => ({
+        package: { ...doc.versions[doc['dist-tags'].latest], maintainers: [], date: '2026-01-01T00:00:00.000Z' },
+      }))
     response.writeHead(200, { 'content-type': 'application/json' })
     response.end(JSON.stringify({ objects, total: objects.length, time: new Date().toUTCString() }))
   }

@@ -40,7 +40,10 @@ test('fonts lists each installed family once', async () => {
 test('openLog hands the log folder to the desktop opener as one argument', async () => {
   const bin = await mkdtemp(join(tmpdir(), 'tessik-bin-'))
   const record = join(bin, 'args.json')
-  await writeFile(join(bin, 'xdg-open'), `#!${process.execPath}\nrequire('fs').writeFileSync(${JSON.stringify(record)}, JSON.stringify(process.argv.slice(2)))\n`)
+  await writeFile(
+    join(bin, 'xdg-open'),
+    `#!${process.execPath}\nrequire('fs').writeFileSync(${JSON.stringify(record)}, JSON.stringify(process.argv.slice(2)))\n`,
+  )
   await chmod(join(bin, 'xdg-open'), 0o755)
   const engine = await startEngine({ env: { PATH: `${bin}:${process.env.PATH}` } })
   const { path } = await engine.call('readLog')

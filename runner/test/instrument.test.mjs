@@ -11,9 +11,14 @@ async function runInstrumented(source, options) {
   assert.equal(code.split('\n').length, source.split('\n').length, 'lines are kept')
   const reports = []
   const runtime = {
-    value: (line, value) => { reports.push([line, value]); return value },
+    value: (line, value) => {
+      reports.push([line, value])
+      return value
+    },
     declared: (line, values) => reports.push([line, ...values]),
-    loop: (line) => { if (++runtime.iterations > 1000) throw new Error(`loop on line ${line}`) },
+    loop: (line) => {
+      if (++runtime.iterations > 1000) throw new Error(`loop on line ${line}`)
+    },
     iterations: 0,
     import: async (specifier) => ({ default: `default of ${specifier}`, named: `named of ${specifier}` }),
     meta: { url: 'file:///code' },
@@ -24,14 +29,38 @@ async function runInstrumented(source, options) {
 
 test('values are reported at their lines, each expression evaluated once', async () => {
   const cases = [
-    ['top-level expressions', 'let n = 0\nn += 1\n\nn * 10\nconsole.log(n)', ALL, [[2, 1], [4, 10]]],
+    [
+      'top-level expressions',
+      'let n = 0\nn += 1\n\nn * 10\nconsole.log(n)',
+      ALL,
+      [
+        [2, 1],
+        [4, 10],
+      ],
+    ],
     ['expression results off', 'let n = 0\nn += 1', { ...ALL, expressionResults: false }, []],
     ['await at top level', 'await Promise.resolve(7)', ALL, [[1, 7]]],
     ['sequence keeps its last value', '1, 2', ALL, [[1, 2]]],
     ['directives are not values', '"use strict"\n5', ALL, [[2, 5]]],
     ['a declaration with the magic comment', 'const a = 2, [b, ...c] = [3, 4] //?\nconst d = 1', ALL, [[1, 2, 3, [4]]]],
-    ['the magic comment inside a function', 'function f(x) {\n  const y = x * 2 //?\n  return y\n}\nf(1); f(2)', { ...ALL, expressionResults: false }, [[2, 2], [2, 4]]],
-    ['a returned value with the magic comment', 'function g(n) {\n  return n * 2 //?\n}\ng(1); g(2)\nconst h = () => {\n  return //?\n}\nh()', { ...ALL, expressionResults: false }, [[2, 2], [2, 4]]],
+    [
+      'the magic comment inside a function',
+      'function f(x) {\n  const y = x * 2 //?\n  return y\n}\nf(1); f(2)',
+      { ...ALL, expressionResults: false },
+      [
+        [2, 2],
+        [2, 4],
+      ],
+    ],
+    [
+      'a returned value with the magic comment',
+      'function g(n) {\n  return n * 2 //?\n}\ng(1); g(2)\nconst h = () => {\n  return //?\n}\nh()',
+      { ...ALL, expressionResults: false },
+      [
+        [2, 2],
+        [2, 4],
+      ],
+    ],
     ['magic comment shows the line once', 'let calls = 0\ncalls++ //?', ALL, [[2, 0]]],
     ['a multi-line declaration ends on the marked line', 'const o = {\n  a: 1,\n} //?', ALL, [[3, { a: 1 }]]],
     ['magic comments off', 'const a = 1 //?', { ...ALL, magicComments: false }, []],

@@ -25,14 +25,28 @@ test('code and environment values given to the engine never reach the log', asyn
   const engine = await startEngine()
   const secret = 'secret-value-4b1d'
   const done = engine.next((msg) => msg.ev === 'done' && msg.tab === 't1')
-  engine.send({ op: 'run', tab: 't1', runId: 1, code: `console.log("${secret}", process.env.TOKEN)`, opts: {}, runtime: 'node', lang: 'en', env: { TOKEN: secret } })
+  engine.send({
+    op: 'run',
+    tab: 't1',
+    runId: 1,
+    code: `console.log("${secret}", process.env.TOKEN)`,
+    opts: {},
+    runtime: 'node',
+    lang: 'en',
+    env: { TOKEN: secret },
+  })
   await done
   engine.send({ op: 'expand', tab: 't1', runId: 1, id: secret, ref: '1' })
   engine.send({ op: 'stop', tab: 't1' })
   engine.send({ op: 'bogus', token: secret })
   engine.send(`{"op":"run","env":{"TOKEN":"${secret}"}`)
   engine.send({ op: 'rpc', ref: 'w', method: 'writeFile', params: { path: 'relative', text: secret } })
-  engine.send({ op: 'rpc', ref: 's', method: 'saveState', params: { state: { env: [{ key: 'TOKEN', value: secret }] } } })
+  engine.send({
+    op: 'rpc',
+    ref: 's',
+    method: 'saveState',
+    params: { state: { env: [{ key: 'TOKEN', value: secret }] } },
+  })
   await engine.next((msg) => msg.ref === 's')
   const { text } = await engine.call('readLog')
   assert.ok(text.length > 0)

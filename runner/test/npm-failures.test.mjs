@@ -39,13 +39,19 @@ test('npm failures become the messages the page knows', async () => {
     [json({ code: 'ERESOLVE', summary: 'unable to resolve' }), { id: 'eConflict', args: { spec: 'fixture@2' } }],
     [json({ code: 'E404', summary: 'Not Found' }), { id: 'eNoPackage', args: { spec: 'fixture@2' } }],
     [json({ code: 'EAI_AGAIN', summary: 'getaddrinfo EAI_AGAIN' }), { id: 'eOffline' }],
-    ['console.error("npm error code ETARGET\\nnpm error notarget none"); process.exitCode = 1', { id: 'eNoVersion', args: { spec: 'fixture@2' } }],
+    [
+      'console.error("npm error code ETARGET\\nnpm error notarget none"); process.exitCode = 1',
+      { id: 'eNoVersion', args: { spec: 'fixture@2' } },
+    ],
     [json({ code: 'EACCES', summary: 'permission denied, mkdir' }), undefined],
   ]
   for (const [body, msg] of cases) {
     await useNpm(body)
     const packages = await newPackages()
-    const error = await packages.installPackage({ spec: 'fixture@2', scripts: false }).then(() => null, (e) => e)
+    const error = await packages.installPackage({ spec: 'fixture@2', scripts: false }).then(
+      () => null,
+      (e) => e,
+    )
     assert.ok(error, body)
     assert.deepEqual(error.msg, msg, body)
     if (!msg) assert.match(error.message, /EACCES.*permission denied, mkdir/)
@@ -74,8 +80,13 @@ test('a slow npm is stopped with everything it started', { timeout: 60_000 }, as
     setInterval(() => {}, 1000)`)
   const packages = await newPackages({ change: 500 })
   let settled = false
-  const outcome = packages.installPackage({ spec: 'fixture', scripts: false }).then(() => null, (e) => e)
-  void outcome.finally(() => { settled = true })
+  const outcome = packages.installPackage({ spec: 'fixture', scripts: false }).then(
+    () => null,
+    (e) => e,
+  )
+  void outcome.finally(() => {
+    settled = true
+  })
   const grandchild = Number(await readFile(ready, 'utf8'))
 
   t.mock.timers.tick(500)

@@ -7,8 +7,16 @@ test('raw output is cut into lines, whatever the chunks', () => {
   const euro = Buffer.from('€')
   const cases = [
     ['lines across chunks', [Buffer.from('a\nb'), Buffer.from('c\r\nd')], ['a', 'bc', 'd']],
-    ['a character split between chunks', [euro.subarray(0, 1), Buffer.concat([euro.subarray(1), Buffer.from('\n')])], ['€']],
-    ['a line without end is passed on in parts', [Buffer.from('x'.repeat(25000))], ['x'.repeat(10000), 'x'.repeat(10000), 'x'.repeat(5000)]],
+    [
+      'a character split between chunks',
+      [euro.subarray(0, 1), Buffer.concat([euro.subarray(1), Buffer.from('\n')])],
+      ['€'],
+    ],
+    [
+      'a line without end is passed on in parts',
+      [Buffer.from('x'.repeat(25000))],
+      ['x'.repeat(10000), 'x'.repeat(10000), 'x'.repeat(5000)],
+    ],
     ['an empty line stays', [Buffer.from('\n\n')], ['', '']],
   ]
   for (const [name, chunks, expected] of cases) {

@@ -32,7 +32,10 @@ before(async () => {
     fixture('1.0.0'),
     fixture('1.1.0'),
     { manifest: { name: 'untyped', version: '2.0.0', main: 'index.js' }, files: { 'index.js': 'exports.x = 1\n' } },
-    { manifest: { name: '@types/untyped', version: '2.0.0', types: 'index.d.ts' }, files: { 'index.d.ts': 'export declare const x: number\n' } },
+    {
+      manifest: { name: '@types/untyped', version: '2.0.0', types: 'index.d.ts' },
+      files: { 'index.d.ts': 'export declare const x: number\n' },
+    },
   ])
 })
 after(() => registry.close())
@@ -50,15 +53,29 @@ async function failureId(engine, method, params) {
   return answer.msg?.id
 }
 
-const exists = (path) => access(path).then(() => true, () => false)
+const exists = (path) =>
+  access(path).then(
+    () => true,
+    () => false,
+  )
 
 /** A folder holding an `npm` that only records that it was started. */
 async function recordingNpm() {
   const bin = await mkdtemp(join(tmpdir(), 'tessik-npm-'))
   const record = join(bin, 'started')
-  await writeFile(join(bin, 'npm'), `#!${process.execPath}\nrequire('fs').appendFileSync(${JSON.stringify(record)}, JSON.stringify(process.argv.slice(2)) + '\\n')\n`)
+  await writeFile(
+    join(bin, 'npm'),
+    `#!${process.execPath}\nrequire('fs').appendFileSync(${JSON.stringify(record)}, JSON.stringify(process.argv.slice(2)) + '\\n')\n`,
+  )
   await chmod(join(bin, 'npm'), 0o755)
-  return { path: `${bin}:${process.env.PATH}`, started: () => readFile(record, 'utf8').then((text) => text, () => '') }
+  return {
+    path: `${bin}:${process.env.PATH}`,
+    started: () =>
+      readFile(record, 'utf8').then(
+        (text) => text,
+        () => '',
+      ),
+  }
 }
 
 test('an installed package is listed and imported by Node runs; install scripts run only when allowed', async (t) => {
@@ -79,7 +96,13 @@ test('an installed package is listed and imported by Node runs; install scripts 
   })
   engine.send({ ...run, code })
   await done
-  assert.deepEqual(entries.map((entry) => [entry.line, entry.values?.[0]?.v ?? entry.text]), [[2, 'hello esm'], [3, 'hello cjs']])
+  assert.deepEqual(
+    entries.map((entry) => [entry.line, entry.values?.[0]?.v ?? entry.text]),
+    [
+      [2, 'hello esm'],
+      [3, 'hello cjs'],
+    ],
+  )
 
   const updated = await engine.call('installPackage', { spec: 'fixture@latest', scripts: false })
   assert.equal(updated[0].version, '1.1.0')
@@ -93,10 +116,33 @@ test('specs that are not registry packages are refused before npm starts', async
   const npm = await recordingNpm()
   const engine = await engineWith(t, { PATH: npm.path })
   const specs = [
-    '-x', '--registry=http://evil/', 'file:../a', 'git+ssh://h/r', 'https://x/y.tgz', '../a', '/abs', '~/home',
-    'user/repo', 'github:user/repo', 'fixture@file:../a', 'fixture@npm:other', 'fixture@user/repo',
-    'fixture@git+https://h/r', 'fixture@.dir', 'fixture@1.0.tgz', 'local.tgz', 'a.tar.gz', 'fixture@', '@scope',
-    '@/x', '', ' fixture', 'fixture@ 1', 'fix ture', '.hidden', '_under',
+    '-x',
+    '--registry=http://evil/',
+    'file:../a',
+    'git+ssh://h/r',
+    'https://x/y.tgz',
+    '../a',
+    '/abs',
+    '~/home',
+    'user/repo',
+    'github:user/repo',
+    'fixture@file:../a',
+    'fixture@npm:other',
+    'fixture@user/repo',
+    'fixture@git+https://h/r',
+    'fixture@.dir',
+    'fixture@1.0.tgz',
+    'local.tgz',
+    'a.tar.gz',
+    'fixture@',
+    '@scope',
+    '@/x',
+    '',
+    ' fixture',
+    'fixture@ 1',
+    'fix ture',
+    '.hidden',
+    '_under',
   ]
   for (const spec of specs) {
     assert.equal(await failureId(engine, 'installPackage', { spec, scripts: false }), 'eBadName', spec)
@@ -108,14 +154,33 @@ test('specs that are not registry packages are refused before npm starts', async
   assert.equal(await npm.started(), '')
 
   // Accepted forms do reach npm, after every option.
-  for (const spec of ['fixture', 'fixture@1.0.0', 'fixture@^1 || 2', 'fixture@>=1 <2', 'fixture@next', '@scope/pkg@1.x', 'JSONStream']) {
+  for (const spec of [
+    'fixture',
+    'fixture@1.0.0',
+    'fixture@^1 || 2',
+    'fixture@>=1 <2',
+    'fixture@next',
+    '@scope/pkg@1.x',
+    'JSONStream',
+  ]) {
     await engine.request('installPackage', { spec, scripts: false })
   }
-  const calls = (await npm.started()).trim().split('\n').map((line) => JSON.parse(line))
-  assert.deepEqual(calls.map((args) => args.slice(-2)), [
-    ['--', 'fixture'], ['--', 'fixture@1.0.0'], ['--', 'fixture@^1 || 2'], ['--', 'fixture@>=1 <2'],
-    ['--', 'fixture@next'], ['--', '@scope/pkg@1.x'], ['--', 'JSONStream'],
-  ])
+  const calls = (await npm.started())
+    .trim()
+    .split('\n')
+    .map((line) => JSON.parse(line))
+  assert.deepEqual(
+    calls.map((args) => args.slice(-2)),
+    [
+      ['--', 'fixture'],
+      ['--', 'fixture@1.0.0'],
+      ['--', 'fixture@^1 || 2'],
+      ['--', 'fixture@>=1 <2'],
+      ['--', 'fixture@next'],
+      ['--', '@scope/pkg@1.x'],
+      ['--', 'JSONStream'],
+    ],
+  )
   assert.ok(calls.every((args) => args.includes('--ignore-scripts')))
 })
 
@@ -124,8 +189,10 @@ test("npm's failures reach the page as messages", async (t) => {
   const answer = await engine.request('installPackage', { spec: 'nothere', scripts: false })
   assert.deepEqual(answer.msg, { id: 'eNoPackage', args: { spec: 'nothere' } })
   assert.equal(answer.error, 'Package not found: nothere')
-  assert.deepEqual((await engine.request('installPackage', { spec: 'fixture@9.9.9', scripts: false })).msg,
-    { id: 'eNoVersion', args: { spec: 'fixture@9.9.9' } })
+  assert.deepEqual((await engine.request('installPackage', { spec: 'fixture@9.9.9', scripts: false })).msg, {
+    id: 'eNoVersion',
+    args: { spec: 'fixture@9.9.9' },
+  })
   assert.equal(await failureId(engine, 'removePackage', { name: 'fixture' }), 'eNoPackage')
   assert.equal(await failureId(engine, 'packageTypes', { name: 'fixture' }), 'eNoPackage')
   assert.deepEqual(await engine.call('packages'), [])
@@ -150,7 +217,10 @@ test('packageTypes gives the declarations under file:///node_modules/<name>/, or
     'file:///node_modules/fixture/lib/index.d.ts',
     'file:///node_modules/fixture/package.json',
   ])
-  assert.equal(files.find((file) => file.filePath.endsWith('index.d.ts')).content, 'export declare function greet(name: string): string\n')
+  assert.equal(
+    files.find((file) => file.filePath.endsWith('index.d.ts')).content,
+    'export declare function greet(name: string): string\n',
+  )
 
   const borrowed = await engine.call('packageTypes', { name: 'untyped' })
   assert.deepEqual(borrowed.map((file) => file.filePath).sort(), [
@@ -159,7 +229,10 @@ test('packageTypes gives the declarations under file:///node_modules/<name>/, or
   ])
 
   const list = await engine.call('removePackage', { name: 'untyped' })
-  assert.deepEqual(list.map((info) => info.name), ['@types/untyped', 'fixture'])
+  assert.deepEqual(
+    list.map((info) => info.name),
+    ['@types/untyped', 'fixture'],
+  )
 })
 
 test('search asks the registry with the text as typed, never as an option', async (t) => {

@@ -2,7 +2,14 @@
 import { execFileSync } from 'node:child_process'
 import { readFileSync } from 'node:fs'
 
-export const OPTIONS = { expressionResults: true, showUndefined: false, loopProtection: true, magicComments: true, typescript: true, jsx: true }
+export const OPTIONS = {
+  expressionResults: true,
+  showUndefined: false,
+  loopProtection: true,
+  magicComments: true,
+  typescript: true,
+  jsx: true,
+}
 
 let nextRunId = 1
 
@@ -28,14 +35,18 @@ export async function runToEnd(engine, code, settings) {
 /** The plain value of a scalar tree, for comparisons. */
 export function plain(node) {
   if (!node) return node
-  if (node.t === 'node') return node.items.map((item) => (item.k !== undefined ? [item.k, plain(item.v)] : plain(item.v)))
+  if (node.t === 'node')
+    return node.items.map((item) => (item.k !== undefined ? [item.k, plain(item.v)] : plain(item.v)))
   return node.v
 }
 
 /** Process ids of the children of a process. */
 export function childrenOf(pid) {
   try {
-    return execFileSync('ps', ['-o', 'pid=', '--ppid', String(pid)], { encoding: 'utf8' }).split('\n').map((s) => Number(s.trim())).filter(Boolean)
+    return execFileSync('ps', ['-o', 'pid=', '--ppid', String(pid)], { encoding: 'utf8' })
+      .split('\n')
+      .map((s) => Number(s.trim()))
+      .filter(Boolean)
   } catch {
     return []
   }

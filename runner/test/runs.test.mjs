@@ -12,11 +12,15 @@ const WELCOME = await readFile(new URL('./fixtures/welcome.js', import.meta.url)
 async function installFakeReact(dataDir) {
   const dir = join(dataDir, 'packages', 'node_modules', 'react')
   await mkdir(dir, { recursive: true })
-  await writeFile(join(dir, 'package.json'), JSON.stringify({ name: 'react', version: '0.0.0', exports: { './jsx-runtime': './jsx-runtime.js' } }))
+  await writeFile(
+    join(dir, 'package.json'),
+    JSON.stringify({ name: 'react', version: '0.0.0', exports: { './jsx-runtime': './jsx-runtime.js' } }),
+  )
   await writeFile(join(dir, 'jsx-runtime.js'), 'exports.jsx = exports.jsxs = (type, props) => ({ type, props })\n')
 }
 
-const NAMESPACE_REFUSED = 'SyntaxError: Tessik does not accept namespaces that hold values yet; only types may be declared in one.'
+const NAMESPACE_REFUSED =
+  'SyntaxError: Tessik does not accept namespaces that hold values yet; only types may be declared in one.'
 
 const summary = (entry) => [entry.line, entry.kind, entry.msg?.id ?? entry.text ?? entry.values.map(plain)]
 
@@ -24,13 +28,25 @@ test('the welcome program gives its four results, then done', async (t) => {
   const engine = await startEngine()
   t.after(() => engine.end())
   const events = await startRun(engine, WELCOME).done
-  assert.deepEqual(events.map((e) => e.ev === 'done' ? 'done' : summary(e)), [
-    [4, 'result', [[['dish', 'cake'], ['minutes', '40']]]],
-    [6, 'result', [['FLOUR', 'EGGS', 'MILK']]],
-    [8, 'result', ['out of the oven']],
-    [10, 'result', ['80']],
-    'done',
-  ])
+  assert.deepEqual(
+    events.map((e) => (e.ev === 'done' ? 'done' : summary(e))),
+    [
+      [
+        4,
+        'result',
+        [
+          [
+            ['dish', 'cake'],
+            ['minutes', '40'],
+          ],
+        ],
+      ],
+      [6, 'result', [['FLOUR', 'EGGS', 'MILK']]],
+      [8, 'result', ['out of the oven']],
+      [10, 'result', ['80']],
+      'done',
+    ],
+  )
 })
 
 test('compiling, refusing and failing land on the right lines', async (t) => {
@@ -42,28 +58,113 @@ test('compiling, refusing and failing land on the right lines', async (t) => {
     ['enums', 'enum Color { Red, Green }\n\nColor.Green', {}, [[3, 'result', ['1']]]],
     ['JSX from the shared package folder', 'const el = <b>hi</b>\n\nel.type', {}, [[3, 'result', ['b']]]],
     ['a TypeScript syntax error', 'const a = 1\nconst b: = 2', {}, [[2, 'error', 'SyntaxError: Unexpected token']]],
-    ['a JavaScript syntax error is left to V8', 'let x = 1\nlet y = (;', { typescript: false, jsx: false }, [[2, 'error', "SyntaxError: Unexpected token ';'"]]],
-    ['TypeScript with TypeScript off', 'let x = 1\nlet y: number = 2', { typescript: false, jsx: false }, [[2, 'error', 'SyntaxError: Unexpected token \':\'']]],
+    [
+      'a JavaScript syntax error is left to V8',
+      'let x = 1\nlet y = (;',
+      { typescript: false, jsx: false },
+      [[2, 'error', "SyntaxError: Unexpected token ';'"]],
+    ],
+    [
+      'TypeScript with TypeScript off',
+      'let x = 1\nlet y: number = 2',
+      { typescript: false, jsx: false },
+      [[2, 'error', "SyntaxError: Unexpected token ':'"]],
+    ],
     ['decorators', 'function d(t: any) {}\n\nclass A {\n  @d m() {}\n}', {}, [[4, 'error', 'eDecorators']]],
-    ['a class decorator in JavaScript', 'const d = (c) => c\n@d class C {}', { typescript: false, jsx: false }, [[2, 'error', 'eDecorators']]],
+    [
+      'a class decorator in JavaScript',
+      'const d = (c) => c\n@d class C {}',
+      { typescript: false, jsx: false },
+      [[2, 'error', 'eDecorators']],
+    ],
     ['accessor fields', 'class B {\n  static x = 1\n  accessor y = 2\n}', {}, [[3, 'error', 'eAccessor']]],
-    ['a namespace with values', 'const a = 1\n\nnamespace NS {\n  export const v = a\n}\nNS.v', {}, [[3, 'error', NAMESPACE_REFUSED]]],
-    ['a module block with a side effect', 'module M {\n  console.log("lost")\n}', {}, [[1, 'error', NAMESPACE_REFUSED]]],
-    ['values in a namespace nested in a type-only one', 'namespace A {\n  export type T = 1\n  export namespace B { export const v = 2 }\n}', {}, [[3, 'error', NAMESPACE_REFUSED]]],
-    ['type-only and ambient namespaces', 'namespace T {\n  export type X = number\n  declare const q: X\n}\ndeclare namespace D { const d: number; namespace E { let e: string } }\ndeclare global { namespace G { const g: 1 } }\nconst x: T.X = 5\nx', {}, [[8, 'result', ['5']]]],
-    ['namespace and module as names', 'const namespace = { module: 1 }\nnamespace\n.module', {}, [[2, 'result', ['1']]]],
+    [
+      'a namespace with values',
+      'const a = 1\n\nnamespace NS {\n  export const v = a\n}\nNS.v',
+      {},
+      [[3, 'error', NAMESPACE_REFUSED]],
+    ],
+    [
+      'a module block with a side effect',
+      'module M {\n  console.log("lost")\n}',
+      {},
+      [[1, 'error', NAMESPACE_REFUSED]],
+    ],
+    [
+      'values in a namespace nested in a type-only one',
+      'namespace A {\n  export type T = 1\n  export namespace B { export const v = 2 }\n}',
+      {},
+      [[3, 'error', NAMESPACE_REFUSED]],
+    ],
+    [
+      'type-only and ambient namespaces',
+      'namespace T {\n  export type X = number\n  declare const q: X\n}\ndeclare namespace D { const d: number; namespace E { let e: string } }\ndeclare global { namespace G { const g: 1 } }\nconst x: T.X = 5\nx',
+      {},
+      [[8, 'result', ['5']]],
+    ],
+    [
+      'namespace and module as names',
+      'const namespace = { module: 1 }\nnamespace\n.module',
+      {},
+      [[2, 'result', ['1']]],
+    ],
     ['accessor as a name', 'const accessor = 1\nconst o = { accessor }\no.accessor', {}, [[3, 'result', ['1']]]],
-    ['an uncaught error at the first frame of the code', 'function f() {\n  null.x\n}\n\nf()', {}, [[2, 'error', "TypeError: Cannot read properties of null (reading 'x')"]]],
-    ['thrown values that are not errors', 'throw { code: 1, why: ["x"] }', {}, [[null, 'error', "Uncaught { code: 1, why: [ 'x' ] }"]]],
+    [
+      'an uncaught error at the first frame of the code',
+      'function f() {\n  null.x\n}\n\nf()',
+      {},
+      [[2, 'error', "TypeError: Cannot read properties of null (reading 'x')"]],
+    ],
+    [
+      'thrown values that are not errors',
+      'throw { code: 1, why: ["x"] }',
+      {},
+      [[null, 'error', "Uncaught { code: 1, why: [ 'x' ] }"]],
+    ],
     ['a thrown string', 'throw "plain"', {}, [[null, 'error', "Uncaught 'plain'"]]],
     ['a rejected top-level await', 'await Promise.reject(new RangeError("no"))', {}, [[1, 'error', 'RangeError: no']]],
-    ['console calls at the calling line', 'function say(x) {\n  console.warn("w", x)\n}\nsay(1)\nconsole.error("%s!", "e")\n\nconsole.info({ a: [1] })', {}, [[2, 'warn', ['w', '1']], [5, 'error-log', ['e!']], [7, 'log', [[['a', ['1']]]]]]],
-    ['undefined shown on request', 'let u\nu //?\nundefined', { showUndefined: true }, [[2, 'result', ['undefined']], [3, 'result', ['undefined']]]],
-    ['an error value shows the code\'s frames by line', 'function f() { return new Error("boom") }\nconsole.log(f())', {}, [[2, 'log', ['Error: boom\n    at f (line 1)\n    at line 2']]]],
-    ['a rejected promise value shows the code\'s frames by line', 'const p = Promise.reject(new Error("nope"))\nvoid p.catch(() => {})\np', {}, [[3, 'result', ['Promise {\n  <rejected> Error: nope\n      at line 1\n}']]]],
+    [
+      'console calls at the calling line',
+      'function say(x) {\n  console.warn("w", x)\n}\nsay(1)\nconsole.error("%s!", "e")\n\nconsole.info({ a: [1] })',
+      {},
+      [
+        [2, 'warn', ['w', '1']],
+        [5, 'error-log', ['e!']],
+        [7, 'log', [[['a', ['1']]]]],
+      ],
+    ],
+    [
+      'undefined shown on request',
+      'let u\nu //?\nundefined',
+      { showUndefined: true },
+      [
+        [2, 'result', ['undefined']],
+        [3, 'result', ['undefined']],
+      ],
+    ],
+    [
+      "an error value shows the code's frames by line",
+      'function f() { return new Error("boom") }\nconsole.log(f())',
+      {},
+      [[2, 'log', ['Error: boom\n    at f (line 1)\n    at line 2']]],
+    ],
+    [
+      "a rejected promise value shows the code's frames by line",
+      'const p = Promise.reject(new Error("nope"))\nvoid p.catch(() => {})\np',
+      {},
+      [[3, 'result', ['Promise {\n  <rejected> Error: nope\n      at line 1\n}']]],
+    ],
     ['a leading #! line', '#!/usr/bin/env node\n6 * 7', {}, [[2, 'result', ['42']]]],
     ['undefined hidden by default', 'let u\nu //?\nundefined', {}, []],
-    ['raw output becomes entries', 'void process.stdout.write("out\\n")\nvoid process.stderr.write("err\\n")', {}, [[null, 'log', 'out'], [null, 'error-log', 'err']]],
+    [
+      'raw output becomes entries',
+      'void process.stdout.write("out\\n")\nvoid process.stderr.write("err\\n")',
+      {},
+      [
+        [null, 'log', 'out'],
+        [null, 'error-log', 'err'],
+      ],
+    ],
   ]
   for (const [name, code, opts, expected] of cases) {
     const entries = await runToEnd(engine, code, { opts })
@@ -92,44 +193,82 @@ test('a run has its working directory and environment, and ends with its process
   t.after(() => engine.end())
   const cwd = await mkdtemp(join(tmpdir(), 'tessik-cwd-'))
   await writeFile(join(cwd, 'local.cjs'), 'module.exports = 42\n')
-  const entries = await runToEnd(engine, "process.cwd()\nprocess.env.TESSIK_TEST_VALUE\nrequire('./local.cjs')\nawait import('./local.cjs').then((m) => m.default)", { cwd, env: { TESSIK_TEST_VALUE: 'yes' } })
-  assert.deepEqual(entries.map(summary), [[1, 'result', [cwd]], [2, 'result', ['yes']], [3, 'result', ['42']], [4, 'result', ['42']]])
+  const entries = await runToEnd(
+    engine,
+    "process.cwd()\nprocess.env.TESSIK_TEST_VALUE\nrequire('./local.cjs')\nawait import('./local.cjs').then((m) => m.default)",
+    { cwd, env: { TESSIK_TEST_VALUE: 'yes' } },
+  )
+  assert.deepEqual(entries.map(summary), [
+    [1, 'result', [cwd]],
+    [2, 'result', ['yes']],
+    [3, 'result', ['42']],
+    [4, 'result', ['42']],
+  ])
   const missing = await runToEnd(engine, "import x from './nowhere.mjs'\nx", { cwd })
-  assert.deepEqual(missing.map(summary), [[1, 'error', `Error: Cannot find module '${join(cwd, 'nowhere.mjs')}'`]], 'named by its path alone')
+  assert.deepEqual(
+    missing.map(summary),
+    [[1, 'error', `Error: Cannot find module '${join(cwd, 'nowhere.mjs')}'`]],
+    'named by its path alone',
+  )
 
   const crash = await runToEnd(engine, 'process.kill(process.pid, "SIGSEGV")')
-  assert.deepEqual(crash.map((e) => [e.msg.id, e.msg.args]), [['eTerminated', { signal: 'SIGSEGV' }]])
+  assert.deepEqual(
+    crash.map((e) => [e.msg.id, e.msg.args]),
+    [['eTerminated', { signal: 'SIGSEGV' }]],
+  )
   const cleared = await startRun(engine, 'console.log(1)\nconsole.clear()\nconsole.log(2)').done
-  assert.deepEqual(cleared.map((e) => e.ev === 'entry' ? e.line : e.ev), [1, 'clear', 3, 'done'])
+  assert.deepEqual(
+    cleared.map((e) => (e.ev === 'entry' ? e.line : e.ev)),
+    [1, 'clear', 3, 'done'],
+  )
   const never = await runToEnd(engine, 'await new Promise(() => {})')
-  assert.deepEqual(never.map((e) => e.msg.id), ['eNeverSettled'])
+  assert.deepEqual(
+    never.map((e) => e.msg.id),
+    ['eNeverSettled'],
+  )
 })
 
 test('a busy loop is stopped by loop protection at its line', async (t) => {
   const engine = await startEngine()
   t.after(() => engine.end())
   const events = await startRun(engine, 'while(true){}').done
-  assert.deepEqual(events.map((e) => e.ev === 'done' ? 'done' : [e.line, e.msg.id, e.msg.args]), [[1, 'eLoop', { line: 1 }], 'done'])
+  assert.deepEqual(
+    events.map((e) => (e.ev === 'done' ? 'done' : [e.line, e.msg.id, e.msg.args])),
+    [[1, 'eLoop', { line: 1 }], 'done'],
+  )
   // A loop that waits on timers is not a runaway loop.
-  const waiting = await runToEnd(engine, 'let n = 0\nwhile (n < 3) { await new Promise((ok) => setTimeout(ok, 600)); n++ }\nn')
+  const waiting = await runToEnd(
+    engine,
+    'let n = 0\nwhile (n < 3) { await new Promise((ok) => setTimeout(ok, 600)); n++ }\nn',
+  )
   assert.deepEqual(waiting.map(summary), [[3, 'result', ['3']]])
 })
 
 test('without loop protection a busy run is reported and ended by stop', async (t) => {
   const engine = await startEngine()
   t.after(() => engine.end())
-  const { runId, done } = startRun(engine, 'console.log(process.pid)\nwhile(true){}', { opts: { loopProtection: false } })
+  const { runId, done } = startRun(engine, 'console.log(process.pid)\nwhile(true){}', {
+    opts: { loopProtection: false },
+  })
   await engine.next((msg) => msg.runId === runId && msg.ev === 'unresponsive')
   const pid = Number(eventsOf(engine, runId)[0].values[0].v)
   engine.send({ op: 'stop', tab: 'tab-1' })
   const events = await done
-  assert.deepEqual(events.map((e) => e.ev), ['entry', 'unresponsive', 'done'])
+  assert.deepEqual(
+    events.map((e) => e.ev),
+    ['entry', 'unresponsive', 'done'],
+  )
   await eventually(() => !isAlive(pid))
 
-  const answering = await runToEnd(engine, 'const t = Date.now()\nwhile (Date.now() - t < 3500) {}\n"free"', { opts: { loopProtection: false } })
+  const answering = await runToEnd(engine, 'const t = Date.now()\nwhile (Date.now() - t < 3500) {}\n"free"', {
+    opts: { loopProtection: false },
+  })
   assert.deepEqual(answering.map(summary), [[3, 'result', ['free']]])
   const lateEvents = eventsOf(engine, runId + 1).map((e) => e.ev)
-  assert.deepEqual(lateEvents, ['unresponsive', 'responsive', 'entry', 'done'].filter((ev) => lateEvents.includes(ev)))
+  assert.deepEqual(
+    lateEvents,
+    ['unresponsive', 'responsive', 'entry', 'done'].filter((ev) => lateEvents.includes(ev)),
+  )
 })
 
 test('a new run of a tab ends the previous one', async (t) => {
@@ -140,7 +279,10 @@ test('a new run of a tab ends the previous one', async (t) => {
   const second = startRun(engine, 'console.log("second")')
   const firstEvents = await first.done
   const secondEvents = await second.done
-  assert.deepEqual(secondEvents.map((e) => e.ev === 'done' ? 'done' : plain(e.values[0])), ['second', 'done'])
+  assert.deepEqual(
+    secondEvents.map((e) => (e.ev === 'done' ? 'done' : plain(e.values[0]))),
+    ['second', 'done'],
+  )
   assert.equal(firstEvents.filter((e) => e.ev === 'done').length, 1)
   await new Promise((resolve) => setTimeout(resolve, 100))
   assert.equal(eventsOf(engine, first.runId).length, firstEvents.length, 'nothing of the first run after its done')
@@ -175,8 +317,14 @@ test('a flood of output ends at the limit without blocking the engine', async (t
   assert.equal(typeof events.at(-2).msg.args.n, 'number')
 
   // Output cut off without a line end is still counted, and the run still ends once.
-  const atLimit = await startRun(engine, 'for (let i = 0; i < 10000; i++) console.log(i)\nvoid process.stdout.write("tail")').done
-  assert.deepEqual(atLimit.slice(-2).map((e) => e.msg?.id ?? e.ev), ['eOutputLimit', 'done'])
+  const atLimit = await startRun(
+    engine,
+    'for (let i = 0; i < 10000; i++) console.log(i)\nvoid process.stdout.write("tail")',
+  ).done
+  assert.deepEqual(
+    atLimit.slice(-2).map((e) => e.msg?.id ?? e.ev),
+    ['eOutputLimit', 'done'],
+  )
   assert.equal(atLimit.filter((e) => e.ev === 'done').length, 1)
 
   // A stop sent into the flood is not missed.
@@ -189,7 +337,8 @@ test('a flood of output ends at the limit without blocking the engine', async (t
 })
 
 // A process that outlives the run's own work unless it is ended with it.
-const START_SLEEPER = "const p = require('node:child_process').spawn('sleep', ['30'], { stdio: 'ignore' })\np.unref()\np.pid"
+const START_SLEEPER =
+  "const p = require('node:child_process').spawn('sleep', ['30'], { stdio: 'ignore' })\np.unref()\np.pid"
 
 test('stopping a run ends the processes its code started', async (t) => {
   const engine = await startEngine()

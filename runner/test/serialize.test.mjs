@@ -6,7 +6,11 @@ const serialize = (value) => createValueSerializer().serialize(value)
 const number = (v) => ({ t: 'number', v })
 const string = (v) => ({ t: 'string', v })
 
-class Point { constructor() { this.x = 1 } }
+class Point {
+  constructor() {
+    this.x = 1
+  }
+}
 
 test('scalars and object-like scalars are formatted by the sender', () => {
   const cases = [
@@ -32,12 +36,26 @@ test('scalars and object-like scalars are formatted by the sender', () => {
 
 test('lists and objects carry labels, keys and map keys', () => {
   const cases = [
-    [[1, , 3], { t: 'node', label: '', kind: 'list', items: [{ v: number('1') }, { v: { t: 'other', v: '<empty>' } }, { v: number('3') }] }],
+    [
+      [1, , 3],
+      {
+        t: 'node',
+        label: '',
+        kind: 'list',
+        items: [{ v: number('1') }, { v: { t: 'other', v: '<empty>' } }, { v: number('3') }],
+      },
+    ],
     [new Uint8Array([7]), { t: 'node', label: 'Uint8Array(1) ', kind: 'list', items: [{ v: number('7') }] }],
-    [new Map([['a', 1]]), { t: 'node', label: 'Map(1) ', kind: 'object', items: [{ mk: string('a'), v: number('1') }] }],
+    [
+      new Map([['a', 1]]),
+      { t: 'node', label: 'Map(1) ', kind: 'object', items: [{ mk: string('a'), v: number('1') }] },
+    ],
     [new Set(['s']), { t: 'node', label: 'Set(1) ', kind: 'list', items: [{ v: string('s') }] }],
     [new Point(), { t: 'node', label: 'Point ', kind: 'object', items: [{ k: 'x', v: number('1') }] }],
-    [Object.assign(Object.create(null), { 'a-b': 1 }), { t: 'node', label: '[Object: null prototype] ', kind: 'object', items: [{ k: "'a-b'", v: number('1') }] }],
+    [
+      Object.assign(Object.create(null), { 'a-b': 1 }),
+      { t: 'node', label: '[Object: null prototype] ', kind: 'object', items: [{ k: "'a-b'", v: number('1') }] },
+    ],
     [{ [Symbol('k')]: 2 }, { t: 'node', label: '', kind: 'object', items: [{ k: '[Symbol(k)]', v: number('2') }] }],
     [{}, { t: 'node', label: '', kind: 'object', items: [] }],
   ]
@@ -46,8 +64,21 @@ test('lists and objects carry labels, keys and map keys', () => {
 
 test('getters are named, never called', () => {
   let called = false
-  const value = { get a() { called = true; return 1 }, set b(v) {}, get c() { return 1 }, set c(v) {} }
-  assert.deepEqual(serialize(value).items.map((item) => item.v.v), ['[Getter]', '[Setter]', '[Getter/Setter]'])
+  const value = {
+    get a() {
+      called = true
+      return 1
+    },
+    set b(v) {},
+    get c() {
+      return 1
+    },
+    set c(v) {},
+  }
+  assert.deepEqual(
+    serialize(value).items.map((item) => item.v.v),
+    ['[Getter]', '[Setter]', '[Getter/Setter]'],
+  )
   assert.equal(called, false)
 })
 
@@ -71,7 +102,12 @@ test('deeper levels become handles that expand while the serializer lives', () =
   const tree = serializer.serialize({ a: { b: { c: { d: 1 } } } })
   const handle = tree.items[0].v.items[0].v.items[0].v
   assert.deepEqual({ ...handle, id: 0 }, { t: 'handle', id: 0, label: '', kind: 'object' })
-  assert.deepEqual(serializer.expand(handle.id), { t: 'node', label: '', kind: 'object', items: [{ k: 'd', v: number('1') }] })
+  assert.deepEqual(serializer.expand(handle.id), {
+    t: 'node',
+    label: '',
+    kind: 'object',
+    items: [{ k: 'd', v: number('1') }],
+  })
   assert.equal(serializer.expand(9999), null)
 
   // Past the item budget, nested objects are sent as handles too.
@@ -83,10 +119,35 @@ test('deeper levels become handles that expand while the serializer lives', () =
 test('hostile values never make it throw', () => {
   const { proxy, revoke } = Proxy.revocable({}, {})
   revoke()
-  const trap = new Proxy({}, { ownKeys() { throw new Error('trap') } })
+  const trap = new Proxy(
+    {},
+    {
+      ownKeys() {
+        throw new Error('trap')
+      },
+    },
+  )
   const badError = Object.assign(new Error('x'), {})
-  Object.defineProperty(badError, 'stack', { get() { throw new Error('stack') } })
-  for (const value of [proxy, trap, badError, Object.create(new Proxy({}, { getPrototypeOf() { throw new Error('p') } }))]) {
+  Object.defineProperty(badError, 'stack', {
+    get() {
+      throw new Error('stack')
+    },
+  })
+  for (const value of [
+    proxy,
+    trap,
+    badError,
+    Object.create(
+      new Proxy(
+        {},
+        {
+          getPrototypeOf() {
+            throw new Error('p')
+          },
+        },
+      ),
+    ),
+  ]) {
     const node = serialize(value)
     assert.equal(typeof node.t, 'string')
   }

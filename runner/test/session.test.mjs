@@ -4,7 +4,18 @@ import { readdir, readFile, stat, writeFile } from 'node:fs/promises'
 import { join } from 'node:path'
 import { startEngine, makeDataHome } from './engine-process.mjs'
 
-const snapshot = (n) => ({ version: 2, settings: { fontSize: n }, env: [{ key: 'K', value: 'v' }], snippets: [], active: 'a', tabs: [{ id: 'a', code: `x = ${n}\n`, name: '', filePath: null, dirty: false, mtime: null, cwd: null, runtime: 'node' }], closed: [], seen: '1.0.0' })
+const snapshot = (n) => ({
+  version: 2,
+  settings: { fontSize: n },
+  env: [{ key: 'K', value: 'v' }],
+  snippets: [],
+  active: 'a',
+  tabs: [
+    { id: 'a', code: `x = ${n}\n`, name: '', filePath: null, dirty: false, mtime: null, cwd: null, runtime: 'node' },
+  ],
+  closed: [],
+  seen: '1.0.0',
+})
 
 test('a session saved by one engine is loaded by the next, readable only by the user', async () => {
   const dataHome = await makeDataHome()
@@ -38,7 +49,8 @@ test('saves sent back to back leave the last one, and a load sees every save bef
 
 test('queued saves are written before the engine exits at the end of its input', async () => {
   const engine = await startEngine()
-  for (let i = 0; i < 20; i++) engine.send({ op: 'rpc', ref: `s${i}`, method: 'saveState', params: { state: snapshot(i) } })
+  for (let i = 0; i < 20; i++)
+    engine.send({ op: 'rpc', ref: `s${i}`, method: 'saveState', params: { state: snapshot(i) } })
   const { code } = await engine.end()
   assert.equal(code, 0)
   assert.deepEqual(JSON.parse(await readFile(join(engine.dataDir, 'session.json'), 'utf8')), snapshot(19))

@@ -21,7 +21,14 @@ beforeAll(async () => {
   ;({ server, url: baseUrl } = await serveFolder(join(workDir, 'site')))
   browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
   })
 }, 120_000)
 
@@ -39,7 +46,9 @@ async function openHarness(language = 'en'): Promise<Page> {
   const errors: string[] = []
   page.on('pageerror', (error) => errors.push(error.message))
   await page.goto(`${baseUrl}/editor/browser/index.html`)
-  await page.waitForFunction(() => (globalThis as { harness?: unknown }).harness && document.querySelector('.monaco-editor .view-lines'))
+  await page.waitForFunction(
+    () => (globalThis as { harness?: unknown }).harness && document.querySelector('.monaco-editor .view-lines'),
+  )
   expect(errors).toEqual([])
   return page
 }
@@ -75,10 +84,16 @@ describe('the editor in a browser', { timeout: 60_000 }, () => {
       harness.show('node')
       await new Promise((resolve) => setTimeout(resolve, 50))
       const nodePosition = editor().getPosition()
-      const models = monaco.editor.getModels().map((m) => m.uri.toString()).filter((uri) => uri.includes('tab-'))
+      const models = monaco.editor
+        .getModels()
+        .map((m) => m.uri.toString())
+        .filter((uri) => uri.includes('tab-'))
       harness.close('web')
       await new Promise((resolve) => setTimeout(resolve, 50))
-      const afterClose = monaco.editor.getModels().map((m) => m.uri.toString()).filter((uri) => uri.includes('tab-'))
+      const afterClose = monaco.editor
+        .getModels()
+        .map((m) => m.uri.toString())
+        .filter((uri) => uri.includes('tab-'))
       return { webPosition, nodePosition, models, afterClose }
     })
     expect(result.webPosition).toMatchObject({ lineNumber: 1, column: 1 })
@@ -98,7 +113,10 @@ describe('the editor in a browser', { timeout: 60_000 }, () => {
     const nodeMessages = await markerMessages(page, 'lintme', (m) => m.length > 0)
     expect(nodeMessages).toEqual([expect.stringContaining("not assignable to type 'number'")])
 
-    await page.evaluate((text) => (globalThis as never as { harness: any }).harness.add('webtab', text, 'browser'), code)
+    await page.evaluate(
+      (text) => (globalThis as never as { harness: any }).harness.add('webtab', text, 'browser'),
+      code,
+    )
     const webMessages = await markerMessages(page, 'webtab', (m) => m.some((text) => text.includes('process')))
     expect(webMessages).toContainEqual(expect.stringContaining("Cannot find name 'process'"))
 
@@ -130,7 +148,9 @@ describe('the editor in a browser', { timeout: 60_000 }, () => {
         }
         const worker = await getWorker(model.uri)
         const info = await worker.getCompletionsAtPosition(model.uri.toString(), code.length)
-        const found = (info?.entries ?? []).map((entry: { name: string }) => entry.name).filter((name: string) => name.startsWith('fixture'))
+        const found = (info?.entries ?? [])
+          .map((entry: { name: string }) => entry.name)
+          .filter((name: string) => name.startsWith('fixture'))
         const details = await worker.getQuickInfoAtPosition(model.uri.toString(), code.indexOf('fixtureGreeting') + 1)
         if (details) return { found, type: details.displayParts.map((part: { text: string }) => part.text).join('') }
         await new Promise((resolve) => setTimeout(resolve, 200))
@@ -151,7 +171,15 @@ describe('the editor in a browser', { timeout: 60_000 }, () => {
     // The editor's own entries come from the start language's table, the
     // page's two entries from the catalogue.
     expect(labels).toEqual(
-      expect.arrayContaining(['Recortar', 'Copiar', 'Colar', 'Ir para a definição', 'Paleta de comandos', 'Formatar código', 'Criar trecho']),
+      expect.arrayContaining([
+        'Recortar',
+        'Copiar',
+        'Colar',
+        'Ir para a definição',
+        'Paleta de comandos',
+        'Formatar código',
+        'Criar trecho',
+      ]),
     )
   })
 
@@ -161,13 +189,18 @@ describe('the editor in a browser', { timeout: 60_000 }, () => {
     await page.waitForFunction(() => document.querySelector('.vim')!.textContent!.includes('NORMAL'))
     await page.locator('.monaco-editor .view-lines').click()
     await page.keyboard.type('ggix')
-    expect(await page.evaluate(() => (globalThis as never as { harness: any }).harness.tab('node').code)).toMatch(/^xconst a/)
+    expect(await page.evaluate(() => (globalThis as never as { harness: any }).harness.tab('node').code)).toMatch(
+      /^xconst a/,
+    )
     for (const command of [':w', ':quit']) {
       await page.keyboard.press('Escape')
       await page.keyboard.type(command)
       await page.keyboard.press('Enter')
     }
-    expect(await page.evaluate(() => (globalThis as never as { harness: any }).harness.requests)).toEqual(['save', 'close'])
+    expect(await page.evaluate(() => (globalThis as never as { harness: any }).harness.requests)).toEqual([
+      'save',
+      'close',
+    ])
     await page.evaluate(() => ((globalThis as never as { settings: any }).settings.vim = false))
     await page.waitForFunction(() => document.querySelector('.vim')!.childNodes.length === 0)
   })
@@ -230,9 +263,11 @@ describe('the editor in a browser', { timeout: 60_000 }, () => {
     const page = await openHarness()
     const read = () =>
       page.evaluate(() =>
-        [...document.querySelectorAll('.find-widget input, .find-widget textarea, .find-widget [role="button"], .find-widget [role="checkbox"]')].map(
-          (node) => node.getAttribute('tabindex'),
-        ),
+        [
+          ...document.querySelectorAll(
+            '.find-widget input, .find-widget textarea, .find-widget [role="button"], .find-widget [role="checkbox"]',
+          ),
+        ].map((node) => node.getAttribute('tabindex')),
       )
     await page.evaluate(() => (globalThis as never as { harness: any }).harness.editor().action('actions.find'))
     await page.locator('.find-widget.visible').waitFor()

@@ -146,7 +146,8 @@ export const en = {
   jsFiles: 'JavaScript and TypeScript',
   allFiles: 'All files',
   engineRestarted: 'The engine restarted before answering. Try again.',
-  engineUnreachable: 'Cannot reach the Tessik engine. Check that "npm run dev" or "npm run app" is still running and reload.',
+  engineUnreachable:
+    'Cannot reach the Tessik engine. Check that "npm run dev" or "npm run app" is still running and reload.',
   engineDown: 'The engine is not available.',
   engineLost: 'The engine stopped and interrupted this code. Run it again.',
   pGeneral: 'General',
@@ -258,7 +259,8 @@ export const en = {
   insert: 'Insert',
   deleteSnippetAsk: 'Delete snippet?',
   deleteSnippetText: '“{name}” will be removed from the library.',
-  envIntro: 'Available as {env} in every tab. They are kept unencrypted in the session file, which only your user can read.',
+  envIntro:
+    'Available as {env} in every tab. They are kept unencrypted in the session file, which only your user can read.',
   envBadName: 'Invalid name: “{name}”',
   envTwice: 'Repeated name: “{name}”',
   envRule: 'Use letters, digits and _, and do not start with a digit',
@@ -272,11 +274,13 @@ export const en = {
   newsVersion: 'Version {version}',
   updates: 'Updates',
   updatesInstalled: 'Installed version: {version}',
-  updatesOff: 'Automatic version checks are not active yet. To update, install the new version over this one: your tabs, preferences and packages are kept.',
+  updatesOff:
+    'Automatic version checks are not active yet. To update, install the new version over this one: your tabs, preferences and packages are kept.',
   updatesAtStart: 'Check for updates when the app opens',
   updatesNow: 'Check now',
   log: 'Log',
-  logIntro: 'Engine events and app failures. It does not keep your code, results or environment variables, and it never leaves this computer.',
+  logIntro:
+    'Engine events and app failures. It does not keep your code, results or environment variables, and it never leaves this computer.',
   logEmpty: 'The log is empty.',
   logOlder: 'Showing the end of the file.',
   openFolder: 'Open folder',
@@ -313,7 +317,8 @@ export const en = {
   eTerminated: 'Process terminated ({signal}).',
   eOutputLimit: 'Output limit reached ({n} entries).',
   eNeverSettled: 'Execution ended on an await that never settled.',
-  welcome: '// Tessik: write on the left, taste the result on the right.\n\nconst recipe = { dish: \'cake\', minutes: 40 };\nrecipe;\n\n[\'flour\', \'eggs\', \'milk\'].map((i) => i.toUpperCase());\n\nawait new Promise((ok) => setTimeout(ok, 200, \'out of the oven\'));\n\nconst double = recipe.minutes * 2; //?\n',
+  welcome:
+    "// Tessik: write on the left, taste the result on the right.\n\nconst recipe = { dish: 'cake', minutes: 40 };\nrecipe;\n\n['flour', 'eggs', 'milk'].map((i) => i.toUpperCase());\n\nawait new Promise((ok) => setTimeout(ok, 200, 'out of the oven'));\n\nconst double = recipe.minutes * 2; //?\n",
 }
 
 export type MessageKey = keyof typeof en

@@ -147,7 +147,8 @@ export const es: MessageTable = {
   jsFiles: 'JavaScript y TypeScript',
   allFiles: 'Todos los archivos',
   engineRestarted: 'El motor se reinició antes de responder. Vuelve a intentarlo.',
-  engineUnreachable: 'Sin conexión con el motor de Tessik. Comprueba que "npm run dev" o "npm run app" siga en marcha y recarga.',
+  engineUnreachable:
+    'Sin conexión con el motor de Tessik. Comprueba que "npm run dev" o "npm run app" siga en marcha y recarga.',
   engineDown: 'El motor no está disponible.',
   engineLost: 'El motor se detuvo e interrumpió este código. Vuelve a ejecutarlo.',
   pGeneral: 'General',
@@ -251,7 +252,8 @@ export const es: MessageTable = {
   newSnippet: 'Nuevo',
   unnamed: 'Sin nombre',
   noSnippetMatch: 'Ningún fragmento contiene ese texto.',
-  noSnippets: 'Aún no hay fragmentos. Crea uno aquí, o selecciona código en el editor y elige Herramientas, Crear fragmento.',
+  noSnippets:
+    'Aún no hay fragmentos. Crea uno aquí, o selecciona código en el editor y elige Herramientas, Crear fragmento.',
   description: 'Descripción',
   code: 'Código',
   delete: 'Eliminar',
@@ -259,7 +261,8 @@ export const es: MessageTable = {
   insert: 'Insertar',
   deleteSnippetAsk: '¿Eliminar el fragmento?',
   deleteSnippetText: '«{name}» se quitará de la biblioteca.',
-  envIntro: 'Disponibles como {env} en todas las pestañas. Se guardan sin cifrar en el archivo de sesión, que solo tu usuario puede leer.',
+  envIntro:
+    'Disponibles como {env} en todas las pestañas. Se guardan sin cifrar en el archivo de sesión, que solo tu usuario puede leer.',
   envBadName: 'Nombre no válido: «{name}»',
   envTwice: 'Nombre repetido: «{name}»',
   envRule: 'Usa letras, dígitos y _, y no empieces con un dígito',
@@ -273,11 +276,13 @@ export const es: MessageTable = {
   newsVersion: 'Versión {version}',
   updates: 'Actualizaciones',
   updatesInstalled: 'Versión instalada: {version}',
-  updatesOff: 'La comprobación automática de versiones aún no está activa. Para actualizar, instala la nueva versión encima de esta: se conservan tus pestañas, preferencias y paquetes.',
+  updatesOff:
+    'La comprobación automática de versiones aún no está activa. Para actualizar, instala la nueva versión encima de esta: se conservan tus pestañas, preferencias y paquetes.',
   updatesAtStart: 'Buscar actualizaciones al abrir la aplicación',
   updatesNow: 'Buscar ahora',
   log: 'Registro',
-  logIntro: 'Eventos del motor y fallos de la aplicación. No guarda tu código, tus resultados ni tus variables de entorno, y nunca sale de este equipo.',
+  logIntro:
+    'Eventos del motor y fallos de la aplicación. No guarda tu código, tus resultados ni tus variables de entorno, y nunca sale de este equipo.',
   logEmpty: 'El registro está vacío.',
   logOlder: 'Se muestra el final del archivo.',
   openFolder: 'Abrir carpeta',
@@ -314,5 +319,6 @@ export const es: MessageTable = {
   eTerminated: 'Proceso terminado ({signal}).',
   eOutputLimit: 'Se alcanzó el límite de salida ({n} entradas).',
   eNeverSettled: 'La ejecución terminó en un await que nunca se resolvió.',
-  welcome: '// Tessik: escribe a la izquierda, prueba el resultado a la derecha.\n\nconst receta = { plato: \'pastel\', minutos: 40 };\nreceta;\n\n[\'harina\', \'huevos\', \'leche\'].map((i) => i.toUpperCase());\n\nawait new Promise((ok) => setTimeout(ok, 200, \'recién horneado\'));\n\nconst doble = receta.minutos * 2; //?\n',
+  welcome:
+    "// Tessik: escribe a la izquierda, prueba el resultado a la derecha.\n\nconst receta = { plato: 'pastel', minutos: 40 };\nreceta;\n\n['harina', 'huevos', 'leche'].map((i) => i.toUpperCase());\n\nawait new Promise((ok) => setTimeout(ok, 200, 'recién horneado'));\n\nconst doble = receta.minutos * 2; //?\n",
 }

@@ -147,7 +147,8 @@ export const ja: MessageTable = {
   jsFiles: 'JavaScript と TypeScript',
   allFiles: 'すべてのファイル',
   engineRestarted: '応答する前にエンジンが再起動しました。もう一度お試しください。',
-  engineUnreachable: 'Tessik のエンジンに接続できません。"npm run dev" または "npm run app" が動作していることを確認し、再読み込みしてください。',
+  engineUnreachable:
+    'Tessik のエンジンに接続できません。"npm run dev" または "npm run app" が動作していることを確認し、再読み込みしてください。',
   engineDown: 'エンジンを利用できません。',
   engineLost: 'エンジンが停止し、このコードは中断されました。もう一度実行してください。',
   pGeneral: '一般',
@@ -251,7 +252,8 @@ export const ja: MessageTable = {
   newSnippet: '新規',
   unnamed: '名前なし',
   noSnippetMatch: 'その文字列を含むスニペットはありません。',
-  noSnippets: 'スニペットはまだありません。ここで作成するか、エディターでコードを選択して「ツール」の「スニペットを作成」を選んでください。',
+  noSnippets:
+    'スニペットはまだありません。ここで作成するか、エディターでコードを選択して「ツール」の「スニペットを作成」を選んでください。',
   description: '説明',
   code: 'コード',
   delete: '削除',
@@ -259,7 +261,8 @@ export const ja: MessageTable = {
   insert: '挿入',
   deleteSnippetAsk: 'スニペットを削除しますか?',
   deleteSnippetText: '「{name}」をライブラリから削除します。',
-  envIntro: 'すべてのタブで {env} として使えます。値は暗号化されずにセッションファイルに保存されます。このファイルを読めるのはあなたのユーザーアカウントだけです。',
+  envIntro:
+    'すべてのタブで {env} として使えます。値は暗号化されずにセッションファイルに保存されます。このファイルを読めるのはあなたのユーザーアカウントだけです。',
   envBadName: '無効な名前: 「{name}」',
   envTwice: '重複した名前: 「{name}」',
   envRule: '英字、数字、_ を使い、数字で始めないでください',
@@ -273,11 +276,13 @@ export const ja: MessageTable = {
   newsVersion: 'バージョン {version}',
   updates: 'アップデート',
   updatesInstalled: 'インストール済みのバージョン: {version}',
-  updatesOff: 'バージョンの自動確認はまだ有効になっていません。アップデートするには、新しいバージョンをこのバージョンに上書きでインストールしてください。タブ、環境設定、パッケージはそのまま残ります。',
+  updatesOff:
+    'バージョンの自動確認はまだ有効になっていません。アップデートするには、新しいバージョンをこのバージョンに上書きでインストールしてください。タブ、環境設定、パッケージはそのまま残ります。',
   updatesAtStart: 'アプリの起動時にアップデートを確認',
   updatesNow: '今すぐ確認',
   log: 'ログ',
-  logIntro: 'エンジンのイベントとアプリの障害を記録します。コード、結果、環境変数は記録せず、このコンピューターの外に送られることもありません。',
+  logIntro:
+    'エンジンのイベントとアプリの障害を記録します。コード、結果、環境変数は記録せず、このコンピューターの外に送られることもありません。',
   logEmpty: 'ログは空です。',
   logOlder: 'ファイルの末尾を表示しています。',
   openFolder: 'フォルダーを開く',
@@ -307,12 +312,14 @@ export const ja: MessageTable = {
   eNpmSilent: 'npm が理由を示さずに失敗しました。',
   eNpmMissing: 'npm が見つかりません。npm を含めて Node.js をインストールしてください。',
   eNpmSlow: 'npm の処理に時間がかかりすぎたため、停止しました。',
-  eNodeOnly: 'Error: 「{name}」は Node.js にしかありません。Web スイッチをオフにするか、別のモジュールを使ってください。',
+  eNodeOnly:
+    'Error: 「{name}」は Node.js にしかありません。Web スイッチをオフにするか、別のモジュールを使ってください。',
   eDecorators: 'SyntaxError: Tessik はまだデコレーターに対応していません。',
   eAccessor: 'SyntaxError: 「accessor」はデコレーターの一部で、Tessik はまだ対応していません。',
   eLoop: 'RangeError: {line} 行目で無限ループの可能性があります。ループ保護により停止しました。',
   eTerminated: 'プロセスが終了しました ({signal})。',
   eOutputLimit: '出力の上限 ({n} 件) に達しました。',
   eNeverSettled: 'いつまでも解決されない await で実行が終了しました。',
-  welcome: '// Tessik: 左に書いて、右で結果を味わう。\n\nconst recipe = { dish: \'ケーキ\', minutes: 40 };\nrecipe;\n\n[\'小麦粉\', \'卵\', \'牛乳\'].map((i) => i + \'を混ぜる\');\n\nawait new Promise((ok) => setTimeout(ok, 200, \'焼き上がり\'));\n\nconst double = recipe.minutes * 2; //?\n',
+  welcome:
+    "// Tessik: 左に書いて、右で結果を味わう。\n\nconst recipe = { dish: 'ケーキ', minutes: 40 };\nrecipe;\n\n['小麦粉', '卵', '牛乳'].map((i) => i + 'を混ぜる');\n\nawait new Promise((ok) => setTimeout(ok, 200, '焼き上がり'));\n\nconst double = recipe.minutes * 2; //?\n",
 }

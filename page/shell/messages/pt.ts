@@ -147,7 +147,8 @@ export const pt: MessageTable = {
   jsFiles: 'JavaScript e TypeScript',
   allFiles: 'Todos os arquivos',
   engineRestarted: 'O motor reiniciou antes de responder. Tente de novo.',
-  engineUnreachable: 'Sem conexão com o motor do Tessik. Confira se o "npm run dev" ou o "npm run app" continua rodando e recarregue.',
+  engineUnreachable:
+    'Sem conexão com o motor do Tessik. Confira se o "npm run dev" ou o "npm run app" continua rodando e recarregue.',
   engineDown: 'O motor não está disponível.',
   engineLost: 'O motor parou e interrompeu este código. Execute de novo.',
   pGeneral: 'Geral',
@@ -251,7 +252,8 @@ export const pt: MessageTable = {
   newSnippet: 'Novo',
   unnamed: 'Sem nome',
   noSnippetMatch: 'Nenhum trecho contém esse texto.',
-  noSnippets: 'Ainda não há trechos. Crie um aqui, ou selecione um código no editor e escolha Ferramentas, Criar trecho.',
+  noSnippets:
+    'Ainda não há trechos. Crie um aqui, ou selecione um código no editor e escolha Ferramentas, Criar trecho.',
   description: 'Descrição',
   code: 'Código',
   delete: 'Excluir',
@@ -259,7 +261,8 @@ export const pt: MessageTable = {
   insert: 'Inserir',
   deleteSnippetAsk: 'Excluir o trecho?',
   deleteSnippetText: '“{name}” será removido da biblioteca.',
-  envIntro: 'Disponíveis como {env} em todas as abas. Ficam guardadas sem criptografia no arquivo da sessão, que só o seu usuário pode ler.',
+  envIntro:
+    'Disponíveis como {env} em todas as abas. Ficam guardadas sem criptografia no arquivo da sessão, que só o seu usuário pode ler.',
   envBadName: 'Nome inválido: “{name}”',
   envTwice: 'Nome repetido: “{name}”',
   envRule: 'Use letras, dígitos e _, sem começar com um dígito',
@@ -273,11 +276,13 @@ export const pt: MessageTable = {
   newsVersion: 'Versão {version}',
   updates: 'Atualizações',
   updatesInstalled: 'Versão instalada: {version}',
-  updatesOff: 'A verificação automática de versões ainda não está ativa. Para atualizar, instale a nova versão por cima desta: as suas abas, preferências e pacotes são mantidos.',
+  updatesOff:
+    'A verificação automática de versões ainda não está ativa. Para atualizar, instale a nova versão por cima desta: as suas abas, preferências e pacotes são mantidos.',
   updatesAtStart: 'Procurar atualizações quando o app abrir',
   updatesNow: 'Procurar agora',
   log: 'Registro',
-  logIntro: 'Eventos do motor e falhas do app. O registro não guarda o seu código, os resultados nem as variáveis de ambiente, e nunca sai deste computador.',
+  logIntro:
+    'Eventos do motor e falhas do app. O registro não guarda o seu código, os resultados nem as variáveis de ambiente, e nunca sai deste computador.',
   logEmpty: 'O registro está vazio.',
   logOlder: 'Mostrando o final do arquivo.',
   openFolder: 'Abrir pasta',
@@ -314,5 +319,6 @@ export const pt: MessageTable = {
   eTerminated: 'Processo encerrado ({signal}).',
   eOutputLimit: 'Limite de saída atingido ({n} entradas).',
   eNeverSettled: 'A execução terminou em um await que nunca foi resolvido.',
-  welcome: '// Tessik: escreva à esquerda, prove o resultado à direita.\n\nconst receita = { prato: \'bolo\', minutos: 40 };\nreceita;\n\n[\'farinha\', \'ovos\', \'leite\'].map((i) => i.toUpperCase());\n\nawait new Promise((ok) => setTimeout(ok, 200, \'saiu do forno\'));\n\nconst dobro = receita.minutos * 2; //?\n',
+  welcome:
+    "// Tessik: escreva à esquerda, prove o resultado à direita.\n\nconst receita = { prato: 'bolo', minutos: 40 };\nreceita;\n\n['farinha', 'ovos', 'leite'].map((i) => i.toUpperCase());\n\nawait new Promise((ok) => setTimeout(ok, 200, 'saiu do forno'));\n\nconst dobro = receita.minutos * 2; //?\n",
 }

@@ -17,13 +17,25 @@ const fixedRows: [MessageKey, Record<string, string>][] = [
   ['moreItems', { pt: '… mais {n}', en: '… {n} more', es: '… {n} más', ja: '… 他 {n} 件', zh: '… 还有 {n} 项' }],
   [
     'position',
-    { pt: 'Ln {line}, Col {col}', en: 'Ln {line}, Col {col}', es: 'Lín {line}, Col {col}', ja: '{line} 行、{col} 列', zh: '行 {line}，列 {col}' },
+    {
+      pt: 'Ln {line}, Col {col}',
+      en: 'Ln {line}, Col {col}',
+      es: 'Lín {line}, Col {col}',
+      ja: '{line} 行、{col} 列',
+      zh: '行 {line}，列 {col}',
+    },
   ],
   ['atLine', { pt: 'linha {line}', en: 'line {line}', es: 'línea {line}', ja: '{line} 行目', zh: '第 {line} 行' }],
   ['outputFile', { pt: 'saida', en: 'output', es: 'salida', ja: 'output', zh: 'output' }],
   ['namePlaceholder', { pt: 'NOME', en: 'NAME', es: 'NOMBRE', ja: 'NAME', zh: 'NAME' }],
-  ['about', { pt: 'Sobre o Tessik', en: 'About Tessik', es: 'Acerca de Tessik', ja: 'Tessik について', zh: '关于 Tessik' }],
-  ['aboutMore', { pt: 'Sobre o Tessik…', en: 'About Tessik…', es: 'Acerca de Tessik…', ja: 'Tessik について…', zh: '关于 Tessik…' }],
+  [
+    'about',
+    { pt: 'Sobre o Tessik', en: 'About Tessik', es: 'Acerca de Tessik', ja: 'Tessik について', zh: '关于 Tessik' },
+  ],
+  [
+    'aboutMore',
+    { pt: 'Sobre o Tessik…', en: 'About Tessik…', es: 'Acerca de Tessik…', ja: 'Tessik について…', zh: '关于 Tessik…' },
+  ],
   [
     'engineUnreachable',
     {
@@ -46,7 +58,13 @@ const fixedRows: [MessageKey, Record<string, string>][] = [
   ],
   [
     'expired',
-    { pt: '[expirado: execute de novo]', en: '[expired: run again]', es: '[caducado: ejecuta de nuevo]', ja: '[期限切れ: もう一度実行してください]', zh: '[已过期: 请重新运行]' },
+    {
+      pt: '[expirado: execute de novo]',
+      en: '[expired: run again]',
+      es: '[caducado: ejecuta de nuevo]',
+      ja: '[期限切れ: もう一度実行してください]',
+      zh: '[已过期: 请重新运行]',
+    },
   ],
   [
     'welcome',
@@ -61,7 +79,21 @@ const fixedRows: [MessageKey, Record<string, string>][] = [
 ]
 
 // Names and code fragments that every language writes as English does.
-const keptWords = ['Tessik', 'IntelliSense', 'TypeScript', 'JSX', 'Vim', 'Node.js', 'npm', 'react', 'ES5', 'Web', 'Web View', '//?', ';']
+const keptWords = [
+  'Tessik',
+  'IntelliSense',
+  'TypeScript',
+  'JSX',
+  'Vim',
+  'Node.js',
+  'npm',
+  'react',
+  'ES5',
+  'Web',
+  'Web View',
+  '//?',
+  ';',
+]
 
 // How each language quotes a name, where English uses curly quotes.
 const quoteMarks: Record<string, [string, string]> = {
@@ -131,7 +163,8 @@ describe.each(translated)('%s wording', (language, table) => {
 
   it('has left no English text behind', () => {
     // Names, placeholders and symbols may match English; words around them never should.
-    const ownWords = (text: string) => keptWords.reduce((rest, word) => rest.replaceAll(word, ''), text).replace(/\{\w+\}/g, '')
+    const ownWords = (text: string) =>
+      keptWords.reduce((rest, word) => rest.replaceAll(word, ''), text).replace(/\{\w+\}/g, '')
     const same = keys.filter((key) => table[key] === en[key] && /[a-z]{3,} [a-z]{3,}/i.test(ownWords(en[key])))
     expect(same).toEqual([])
   })

@@ -314,5 +314,6 @@ export const zh: MessageTable = {
   eTerminated: '进程已终止（{signal}）。',
   eOutputLimit: '已达到输出上限（{n} 条）。',
   eNeverSettled: '执行结束于一个永远不会完成的 await。',
-  welcome: '// Tessik: 在左边编写，在右边品尝结果。\n\nconst recipe = { dish: \'蛋糕\', minutes: 40 };\nrecipe;\n\n[\'面粉\', \'鸡蛋\', \'牛奶\'].map((i) => \'加入\' + i);\n\nawait new Promise((ok) => setTimeout(ok, 200, \'出炉了\'));\n\nconst double = recipe.minutes * 2; //?\n',
+  welcome:
+    "// Tessik: 在左边编写，在右边品尝结果。\n\nconst recipe = { dish: '蛋糕', minutes: 40 };\nrecipe;\n\n['面粉', '鸡蛋', '牛奶'].map((i) => '加入' + i);\n\nawait new Promise((ok) => setTimeout(ok, 200, '出炉了'));\n\nconst double = recipe.minutes * 2; //?\n",
 }

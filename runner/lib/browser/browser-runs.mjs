@@ -19,7 +19,8 @@ import { createPackageBundler } from './package-bundle.mjs'
 export const APP_ORIGIN = 'tessik://localhost'
 
 const PAGE_RUNTIME = fileURLToPath(new URL('./page-runtime.mjs', import.meta.url))
-const INDEX_HTML = '<!doctype html>\n<html><head><meta charset="utf-8"><title>Tessik</title></head>' +
+const INDEX_HTML =
+  '<!doctype html>\n<html><head><meta charset="utf-8"><title>Tessik</title></head>' +
   '<body><script src="runtime.js"></script><script src="code.js"></script></body></html>\n'
 
 // Module specifiers written literally in the instrumented code: import
@@ -63,9 +64,14 @@ function endingEntry(bundled, lineOf) {
     return { line: lineOf(bundled.nodeOnly), text: message, msg }
   }
   if (bundled.missing) {
-    return { line: lineOf(bundled.missing), text: `Error: Cannot find package '${bundled.missing}'`, missing: packageName(bundled.missing) }
+    return {
+      line: lineOf(bundled.missing),
+      text: `Error: Cannot find package '${bundled.missing}'`,
+      missing: packageName(bundled.missing),
+    }
   }
-  if (bundled.text) return { line: null, text: `Error: the packages could not be made ready for the browser.\n${bundled.text}` }
+  if (bundled.text)
+    return { line: null, text: `Error: the packages could not be made ready for the browser.\n${bundled.text}` }
   return null
 }
 
@@ -81,10 +87,11 @@ export function createBrowserRuns({ emit, log, dataDir, appOrigin = APP_ORIGIN }
   /** Starts `start()` once; a failure is not kept, so the next use tries again. */
   function once(start) {
     let promise = null
-    return () => (promise ??= start().catch((error) => {
-      promise = null
-      throw error
-    }))
+    return () =>
+      (promise ??= start().catch((error) => {
+        promise = null
+        throw error
+      }))
   }
   const pageServer = once(startPageServer)
   const runtimeScript = once(buildRuntimeScript)
@@ -98,11 +105,21 @@ export function createBrowserRuns({ emit, log, dataDir, appOrigin = APP_ORIGIN }
     const bundled = nodeOnly ? { nodeOnly } : await bundle(packages)
     const error = endingEntry(bundled, (specifier) => written.get(specifier) ?? imports.get(specifier) ?? null)
     if (error) return { error }
-    const config = { tab, runId, appOrigin, modules: bundled.modules, showUndefined: opts.showUndefined === true, nodeOnly: builtinModules }
+    const config = {
+      tab,
+      runId,
+      appOrigin,
+      modules: bundled.modules,
+      showUndefined: opts.showUndefined === true,
+      nodeOnly: builtinModules,
+    }
     return {
       files: new Map([
         ['index.html', INDEX_HTML],
-        ['runtime.js', `${await runtimeScript()}\nvar __tessikRun = __tessikPage.startPage(${JSON.stringify(config)});\n`],
+        [
+          'runtime.js',
+          `${await runtimeScript()}\nvar __tessikRun = __tessikPage.startPage(${JSON.stringify(config)});\n`,
+        ],
         // The header shares the first line with the code, so lines stay the
         // code's; a leading "#!" line becomes a comment.
         ['code.js', `__tessikRun(async function (${RUNTIME}) {${code.replace(/^#!/, '//')}\n});\n`],

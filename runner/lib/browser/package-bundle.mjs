@@ -50,18 +50,26 @@ export function createPackageBundler(packagesDir) {
         logLevel: 'silent',
         // What packages written for bundlers expect to find.
         define: { 'process.env.NODE_ENV': '"development"', global: 'globalThis' },
-        plugins: [{
-          name: 'entries',
-          setup(builder) {
-            builder.onResolve({ filter: new RegExp(`^${ENTRY}:`) }, (args) => ({ path: args.path, namespace: ENTRY }))
-            builder.onLoad({ filter: /.*/, namespace: ENTRY }, (args) => {
-              const specifier = specifiers[Number(args.path.slice(ENTRY.length + 1))]
-              return { contents: `import * as namespace from ${JSON.stringify(specifier)}\nexport { namespace }\n`, resolveDir: packagesDir, loader: 'js' }
-            })
+        plugins: [
+          {
+            name: 'entries',
+            setup(builder) {
+              builder.onResolve({ filter: new RegExp(`^${ENTRY}:`) }, (args) => ({ path: args.path, namespace: ENTRY }))
+              builder.onLoad({ filter: /.*/, namespace: ENTRY }, (args) => {
+                const specifier = specifiers[Number(args.path.slice(ENTRY.length + 1))]
+                return {
+                  contents: `import * as namespace from ${JSON.stringify(specifier)}\nexport { namespace }\n`,
+                  resolveDir: packagesDir,
+                  loader: 'js',
+                }
+              })
+            },
           },
-        }],
+        ],
       })
-      const files = new Map(result.outputFiles.map((file) => [`modules/${file.path.slice('/modules/'.length)}`, file.text]))
+      const files = new Map(
+        result.outputFiles.map((file) => [`modules/${file.path.slice('/modules/'.length)}`, file.text]),
+      )
       const modules = Object.fromEntries(specifiers.map((specifier, index) => [specifier, `modules/m${index}.js`]))
       return { files, modules }
     } catch (error) {

@@ -24,7 +24,9 @@ export function startPage(config) {
   let started = false
   // The loop guard's clock: it stands still while a loop keeps the page busy.
   let turnedAt = Date.now()
-  setInterval(() => { turnedAt = Date.now() }, TURN_MS)
+  setInterval(() => {
+    turnedAt = Date.now()
+  }, TURN_MS)
 
   function post(message) {
     if (window.parent === window) return
@@ -89,7 +91,8 @@ export function startPage(config) {
       return value
     },
     declared(line, values) {
-      if (config.showUndefined || values.some((v) => v !== undefined)) entry({ line, kind: 'result', values: values.map(serialize) })
+      if (config.showUndefined || values.some((v) => v !== undefined))
+        entry({ line, kind: 'result', values: values.map(serialize) })
     },
     loop(line) {
       if (Date.now() - turnedAt < LOOP_LIMIT_MS) return
@@ -100,7 +103,9 @@ export function startPage(config) {
   }
 
   // A page whose code did not even parse has nothing more to do.
-  document.addEventListener('DOMContentLoaded', () => { if (!started) end() })
+  document.addEventListener('DOMContentLoaded', () => {
+    if (!started) end()
+  })
 
   /** Called by code.js with the run's code as a function of its run-time. */
   return function run(body) {

@@ -32,8 +32,12 @@ export async function startPageServer() {
     const file = isSecret(given) ? pages.get(runId)?.get(rest.join('/') || 'index.html') : undefined
     if (file === undefined) return answer(response, 404, {}, 'Not found.')
     const body = Buffer.from(file)
-    answer(response, 200, { 'content-type': contentType(rest.join('/') || 'index.html'), 'content-length': body.length },
-      request.method === 'HEAD' ? '' : body)
+    answer(
+      response,
+      200,
+      { 'content-type': contentType(rest.join('/') || 'index.html'), 'content-length': body.length },
+      request.method === 'HEAD' ? '' : body,
+    )
   })
 
   function isSecret(given) {

@@ -37,8 +37,14 @@ export function shownStack(error, base) {
   const head = read(() => `${error.name}: ${error.message}`, 'Error')
   const stack = read(() => error.stack, '')
   if (typeof stack !== 'string' || stack === '') return head
-  const frames = stack.split('\n')
+  const frames = stack
+    .split('\n')
     .filter((frame) => frame !== '' && !frame.includes(`${base}runtime.js`))
-    .map((frame) => frame.split(base).join('').replace(/\bcode\.js:(\d+):\d+/g, 'line $1'))
+    .map((frame) =>
+      frame
+        .split(base)
+        .join('')
+        .replace(/\bcode\.js:(\d+):\d+/g, 'line $1'),
+    )
   return frames[0] === head ? frames.join('\n') : [head, ...frames.map((frame) => `    ${frame}`)].join('\n')
 }

@@ -39,8 +39,12 @@ export function captureConsole({ report, clear, serialize, format, callerLine })
     dir: (value) => emitArgs('log', [value]),
     dirxml: (...args) => emitArgs('log', args),
     table: (data) => emitArgs('log', [data]),
-    group: (...args) => { if (args.length) emitArgs('log', args) },
-    groupCollapsed: (...args) => { if (args.length) emitArgs('log', args) },
+    group: (...args) => {
+      if (args.length) emitArgs('log', args)
+    },
+    groupCollapsed: (...args) => {
+      if (args.length) emitArgs('log', args)
+    },
     groupEnd: () => {},
     warn: (...args) => emitArgs('warn', args),
     error: (...args) => emitArgs('error-log', args),

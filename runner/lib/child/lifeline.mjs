@@ -18,7 +18,9 @@ function keepLifeline({ fd, flags }) {
   pipe.on('close', endGroup)
   pipe.on('error', endGroup)
   pipe.resume()
-  setInterval(() => { tick[0] = 1 }, TICK_MS)
+  setInterval(() => {
+    tick[0] = 1
+  }, TICK_MS)
 }
 
 /**

@@ -13,7 +13,9 @@ const TURN_MS = 100
  */
 export function createLoopGuard(tick, trip) {
   let turnedAt = Date.now()
-  const turns = setInterval(() => { turnedAt = Date.now() }, TURN_MS)
+  const turns = setInterval(() => {
+    turnedAt = Date.now()
+  }, TURN_MS)
   turns.unref()
   return {
     check(line) {

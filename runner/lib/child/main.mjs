@@ -30,7 +30,10 @@ const send = (message) => process.send(message)
 
 /** Proxies and promises, which plain JavaScript cannot see into; a rejection's stack as the code's frames. */
 function peekWith(userFile) {
-  const shown = (value) => ({ t: 'other', v: shownFrames(inspect(value, { depth: 0, breakLength: Infinity }), userFile) })
+  const shown = (value) => ({
+    t: 'other',
+    v: shownFrames(inspect(value, { depth: 0, breakLength: Infinity }), userFile),
+  })
   return (value) => (types.isProxy(value) || types.isPromise(value) ? shown(value) : null)
 }
 
@@ -83,7 +86,9 @@ function createRuntime({ opts, serialize, entry, guard, modules }) {
 function createReporter(onEnd) {
   let ended = false
   return {
-    get ended() { return ended },
+    get ended() {
+      return ended
+    },
     entry(fields) {
       if (!ended) send({ t: 'entry', ...fields })
     },
@@ -104,7 +109,12 @@ const LOOP_STOPPED = Symbol('loop stopped')
 
 function loopGuard(reporter) {
   return createLoopGuard(tick, (line) => {
-    reporter.entry({ line, kind: 'error', text: `RangeError: possible infinite loop on line ${line}. Loop protection stopped it.`, msg: { id: 'eLoop', args: { line } } })
+    reporter.entry({
+      line,
+      kind: 'error',
+      text: `RangeError: possible infinite loop on line ${line}. Loop protection stopped it.`,
+      msg: { id: 'eLoop', args: { line } },
+    })
     reporter.end(true)
     throw Object.assign(new RangeError(`possible infinite loop on line ${line}`), { [LOOP_STOPPED]: true })
   })
@@ -113,7 +123,10 @@ function loopGuard(reporter) {
 function runJob(job) {
   const cwd = job.cwd || homedir()
   const userFile = join(cwd, USER_FILE_NAME)
-  const serializer = createValueSerializer({ peek: peekWith(userFile), errorText: (error) => shownStack(error, userFile) })
+  const serializer = createValueSerializer({
+    peek: peekWith(userFile),
+    errorText: (error) => shownStack(error, userFile),
+  })
   const serialize = (value) => serializer.serialize(value)
   const beats = setInterval(() => send({ t: 'beat' }), BEAT_MS)
   beats.unref()
@@ -127,14 +140,25 @@ function runJob(job) {
   const fail = (error) => {
     if (reporter.ended || error?.[LOOP_STOPPED]) return
     const missing = error?.[MISSING_PACKAGE]
-    reporter.entry({ line: errorLine(error, userFile), kind: 'error', text: uncaughtText(error), ...(missing ? { missing } : {}) })
+    reporter.entry({
+      line: errorLine(error, userFile),
+      kind: 'error',
+      text: uncaughtText(error),
+      ...(missing ? { missing } : {}),
+    })
     reporter.end(true)
   }
   process.on('uncaughtException', fail)
   process.on('unhandledRejection', fail)
   process.on('beforeExit', () => {
     if (reporter.ended) return
-    if (!settled) reporter.entry({ line: null, kind: 'error', text: 'Execution ended on an await that never settled.', msg: { id: 'eNeverSettled' } })
+    if (!settled)
+      reporter.entry({
+        line: null,
+        kind: 'error',
+        text: 'Execution ended on an await that never settled.',
+        msg: { id: 'eNeverSettled' },
+      })
     reporter.end(false)
   })
   process.on('message', (message) => {
@@ -150,7 +174,13 @@ function runJob(job) {
   Object.assign(process.env, job.env)
   const modules = createModuleAccess({ userFile, packagesDir: job.packagesDir })
   const runtime = createRuntime({ opts: job.opts, serialize, entry: reporter.entry, guard, modules })
-  captureConsole({ report: reporter.entry, clear: reporter.clear, serialize, format, callerLine: () => callerLine(userFile) })
+  captureConsole({
+    report: reporter.entry,
+    clear: reporter.clear,
+    serialize,
+    format,
+    callerLine: () => callerLine(userFile),
+  })
 
   let body
   try {
@@ -163,8 +193,13 @@ function runJob(job) {
   // Let the process's event loop empty when the code is done: `beforeExit` then ends the run.
   process.channel.unref()
   body.call(undefined, runtime, modules.require, module, module.exports, userFile, cwd).then(
-    () => { settled = true },
-    (error) => { settled = true; fail(error) },
+    () => {
+      settled = true
+    },
+    (error) => {
+      settled = true
+      fail(error)
+    },
   )
 }
 

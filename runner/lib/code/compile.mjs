@@ -31,7 +31,9 @@ function isAccessorModifier(tokens, index, source, { tt, keywords }) {
   const previous = tokens[index - 1]
   if (token.type !== tt.name || token.contextualKeyword !== keywords._accessor || !next) return false
   if (previous && (previous.type === tt.dot || previous.type === tt.questionDot)) return false
-  return MEMBER_NAME_TOKENS.some((name) => next.type === tt[name]) && !source.slice(token.end, next.start).includes('\n')
+  return (
+    MEMBER_NAME_TOKENS.some((name) => next.type === tt[name]) && !source.slice(token.end, next.start).includes('\n')
+  )
 }
 
 const OPENING_BRACES = ['braceL', 'dollarBraceL', 'braceBarL']
@@ -68,7 +70,9 @@ function holdsOnlyTypes(body, jsx, tools) {
   try {
     const transforms = ['typescript', ...(jsx ? ['jsx'] : [])]
     const { code } = tools.transform(body, { transforms, disableESTransforms: true })
-    return tools.parse(code, false, false, false).tokens.every((token) => token.type === tools.tt.semi || token.type === tools.tt.eof)
+    return tools
+      .parse(code, false, false, false)
+      .tokens.every((token) => token.type === tools.tt.semi || token.type === tools.tt.eof)
   } catch {
     return false
   }

@@ -17,7 +17,9 @@ export function createEdits() {
     },
     /** The edited text. Throws when two replacements overlap. */
     apply(source) {
-      const sorted = [...list].sort((a, b) => a.start - b.start || (a.end - a.start) - (b.end - b.start) || a.order - b.order)
+      const sorted = [...list].sort(
+        (a, b) => a.start - b.start || a.end - a.start - (b.end - b.start) || a.order - b.order,
+      )
       let out = ''
       let at = 0
       for (const edit of sorted) {

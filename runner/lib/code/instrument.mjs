@@ -16,7 +16,13 @@ const NOT_CHILDREN = new Set(['type', 'start', 'end', 'loc', 'range'])
 const MAGIC = '?'
 
 function parse(source, onComment) {
-  const base = { ecmaVersion: 'latest', locations: true, allowReturnOutsideFunction: true, allowHashBang: true, onComment }
+  const base = {
+    ecmaVersion: 'latest',
+    locations: true,
+    allowReturnOutsideFunction: true,
+    allowHashBang: true,
+    onComment,
+  }
   try {
     return Parser.parse(source, { ...base, sourceType: 'module' })
   } catch {
@@ -41,11 +47,21 @@ function childrenOf(node) {
 
 function boundNames(pattern, names = []) {
   switch (pattern?.type) {
-    case 'Identifier': names.push(pattern.name); break
-    case 'ObjectPattern': for (const p of pattern.properties) boundNames(p.type === 'RestElement' ? p.argument : p.value, names); break
-    case 'ArrayPattern': for (const e of pattern.elements) boundNames(e, names); break
-    case 'RestElement': boundNames(pattern.argument, names); break
-    case 'AssignmentPattern': boundNames(pattern.left, names); break
+    case 'Identifier':
+      names.push(pattern.name)
+      break
+    case 'ObjectPattern':
+      for (const p of pattern.properties) boundNames(p.type === 'RestElement' ? p.argument : p.value, names)
+      break
+    case 'ArrayPattern':
+      for (const e of pattern.elements) boundNames(e, names)
+      break
+    case 'RestElement':
+      boundNames(pattern.argument, names)
+      break
+    case 'AssignmentPattern':
+      boundNames(pattern.left, names)
+      break
   }
   return names
 }
@@ -102,7 +118,9 @@ export function instrument(source, options) {
     } else {
       edits.insert(body.start, `{${RUNTIME}.loop(${line});`)
     }
-    return () => { if (body.type !== 'BlockStatement') edits.insert(body.end, '}') }
+    return () => {
+      if (body.type !== 'BlockStatement') edits.insert(body.end, '}')
+    }
   }
 
   function visitStatement(node, parent) {

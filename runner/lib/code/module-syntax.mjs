@@ -46,7 +46,11 @@ export function rewriteModuleStatement(node, source, edits, runtime) {
       return true
     case 'ExportNamedDeclaration':
       if (node.declaration) {
-        edits.replace(node.start, node.declaration.start, lineBreaksOf(source.slice(node.start, node.declaration.start)))
+        edits.replace(
+          node.start,
+          node.declaration.start,
+          lineBreaksOf(source.slice(node.start, node.declaration.start)),
+        )
       } else {
         const effect = node.source ? `${importCall(runtime, source, node)};` : ';'
         edits.replace(node.start, node.end, effect + lineBreaksOf(whole))

@@ -55,16 +55,21 @@ export function createPackageFolder(root) {
     /** Creates the folder with its package.json, so npm never picks a folder above it. */
     async prepare() {
       await mkdir(root, { recursive: true, mode: 0o700 })
-      await writeFile(manifestPath, JSON.stringify({ private: true, dependencies: {} }, null, 2) + '\n', { flag: 'wx' })
-        .catch((error) => { if (error.code !== 'EEXIST') throw error })
+      await writeFile(manifestPath, JSON.stringify({ private: true, dependencies: {} }, null, 2) + '\n', {
+        flag: 'wx',
+      }).catch((error) => {
+        if (error.code !== 'EEXIST') throw error
+      })
     },
     /** The installed packages as `PackageInfo` records, sorted by name. */
     async list() {
       const names = await installedNames()
-      return Promise.all(names.map(async (name) => {
-        const folder = await folderOf(name)
-        return packageInfo(name, folder && await readJson(join(folder, 'package.json')))
-      }))
+      return Promise.all(
+        names.map(async (name) => {
+          const folder = await folderOf(name)
+          return packageInfo(name, folder && (await readJson(join(folder, 'package.json'))))
+        }),
+      )
     },
     /** `name` when the user installed it; eBadName or eNoPackage otherwise. */
     async installedName(name) {

@@ -13,8 +13,18 @@ const MAX_OUTPUT_CHARS = 32 * 1024 * 1024
 const COMMON_OPTIONS = ['--json', '--no-audit', '--no-fund', '--no-update-notifier']
 
 const NETWORK_CODES = new Set([
-  'ECONNREFUSED', 'ECONNRESET', 'ECONNABORTED', 'ENOTFOUND', 'EAI_AGAIN', 'EAI_FAIL',
-  'ETIMEDOUT', 'ESOCKETTIMEDOUT', 'ERR_SOCKET_TIMEOUT', 'ENETUNREACH', 'ENETDOWN', 'EHOSTUNREACH',
+  'ECONNREFUSED',
+  'ECONNRESET',
+  'ECONNABORTED',
+  'ENOTFOUND',
+  'EAI_AGAIN',
+  'EAI_FAIL',
+  'ETIMEDOUT',
+  'ESOCKETTIMEDOUT',
+  'ERR_SOCKET_TIMEOUT',
+  'ENETUNREACH',
+  'ENETDOWN',
+  'EHOSTUNREACH',
 ])
 const SPEC_CODES = {
   E404: 'eNoPackage',
@@ -37,7 +47,13 @@ export function npmReport(stdout, stderr) {
   }
   const code = /^npm error code (\S+)/m.exec(stderr)?.[1] ?? ''
   const lines = stderr.split('\n').filter((line) => line.startsWith('npm error') && !line.startsWith('npm error code'))
-  return { code, summary: lines.map((line) => line.replace(/^npm error\s*/, '')).join(' ').trim() }
+  return {
+    code,
+    summary: lines
+      .map((line) => line.replace(/^npm error\s*/, ''))
+      .join(' ')
+      .trim(),
+  }
 }
 
 /** The failure for npm's report about `spec` (the package or name the user gave). */
@@ -60,12 +76,20 @@ export function runNpm(args, { cwd, timeoutMs, spec, running }) {
     // scripts npm started as well.
     // The prefix on the command line names the folder for certain: npm
     // would otherwise take the nearest folder above with a package.json.
-    const child = spawn('npm', [...COMMON_OPTIONS, '--prefix', cwd, ...args], { cwd, detached: true, stdio: ['ignore', 'pipe', 'pipe'] })
+    const child = spawn('npm', [...COMMON_OPTIONS, '--prefix', cwd, ...args], {
+      cwd,
+      detached: true,
+      stdio: ['ignore', 'pipe', 'pipe'],
+    })
     let stdout = ''
     let stderr = ''
     let timedOut = false
-    child.stdout.setEncoding('utf8').on('data', (chunk) => { if (stdout.length < MAX_OUTPUT_CHARS) stdout += chunk })
-    child.stderr.setEncoding('utf8').on('data', (chunk) => { if (stderr.length < MAX_OUTPUT_CHARS) stderr += chunk })
+    child.stdout.setEncoding('utf8').on('data', (chunk) => {
+      if (stdout.length < MAX_OUTPUT_CHARS) stdout += chunk
+    })
+    child.stderr.setEncoding('utf8').on('data', (chunk) => {
+      if (stderr.length < MAX_OUTPUT_CHARS) stderr += chunk
+    })
     running.add(child)
     const timer = setTimeout(() => {
       timedOut = true
@@ -105,8 +129,13 @@ function stopGroup(child) {
 
 /** Stops every npm process in `running`; settles once all have ended. */
 export function stopAll(running) {
-  return Promise.all([...running].map((child) => new Promise((resolve) => {
-    child.once('close', resolve)
-    stopGroup(child)
-  })))
+  return Promise.all(
+    [...running].map(
+      (child) =>
+        new Promise((resolve) => {
+          child.once('close', resolve)
+          stopGroup(child)
+        }),
+    ),
+  )
 }

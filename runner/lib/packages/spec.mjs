@@ -21,12 +21,14 @@ export function isPackageName(name) {
 }
 
 function isVersionPart(version) {
-  return version.length <= MAX_VERSION_CHARS &&
+  return (
+    version.length <= MAX_VERSION_CHARS &&
     VERSION.test(version) &&
     // A leading "." names a folder; outer spaces are not part of a range.
     !version.startsWith('.') &&
     version.trim() === version &&
     !TARBALL_NAME.test(version)
+  )
 }
 
 /**

@@ -43,7 +43,10 @@ async function typeFilesIn(folder, name) {
   const files = []
   let budget = MAX_BYTES
   for (const path of [join(folder, 'package.json'), ...paths]) {
-    const size = await stat(path).then((info) => (info.isFile() ? info.size : Infinity), () => Infinity)
+    const size = await stat(path).then(
+      (info) => (info.isFile() ? info.size : Infinity),
+      () => Infinity,
+    )
     if (size > budget) continue
     const content = await readFile(path, 'utf8').catch(() => null)
     if (content === null) continue

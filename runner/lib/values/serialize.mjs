@@ -54,20 +54,31 @@ function keyText(key) {
 
 function scalar(value) {
   switch (typeof value) {
-    case 'string': return { t: 'string', v: cutString(value) }
-    case 'number': return { t: 'number', v: Object.is(value, -0) ? '-0' : String(value) }
-    case 'bigint': return { t: 'bigint', v: `${value}n` }
-    case 'boolean': return { t: 'boolean', v: String(value) }
-    case 'undefined': return { t: 'undefined', v: 'undefined' }
-    case 'symbol': return { t: 'symbol', v: cutString(value.toString()) }
-    default: return value === null ? { t: 'null', v: 'null' } : null
+    case 'string':
+      return { t: 'string', v: cutString(value) }
+    case 'number':
+      return { t: 'number', v: Object.is(value, -0) ? '-0' : String(value) }
+    case 'bigint':
+      return { t: 'bigint', v: `${value}n` }
+    case 'boolean':
+      return { t: 'boolean', v: String(value) }
+    case 'undefined':
+      return { t: 'undefined', v: 'undefined' }
+    case 'symbol':
+      return { t: 'symbol', v: cutString(value.toString()) }
+    default:
+      return value === null ? { t: 'null', v: 'null' } : null
   }
 }
 
 function functionNode(fn) {
   const name = ownValue(fn, 'name')
   const source = attempt(() => functionToString.call(fn), '')
-  return { t: 'function', v: typeof name === 'string' && name !== '' ? cutString(name) : '(anonymous)', cls: source.startsWith('class') }
+  return {
+    t: 'function',
+    v: typeof name === 'string' && name !== '' ? cutString(name) : '(anonymous)',
+    cls: source.startsWith('class'),
+  }
 }
 
 function defaultErrorText(error) {
@@ -83,14 +94,22 @@ function objectScalar(value, tag, errorText) {
       const time = Date.prototype.getTime.call(value)
       return { t: 'date', v: Number.isNaN(time) ? 'Invalid Date' : Date.prototype.toISOString.call(value) }
     }
-    case '[object RegExp]': return { t: 'regexp', v: RegExp.prototype.toString.call(value) }
-    case '[object Error]': return { t: 'error', v: cutString(errorText(value)) }
-    case '[object Number]': return { t: 'other', v: `[Number: ${Number.prototype.valueOf.call(value)}]` }
-    case '[object String]': return { t: 'other', v: `[String: '${cutString(String.prototype.valueOf.call(value))}']` }
-    case '[object Boolean]': return { t: 'other', v: `[Boolean: ${Boolean.prototype.valueOf.call(value)}]` }
-    case '[object WeakMap]': case '[object WeakSet]': case '[object WeakRef]':
+    case '[object RegExp]':
+      return { t: 'regexp', v: RegExp.prototype.toString.call(value) }
+    case '[object Error]':
+      return { t: 'error', v: cutString(errorText(value)) }
+    case '[object Number]':
+      return { t: 'other', v: `[Number: ${Number.prototype.valueOf.call(value)}]` }
+    case '[object String]':
+      return { t: 'other', v: `[String: '${cutString(String.prototype.valueOf.call(value))}']` }
+    case '[object Boolean]':
+      return { t: 'other', v: `[Boolean: ${Boolean.prototype.valueOf.call(value)}]` }
+    case '[object WeakMap]':
+    case '[object WeakSet]':
+    case '[object WeakRef]':
       return { t: 'other', v: `${tag.slice(8, -1)} { <items unknown> }` }
-    default: return null
+    default:
+      return null
   }
 }
 
@@ -111,21 +130,41 @@ function shapeOf(value, tag) {
   }
   if (value instanceof TypedArray) {
     const length = typedArrayLength.call(value)
-    return { label: `${constructorName(value)}(${length}) `, kind: 'list', count: length, item: (i) => ({ value: value[i] }) }
+    return {
+      label: `${constructorName(value)}(${length}) `,
+      kind: 'list',
+      count: length,
+      item: (i) => ({ value: value[i] }),
+    }
   }
   if (tag === '[object Map]') {
     const entries = [...mapEntries.call(value)]
-    return { label: `${constructorName(value) ?? 'Map'}(${mapSize.call(value)}) `, kind: 'object', count: entries.length, item: (i) => ({ key: entries[i][0], value: entries[i][1] }) }
+    return {
+      label: `${constructorName(value) ?? 'Map'}(${mapSize.call(value)}) `,
+      kind: 'object',
+      count: entries.length,
+      item: (i) => ({ key: entries[i][0], value: entries[i][1] }),
+    }
   }
   if (tag === '[object Set]') {
     const values = [...setValues.call(value)]
-    return { label: `${constructorName(value) ?? 'Set'}(${setSize.call(value)}) `, kind: 'list', count: values.length, item: (i) => ({ value: values[i] }) }
+    return {
+      label: `${constructorName(value) ?? 'Set'}(${setSize.call(value)}) `,
+      kind: 'list',
+      count: values.length,
+      item: (i) => ({ value: values[i] }),
+    }
   }
   const keys = [
     ...Object.keys(value),
     ...Object.getOwnPropertySymbols(value).filter((s) => Object.prototype.propertyIsEnumerable.call(value, s)),
   ]
-  return { label: objectLabel(value, tag), kind: 'object', count: keys.length, item: (i) => ({ name: keyText(keys[i]), ...property(value, keys[i]) }) }
+  return {
+    label: objectLabel(value, tag),
+    kind: 'object',
+    count: keys.length,
+    item: (i) => ({ name: keyText(keys[i]), ...property(value, keys[i]) }),
+  }
 }
 
 /** A property's value, or the tree that names its accessor (never invoked). */
@@ -133,7 +172,12 @@ function property(target, key) {
   const descriptor = Object.getOwnPropertyDescriptor(target, key)
   if (!descriptor) return { value: undefined }
   if ('value' in descriptor) return { value: descriptor.value }
-  return { node: { t: 'other', v: descriptor.get && descriptor.set ? '[Getter/Setter]' : descriptor.get ? '[Getter]' : '[Setter]' } }
+  return {
+    node: {
+      t: 'other',
+      v: descriptor.get && descriptor.set ? '[Getter/Setter]' : descriptor.get ? '[Getter]' : '[Setter]',
+    },
+  }
 }
 
 function objectLabel(value, tag) {
