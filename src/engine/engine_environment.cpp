@@ -15,14 +15,12 @@ constexpr std::array<std::string_view, 7> APPIMAGE_VARIABLES = {
 };
 
 const std::string* find_value(const Environment& env, std::string_view name) {
-  const auto found =
-      std::find_if(env.begin(), env.end(), [&](const auto& entry) { return entry.first == name; });
+  const auto found = std::find_if(env.begin(), env.end(), [&](const auto& entry) { return entry.first == name; });
   return found == env.end() ? nullptr : &found->second;
 }
 
 void set_value(Environment& env, std::string_view name, std::string value) {
-  const auto found =
-      std::find_if(env.begin(), env.end(), [&](const auto& entry) { return entry.first == name; });
+  const auto found = std::find_if(env.begin(), env.end(), [&](const auto& entry) { return entry.first == name; });
   if (found == env.end()) {
     env.emplace_back(std::string(name), std::move(value));
   } else {
@@ -98,8 +96,7 @@ Environment without_appdir_entries(const Environment& host, std::string_view app
     if (!joined.empty()) result.emplace_back(name, std::move(joined));
   }
   std::erase_if(result, [](const auto& entry) {
-    return std::find(APPIMAGE_VARIABLES.begin(), APPIMAGE_VARIABLES.end(), entry.first) !=
-           APPIMAGE_VARIABLES.end();
+    return std::find(APPIMAGE_VARIABLES.begin(), APPIMAGE_VARIABLES.end(), entry.first) != APPIMAGE_VARIABLES.end();
   });
   return result;
 }

@@ -84,8 +84,7 @@ int spawn_from_path(const SpawnSetup& setup, pid_t& pid, const std::string& name
     const int error = setup.spawn(pid, join_path(std::string(entry.empty() ? "." : entry), name), argv, envp);
     if (error == EACCES) {
       denied = true;
-    } else if (error != ENOENT && error != ENOTDIR && error != ESTALE && error != ENODEV &&
-               error != ETIMEDOUT) {
+    } else if (error != ENOENT && error != ENOTDIR && error != ESTALE && error != ENODEV && error != ETIMEDOUT) {
       return error;
     }
     if (colon == std::string_view::npos) return denied ? EACCES : ENOENT;
@@ -119,8 +118,8 @@ std::variant<LaunchedEngine, LaunchError> spawn_runner(const LaunchContext& cont
 
   std::vector<std::string> arguments = {packaged ? packaged_node : "node",
                                         join_path(resource_dir, "runner/kernel.mjs")};
-  std::vector<std::string> environment = environment_strings(engine_environment(
-      context.host_environment, packaged ? std::optional(node_dir) : std::nullopt, last_exit));
+  std::vector<std::string> environment = environment_strings(
+      engine_environment(context.host_environment, packaged ? std::optional(node_dir) : std::nullopt, last_exit));
   const auto argv = pointer_list(arguments);
   const auto envp = pointer_list(environment);
 
@@ -132,9 +131,8 @@ std::variant<LaunchedEngine, LaunchError> spawn_runner(const LaunchContext& cont
   int error = 0;
   {
     const SpawnSetup setup(input->read.get(), output->write.get());
-    error = packaged
-                ? setup.spawn(pid, packaged_node, argv.data(), envp.data())
-                : spawn_from_path(setup, pid, "node", context.host_environment, argv.data(), envp.data());
+    error = packaged ? setup.spawn(pid, packaged_node, argv.data(), envp.data())
+                     : spawn_from_path(setup, pid, "node", context.host_environment, argv.data(), envp.data());
   }
   if (error != 0) return os_error_text(error);
 

@@ -9,9 +9,7 @@ namespace {
 
 constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ull;
 
-bool in_range(unsigned char byte, unsigned char low, unsigned char high) {
-  return byte >= low && byte <= high;
-}
+bool in_range(unsigned char byte, unsigned char low, unsigned char high) { return byte >= low && byte <= high; }
 
 // Length of the well-formed sequence that starts at `at`, or 0 when there is none.
 // The ranges of the second byte are what excludes overlong forms, surrogates

@@ -24,8 +24,7 @@ TEST(StopRunner, ClosesTheInputAndKillsOnlyAnEngineThatStaysPastTheGrace) {
     TempDir resources;
     write_script(packaged_node(resources.path()), test.script);
     auto log = std::make_shared<EventLog>();
-    auto kernel =
-        std::get<std::shared_ptr<Kernel>>(setup_runner(launch_from(resources.path()), record_into(log)));
+    auto kernel = std::get<std::shared_ptr<Kernel>>(setup_runner(launch_from(resources.path()), record_into(log)));
     ASSERT_EQ(log->wait_for(1).size(), 1u) << test.name;
     const pid_t pid = kernel->runner->child.pid();
 
@@ -45,8 +44,7 @@ TEST(StopRunner, OnlyMarksTheApplicationAsQuittingWhenNoEngineRuns) {
   TempDir resources;
   write_script(packaged_node(resources.path()), "exit 0");
   auto log = std::make_shared<EventLog>();
-  auto kernel =
-      std::get<std::shared_ptr<Kernel>>(setup_runner(launch_from(resources.path()), record_into(log)));
+  auto kernel = std::get<std::shared_ptr<Kernel>>(setup_runner(launch_from(resources.path()), record_into(log)));
   ASSERT_TRUE(reader_ended(log));
   stop_runner(*kernel);
   EXPECT_TRUE(kernel->quitting);

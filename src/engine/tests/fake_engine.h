@@ -35,8 +35,7 @@ class EventLog {
  public:
   void add(std::string line);
   // Waits until `count` events arrived or `timeout` passed; every event so far.
-  std::vector<std::string> wait_for(std::size_t count,
-                                    std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  std::vector<std::string> wait_for(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
  private:
   std::mutex mutex_;
@@ -49,12 +48,10 @@ class EventLog {
 EmitLine record_into(const std::shared_ptr<EventLog>& log);
 
 // True once nothing but the test holds `log`: the reader thread has ended.
-bool reader_ended(const std::shared_ptr<EventLog>& log,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
+bool reader_ended(const std::shared_ptr<EventLog>& log, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // Launches from `resource_dir` with a small fixed host environment.
-LaunchContext launch_from(const std::filesystem::path& resource_dir,
-                          Environment host = {{"PATH", "/usr/bin:/bin"}});
+LaunchContext launch_from(const std::filesystem::path& resource_dir, Environment host = {{"PATH", "/usr/bin:/bin"}});
 
 // The packaged node of a resource directory: <dir>/node/bin/node.
 std::filesystem::path packaged_node(const std::filesystem::path& resource_dir);

@@ -110,8 +110,7 @@ TEST(SpawnRunner, PassesOnlyTheStandardStreamsAndTheDefaultSigpipe) {
   std::filesystem::create_directories(packaged_node(resources.path()).parent_path());
   std::filesystem::create_symlink(ENGINE_PROBE, packaged_node(resources.path()));
 
-  EXPECT_EQ(output_of(spawn_runner(launch_from(resources.path()), std::nullopt)),
-            "fds: 0 1 2 sigpipe: default\n");
+  EXPECT_EQ(output_of(spawn_runner(launch_from(resources.path()), std::nullopt)), "fds: 0 1 2 sigpipe: default\n");
   ::close(stray);
 }
 

@@ -31,8 +31,8 @@ TEST_P(LossAndRestart, AnnouncesTheLossAndRelaunchesOnlyAfterTwoSeconds) {
   const LossCase& test = GetParam();
   TempDir resources;
   write_script(packaged_node(resources.path()),
-               "if [ -n \"$TESSIK_LAST_EXIT\" ]; then echo \"next after $TESSIK_LAST_EXIT\"; " + test.next +
-                   "; fi\n" + test.first);
+               "if [ -n \"$TESSIK_LAST_EXIT\" ]; then echo \"next after $TESSIK_LAST_EXIT\"; " + test.next + "; fi\n" +
+                   test.first);
   auto log = std::make_shared<EventLog>();
   auto setup = setup_runner(launch_from(resources.path()), record_into(log));
   ASSERT_TRUE(std::holds_alternative<std::shared_ptr<Kernel>>(setup));
@@ -56,29 +56,28 @@ TEST_P(LossAndRestart, AnnouncesTheLossAndRelaunchesOnlyAfterTwoSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Engines, LossAndRestart,
-    ::testing::Values(
-        LossCase{"exits after 2.5 s",
-                 "echo one; sleep 2.5; exit 3",
-                 "exec cat",
-                 {"one", LOST, "next after exit status: 3"},
-                 true},
-        LossCase{"exits after 1.5 s", "echo one; sleep 1.5", "exec cat", {"one", LOST}, false},
-        LossCase{"writes a line that is not UTF-8",
-                 "sleep 2; printf 'ok\\n\\377\\nnot sent\\n'; exec sleep 30",
-                 "exec cat",
-                 {"ok", LOST, "next after signal: 9 (SIGKILL)"},
-                 true},
-        LossCase{"closes its output at 1.9 s and keeps running",
-                 "sleep 1.9; exec >&-; exec sleep 30",
-                 "exec cat",
-                 {LOST, "next after signal: 9 (SIGKILL)"},
-                 true},
-        LossCase{"ends with a line without a line end", "printf last", "exec cat", {"last", LOST}, false},
-        LossCase{"is followed by one that dies young",
-                 "sleep 2.1; exit 1",
-                 "exit 5",
-                 {LOST, "next after exit status: 1", LOST},
-                 false}),
+    ::testing::Values(LossCase{"exits after 2.5 s",
+                               "echo one; sleep 2.5; exit 3",
+                               "exec cat",
+                               {"one", LOST, "next after exit status: 3"},
+                               true},
+                      LossCase{"exits after 1.5 s", "echo one; sleep 1.5", "exec cat", {"one", LOST}, false},
+                      LossCase{"writes a line that is not UTF-8",
+                               "sleep 2; printf 'ok\\n\\377\\nnot sent\\n'; exec sleep 30",
+                               "exec cat",
+                               {"ok", LOST, "next after signal: 9 (SIGKILL)"},
+                               true},
+                      LossCase{"closes its output at 1.9 s and keeps running",
+                               "sleep 1.9; exec >&-; exec sleep 30",
+                               "exec cat",
+                               {LOST, "next after signal: 9 (SIGKILL)"},
+                               true},
+                      LossCase{"ends with a line without a line end", "printf last", "exec cat", {"last", LOST}, false},
+                      LossCase{"is followed by one that dies young",
+                               "sleep 2.1; exit 1",
+                               "exit 5",
+                               {LOST, "next after exit status: 1", LOST},
+                               false}),
     [](const ::testing::TestParamInfo<LossCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(Reader, ExitDuringALossStopsTheRelaunchedEngine) {
@@ -90,8 +89,7 @@ TEST(Reader, ExitDuringALossStopsTheRelaunchedEngine) {
                "if [ -n \"$TESSIK_LAST_EXIT\" ]; then echo next; exec cat; fi\n"
                "sleep 2; exec >&-; exec sleep 30");
   auto log = std::make_shared<EventLog>();
-  auto kernel =
-      std::get<std::shared_ptr<Kernel>>(setup_runner(launch_from(resources.path()), record_into(log)));
+  auto kernel = std::get<std::shared_ptr<Kernel>>(setup_runner(launch_from(resources.path()), record_into(log)));
 
   // The relaunched engine may have spoken already by the time this thread
   // wakes: only the first event is sure to be there.
