@@ -8,15 +8,24 @@ JOBS ?= $(shell nproc)
 
 APT_PACKAGES := libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libbrotli-dev \
 	nlohmann-json3-dev libgtest-dev cmake ninja-build pkg-config g++ librsvg2-bin \
-	xvfb xauth x11-utils openbox xdotool wmctrl webkit2gtk-driver chromium
+	xvfb xauth x11-utils openbox xdotool wmctrl webkit2gtk-driver chromium clang-format
 
-.PHONY: run test build deps apt npm page host licenses runner-layout test-unit test-sanitizers test-runner test-page test-e2e bench clean
+.PHONY: run test lint build deps apt npm page host licenses runner-layout test-unit test-sanitizers test-runner test-page test-e2e bench clean
 
 run: build
 	$(BUILD)/tessik
 
+# The checks come first: a format or type fault fails in seconds, not after the suites.
 test: build
+	$(MAKE) lint
 	$(MAKE) test-unit test-sanitizers test-runner test-page test-e2e
+
+# Format (clang-format for the host, Prettier for the scripts) and types (the
+# page's Svelte and TypeScript).
+lint: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+	page/node_modules/.bin/prettier --check --log-level warn .
+	cd page && npx svelte-check --tsconfig ./tsconfig.json --threshold error
 
 build: deps page host runner-layout
 
@@ -77,7 +86,7 @@ test-runner:
 	cd runner && npm test
 
 test-page:
-	cd page && npx vitest run && npx svelte-check --tsconfig ./tsconfig.json --threshold error
+	cd page && npx vitest run
 
 test-e2e:
 	bash tests/run
