@@ -3,18 +3,36 @@
 // ever reaches the host; diagnostics go to standard error or the log.
 import { createInterface } from 'node:readline'
 
+// Lines emitted in one turn of the event loop leave in one write: a run that
+// prints thousands of lines would otherwise spend most of the engine's time
+// in one system call per line.
+let queued = []
+
+function writeQueued() {
+  if (queued.length === 0) return
+  const text = queued.join('')
+  queued = []
+  process.stdout.write(text)
+}
+
+// Standard output is synchronous on a pipe, so lines still queued when the
+// process ends are written here, whatever ends it.
+process.on('exit', writeQueued)
+
 /** Writes one message as a single line. Throws when the message cannot be serialised. */
 export function emit(msg) {
   // JSON.stringify escapes line breaks and lone surrogates, so the line stays
   // whole and valid UTF-8.
   const line = JSON.stringify(msg)
   if (typeof line !== 'string') throw new TypeError('a protocol message must be a JSON value')
-  process.stdout.write(line + '\n')
+  if (queued.length === 0) setImmediate(writeQueued)
+  queued.push(line + '\n')
 }
 
 /** Settles once every line emitted so far has been handed to the system. */
 export function flushOutput() {
-  // Standard output is asynchronous on a pipe: lines may still be queued.
+  writeQueued()
+  // Standard output is asynchronous on some kinds of output: lines may still be queued.
   return new Promise((resolve) => process.stdout.write('', resolve))
 }
 

@@ -53,6 +53,12 @@ test('compiling, refusing and failing land on the right lines', async (t) => {
   const engine = await startEngine()
   t.after(() => engine.end())
   await installFakeReact(engine.dataDir)
+  // Logs from 20 calls deep, far from the code that called it.
+  const deepLogger = join(engine.dataDir, 'deep-logger.js')
+  await writeFile(
+    deepLogger,
+    'module.exports = function deep(n) { return n === 0 ? console.log("bottom") : deep(n - 1) }\n',
+  )
   const cases = [
     ['types are dropped', 'type A = { x: number }\nconst a: A = { x: 1 }\na.x', {}, [[3, 'result', ['1']]]],
     ['enums', 'enum Color { Red, Green }\n\nColor.Green', {}, [[3, 'result', ['1']]]],
@@ -132,6 +138,21 @@ test('compiling, refusing and failing land on the right lines', async (t) => {
         [5, 'error-log', ['e!']],
         [7, 'log', [[['a', ['1']]]]],
       ],
+    ],
+    [
+      'console calls in callbacks and recursion at the innermost line of the code',
+      '[1].forEach((x) => console.log(x))\nfunction down(n) {\n  if (n === 0) console.log("end")\n  else down(n - 1)\n}\ndown(30)',
+      {},
+      [
+        [1, 'log', ['1']],
+        [3, 'log', ['end']],
+      ],
+    ],
+    [
+      'a console call from deep inside a required file at the line that called it',
+      `const deep = require(${JSON.stringify(deepLogger)})\n\ndeep(20)`,
+      {},
+      [[3, 'log', ['bottom']]],
     ],
     [
       'undefined shown on request',

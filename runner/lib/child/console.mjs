@@ -15,8 +15,9 @@ function formatArgs(args, format) {
 /**
  * Replaces the console's methods. `report(entry)` takes `{ line, kind, values }`;
  * `clear()` is called for `console.clear()`; `serialize` makes value trees;
- * `format(...args)` fills a format string; `callerLine()` is the line of the
- * user's code calling, or null.
+ * `format(...args)` fills a format string; `callerLine(above)` is the line of
+ * the user's code calling, or null, looking at the frames past the function
+ * `above` (which calls it).
  */
 export function captureConsole({ report, clear, serialize, format, callerLine }) {
   const counts = new Map()
@@ -26,7 +27,7 @@ export function captureConsole({ report, clear, serialize, format, callerLine })
     const { text, rest } = formatArgs(args, format)
     const values = rest.map(serialize)
     if (text !== null) values.unshift({ t: 'string', v: text })
-    report({ line: callerLine(), kind, values })
+    report({ line: callerLine(emitArgs), kind, values })
   }
 
   const label = (value) => (value === undefined ? 'default' : String(value))

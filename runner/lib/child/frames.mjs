@@ -4,23 +4,42 @@ import { fileURLToPath } from 'node:url'
 
 const RUNTIME_DIR = fileURLToPath(new URL('..', import.meta.url))
 
-/** The line of the innermost frame of the user's code calling now, or null. */
-export function callerLine(userFile) {
+// A console call's own line is nearly always among the first few frames above
+// it; capturing only those keeps a call cheap (a 100-frame capture cost more
+// than all the rest of a console call). A call from deep inside a package that
+// the code called looks further.
+const NEAR_FRAMES = 8
+const FAR_FRAMES = 100
+const callSites = (_, frames) => frames
+
+/** `{ line, whole }`: the user's innermost line within `limit` frames above `above`, and whether that was the whole stack. */
+function userFrameWithin(userFile, above, limit) {
   const savedPrepare = Error.prepareStackTrace
   const savedLimit = Error.stackTraceLimit
-  Error.prepareStackTrace = (_, frames) => frames
-  Error.stackTraceLimit = 100
+  Error.prepareStackTrace = callSites
+  Error.stackTraceLimit = limit
   try {
     const holder = {}
-    Error.captureStackTrace(holder, callerLine)
-    for (const frame of holder.stack) {
-      if (frame.getFileName() === userFile) return frame.getLineNumber()
+    Error.captureStackTrace(holder, above)
+    const frames = holder.stack
+    for (const frame of frames) {
+      if (frame.getFileName() === userFile) return { line: frame.getLineNumber(), whole: true }
     }
-    return null
+    return { line: null, whole: frames.length < limit }
   } finally {
     Error.prepareStackTrace = savedPrepare
     Error.stackTraceLimit = savedLimit
   }
+}
+
+/**
+ * The line of the innermost frame of the user's code calling now, or null.
+ * `above` is the outermost function of ours on the stack, whose frame and
+ * those above it are skipped.
+ */
+export function callerLine(userFile, above = callerLine) {
+  const near = userFrameWithin(userFile, above, NEAR_FRAMES)
+  return near.whole ? near.line : userFrameWithin(userFile, above, FAR_FRAMES).line
 }
 
 function stackOf(error) {

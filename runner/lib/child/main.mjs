@@ -179,7 +179,7 @@ function runJob(job) {
     clear: reporter.clear,
     serialize,
     format,
-    callerLine: () => callerLine(userFile),
+    callerLine: (above) => callerLine(userFile, above),
   })
 
   let body
