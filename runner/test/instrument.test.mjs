@@ -112,7 +112,30 @@ test('code that does not parse is left to the run-time', () => {
   assert.deepEqual(instrument(source, ALL), { code: source, probes: [], parsed: false })
 })
 
-test('sloppy-mode code is instrumented too', async () => {
-  const { reports } = await runInstrumented('with ({ a: 1 }) { a }\n010', ALL)
-  assert.deepEqual(reports, [[2, 8]])
+test('code valid only in a function body is instrumented as one', async () => {
+  const cases = [
+    ['sloppy mode', 'with ({ a: 1 }) { a }\n010', [[2, 8]]],
+    [
+      'a top-level return',
+      'const n = 3\nn * 2\nif (n) return n //?\nn',
+      [
+        [2, 6],
+        [3, 3],
+      ],
+    ],
+    [
+      'new.target',
+      'new.target\n1',
+      [
+        [1, undefined],
+        [2, 1],
+      ],
+    ],
+  ]
+  for (const [name, source, expected] of cases) {
+    const { reports } = await runInstrumented(source, ALL)
+    assert.deepEqual(reports, expected, name)
+  }
+  // The run-time turns the #! line into a comment itself.
+  assert.equal(instrument('#!/usr/bin/env node\n1', ALL).code, `#!/usr/bin/env node\n${RUNTIME}.value(2,(1))`)
 })
