@@ -4,7 +4,7 @@ import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { chmodSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
-import { launch, productProgram, runProgram, startDisplay, tempDir } from './harness.mjs'
+import { launch, runProgram, startDisplay, tempDir, testProgram } from './harness.mjs'
 
 // A resource directory whose packaged node is a shell script: it notes its
 // process id, then echoes its input back until the end of it.
@@ -36,13 +36,15 @@ describe('engine bridge', () => {
   })
 
   it('stops start-up with 101 when no node can be found', async () => {
+    // The built program ships its own node: only a resource directory without one,
+    // and a PATH without one, leave it none.
     const env = {
       DISPLAY: display.display,
       PATH: tempDir('tessik-no-node-'),
       HOME: tempDir(),
       XDG_DATA_HOME: tempDir(),
     }
-    const result = await runProgram(productProgram, { env })
+    const result = await runProgram(testProgram, { args: [`--resource-dir=${tempDir('tessik-no-resources-')}`], env })
     assert.equal(result.status, 101)
     assert.match(
       result.stderr,
