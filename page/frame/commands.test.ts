@@ -1,0 +1,138 @@
+import { describe, expect, it, vi } from 'vitest'
+import { createCommands, stepFontSize, type Command, type CommandTab, type CommandTarget } from './commands'
+
+describe('stepFontSize', () => {
+  it.each([
+    [14, 1, 15],
+    [14, -1, 13],
+    [40, 1, 40],
+    [8, -1, 8],
+    [39, 1, 40],
+    [9, -1, 8],
+    [22, 0, 14],
+    [8, 0, 14],
+    // A size out of range (a hand-edited session) is brought back at the first step.
+    [60, -1, 40],
+    [3, 1, 8],
+  ])('%i stepped by %i is %i', (size, step, expected) => {
+    const settings = { fontSize: size }
+    stepFontSize(settings, step)
+    expect(settings.fontSize).toBe(expected)
+  })
+
+  it('returns to 14 after several steps up', () => {
+    const settings = { fontSize: 14 }
+    for (let i = 0; i < 5; i++) stepFontSize(settings, 1)
+    expect(settings.fontSize).toBe(19)
+    stepFontSize(settings, 0)
+    expect(settings.fontSize).toBe(14)
+  })
+})
+
+function fakeTab(runtime: 'node' | 'browser' = 'node'): CommandTab {
+  return {
+    id: 'active',
+    code: 'x',
+    runtime,
+    running: false,
+    page: null,
+    entries: [],
+    run: vi.fn(),
+    stop: vi.fn(),
+    clear: vi.fn(),
+    setRuntime: vi.fn(),
+  }
+}
+
+function fakeTarget(tab: CommandTab | null = fakeTab()) {
+  const editor = { action: vi.fn(), format: vi.fn(async () => {}), magic: vi.fn() }
+  const workspace = {
+    active: tab ?? undefined,
+    closed: [],
+    add: vi.fn(),
+    reopen: vi.fn(async () => {}),
+    open: vi.fn(async () => {}),
+    save: vi.fn(async () => true),
+    exportOutput: vi.fn(async () => {}),
+    close: vi.fn(async () => true),
+    closeOthers: vi.fn(async () => {}),
+    setWorkdir: vi.fn(async () => {}),
+    cycle: vi.fn(),
+  }
+  const target = {
+    workspace,
+    settings: { fontSize: 14, showConsole: false },
+    editor: vi.fn(() => editor as ReturnType<CommandTarget['editor']>),
+    openPanel: vi.fn(),
+    toggleFullscreen: vi.fn(),
+    snippetFromEditor: vi.fn(),
+    openSnippetLibrary: vi.fn(),
+  }
+  return { target, workspace, editor, tab }
+}
+
+type Fakes = ReturnType<typeof fakeTarget>
+
+describe('commands', () => {
+  const cases: [Command, (fakes: Fakes) => void][] = [
+    ['newTab', ({ workspace }) => expect(workspace.add).toHaveBeenCalledWith()],
+    ['reopenTab', ({ workspace }) => expect(workspace.reopen).toHaveBeenCalled()],
+    ['open', ({ workspace }) => expect(workspace.open).toHaveBeenCalledWith()],
+    ['save', ({ workspace, tab }) => expect(workspace.save).toHaveBeenCalledWith(tab)],
+    ['saveAs', ({ workspace, tab }) => expect(workspace.save).toHaveBeenCalledWith(tab, true)],
+    ['exportOutput', ({ workspace, tab }) => expect(workspace.exportOutput).toHaveBeenCalledWith(tab)],
+    ['closeTab', ({ workspace }) => expect(workspace.close).toHaveBeenCalledWith('active')],
+    ['closeOtherTabs', ({ workspace }) => expect(workspace.closeOthers).toHaveBeenCalledWith('active')],
+    ['nextTab', ({ workspace }) => expect(workspace.cycle).toHaveBeenCalledWith(1)],
+    ['previousTab', ({ workspace }) => expect(workspace.cycle).toHaveBeenCalledWith(-1)],
+    ['preferences', ({ target }) => expect(target.openPanel).toHaveBeenCalledWith('prefs')],
+    ['run', ({ tab }) => expect(tab!.run).toHaveBeenCalled()],
+    ['stop', ({ tab }) => expect(tab!.stop).toHaveBeenCalled()],
+    ['clearResults', ({ tab }) => expect(tab!.clear).toHaveBeenCalled()],
+    ['runOnWeb', ({ tab }) => expect(tab!.setRuntime).toHaveBeenCalledWith('browser')],
+    ['workdir', ({ workspace, tab }) => expect(workspace.setWorkdir).toHaveBeenCalledWith(tab)],
+    ['formatCode', ({ editor }) => expect(editor.format).toHaveBeenCalled()],
+    ['magicComment', ({ editor }) => expect(editor.magic).toHaveBeenCalled()],
+    ['blockComment', ({ editor }) => expect(editor.action).toHaveBeenCalledWith('editor.action.blockComment')],
+    ['replace', ({ editor }) => expect(editor.action).toHaveBeenCalledWith('editor.action.startFindReplaceAction')],
+    ['managePackages', ({ target }) => expect(target.openPanel).toHaveBeenCalledWith('packages')],
+    ['snippetLibrary', ({ target }) => expect(target.openSnippetLibrary).toHaveBeenCalled()],
+    ['createSnippet', ({ target }) => expect(target.snippetFromEditor).toHaveBeenCalled()],
+    ['envVars', ({ target }) => expect(target.openPanel).toHaveBeenCalledWith('env')],
+    ['showConsole', ({ target }) => expect(target.settings.showConsole).toBe(true)],
+    ['fontUp', ({ target }) => expect(target.settings.fontSize).toBe(15)],
+    ['fontDown', ({ target }) => expect(target.settings.fontSize).toBe(13)],
+    ['fontReset', ({ target }) => expect(target.settings.fontSize).toBe(14)],
+    ['fullscreen', ({ target }) => expect(target.toggleFullscreen).toHaveBeenCalled()],
+    ['news', ({ target }) => expect(target.openPanel).toHaveBeenCalledWith('news')],
+    ['updates', ({ target }) => expect(target.openPanel).toHaveBeenCalledWith('updates')],
+    ['log', ({ target }) => expect(target.openPanel).toHaveBeenCalledWith('log')],
+    ['about', ({ target }) => expect(target.openPanel).toHaveBeenCalledWith('about')],
+  ]
+
+  it('has one case here for each command', () => {
+    expect(cases.map(([name]) => name).sort()).toEqual(Object.keys(createCommands(fakeTarget().target)).sort())
+  })
+
+  it.each(cases)('%s', (name, check) => {
+    const fakes = fakeTarget()
+    createCommands(fakes.target)[name]()
+    check(fakes)
+  })
+
+  it('switches a browser tab back to the node runtime', () => {
+    const fakes = fakeTarget(fakeTab('browser'))
+    createCommands(fakes.target).runOnWeb()
+    expect(fakes.tab!.setRuntime).toHaveBeenCalledWith('node')
+  })
+
+  it('does nothing on the tab or the editor while there is none', () => {
+    const fakes = fakeTarget(null)
+    fakes.target.editor.mockReturnValue(undefined)
+    const commands = createCommands(fakes.target)
+    for (const name of ['save', 'closeTab', 'run', 'workdir', 'formatCode', 'replace'] as const) commands[name]()
+    expect(fakes.workspace.save).not.toHaveBeenCalled()
+    expect(fakes.workspace.close).not.toHaveBeenCalled()
+    expect(fakes.workspace.setWorkdir).not.toHaveBeenCalled()
+  })
+})
