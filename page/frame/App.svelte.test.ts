@@ -151,3 +151,33 @@ describe('App layout', () => {
     },
   )
 })
+
+describe('App web view', () => {
+  const webArea = () => document.querySelector('.web')!
+  const webSwitch = () => document.querySelector<HTMLButtonElement>('[role=switch]')!
+
+  it('runs the active tab on the Web by the switch, and shows the web view only for such a tab', () => {
+    start()
+    loaded()
+    const [first] = workspace.tabs
+    expect([webSwitch().getAttribute('aria-checked'), webArea().classList.contains('off')]).toEqual(['false', true])
+    webSwitch().click()
+    flushSync()
+    expect(first.setRuntime).toHaveBeenCalledWith('browser')
+    expect([webSwitch().getAttribute('aria-checked'), webArea().classList.contains('off')]).toEqual(['true', false])
+    webSwitch().click()
+    expect(first.setRuntime).toHaveBeenLastCalledWith('node')
+  })
+
+  it.each([
+    { when: 'the web view is turned off', change: { showWebView: false } },
+    { when: 'the output is hidden', change: { showOutput: false } },
+  ])('keeps the web view mounted but off when $when', ({ change }) => {
+    start()
+    loaded()
+    workspace.tabs[0].runtime = 'browser'
+    Object.assign(settings, change)
+    flushSync()
+    expect(webArea().classList.contains('off')).toBe(true)
+  })
+})

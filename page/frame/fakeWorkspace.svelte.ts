@@ -9,6 +9,9 @@ export class FakeTab {
   stuck = $state(false)
   scrollTop = $state(0)
   runtime = $state<'node' | 'browser'>('node')
+  page = $state<string | null>(null)
+  view: unknown = null
+  answered = 0
   code = $state('')
   readonly opened = new SvelteSet<string>()
   readonly language = 'JavaScript'
@@ -16,6 +19,12 @@ export class FakeTab {
   stop = vi.fn(() => (this.stuck = false))
   expand = vi.fn(() => new Promise(() => {}))
   edit = vi.fn()
+  setRuntime = vi.fn((runtime: 'node' | 'browser') => (this.runtime = runtime))
+  receivePage = vi.fn()
+  post = vi.fn()
+  get title() {
+    return this.id
+  }
   constructor(readonly id: string) {}
 }
 
