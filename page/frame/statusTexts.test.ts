@@ -1,0 +1,31 @@
+import { describe, expect, it } from 'vitest'
+import { consoleCountText, errorCountText, statusMode, withCount } from './statusTexts'
+import { translate } from '../shell/i18n.svelte'
+
+describe('statusMode', () => {
+  it.each`
+    offline  | autoRun  | key            | look      | alert
+    ${false} | ${true}  | ${'live'}      | ${''}     | ${false}
+    ${false} | ${false} | ${'manual'}    | ${'off'}  | ${false}
+    ${true}  | ${true}  | ${'engineOff'} | ${'lost'} | ${true}
+    ${true}  | ${false} | ${'engineOff'} | ${'lost'} | ${true}
+  `('offline $offline, autoRun $autoRun: $key', ({ offline, autoRun, key, look, alert }) => {
+    expect(statusMode(offline, autoRun)).toEqual({ key, look, alert })
+  })
+})
+
+describe('count texts', () => {
+  it.each`
+    count | console           | errors
+    ${0}  | ${null}           | ${null}
+    ${1}  | ${'Console (1)'}  | ${'1 error'}
+    ${2}  | ${'Console (2)'}  | ${'2 errors'}
+    ${12} | ${'Console (12)'} | ${'12 errors'}
+  `('$count', ({ count, console, errors }) => {
+    expect([consoleCountText(count, translate), errorCountText(count, translate)]).toEqual([console, errors])
+  })
+
+  it('names a view bare when it is empty', () => {
+    expect([withCount('Errors', 0), withCount('Errors', 3)]).toEqual(['Errors', 'Errors (3)'])
+  })
+})
