@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { flushSync } from 'svelte'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { SpinDelay, stopLook } from './runControls.svelte'
+import { SpinDelay, stopLook } from './runButtons.svelte'
 
 describe('SpinDelay', () => {
   beforeEach(() => vi.useFakeTimers())
