@@ -168,6 +168,28 @@ describe('engine events', () => {
     expect(offline.mock.calls).toEqual([[false]])
   })
 
+  it('goes offline at a loss until the host takes a line again', async () => {
+    const { client, send, lines } = await inHost()
+    const offline = vi.fn()
+    client.onOffline(offline)
+    send({ ev: 'lost' })
+    await vi.waitFor(() => expect(offline.mock.calls).toEqual([[false], [true], [false]]))
+    expect(lines).toEqual([{ op: 'stop', tab: '' }])
+  })
+
+  it('stays offline after a loss when no engine took its place, until a send gets through', async () => {
+    const { client, send, host } = await inHost()
+    const offline = vi.fn()
+    client.onOffline(offline)
+    host.failSend = 'the engine is not running'
+    send({ ev: 'lost' })
+    await expect(client.sendToKernel({ op: 'stop', tab: 't' })).rejects.toThrow(new Error('down'))
+    expect(offline.mock.calls).toEqual([[false], [true]])
+    host.failSend = undefined
+    await client.sendToKernel({ op: 'stop', tab: 't' })
+    expect(offline.mock.calls).toEqual([[false], [true], [false]])
+  })
+
   it('fails every send when the subscription to engine lines fails', async () => {
     const host: HostBridge = {
       invoke: vi.fn(),

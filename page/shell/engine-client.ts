@@ -34,6 +34,9 @@ interface PendingCall {
   reject: (error: Error) => void
 }
 
+/** A stop for no tab: the engine does nothing with it. */
+const probeLine = { op: 'stop', tab: '' }
+
 function failureText(error: unknown): string {
   if (typeof error === 'string') return error
   if (error !== null && typeof error === 'object') return JSON.stringify(error)
@@ -78,6 +81,10 @@ export function createEngineClient(deps: EngineClientDeps): EngineClient {
     const waiting = [...pendingCalls.values()]
     pendingCalls.clear()
     for (const call of waiting) call.reject(lostError())
+    setOffline(true)
+    // The host takes no line until it has started the next engine, and starts
+    // none after two quick losses: a line that changes nothing tells which.
+    sendToKernel(probeLine).catch(() => {})
   }
 
   function settleReply(message: EngineMessage): void {
@@ -123,9 +130,11 @@ export function createEngineClient(deps: EngineClientDeps): EngineClient {
     try {
       await host.invoke('kernel_send', { line: JSON.stringify(message) })
     } catch {
+      setOffline(true)
       // The host's own text (no engine, write failure) means nothing to the user.
       throw new Error(translate('engineDown'))
     }
+    setOffline(false)
   }
 
   function callKernel<T>(method: string, params: object = {}): Promise<T> {

@@ -51,10 +51,15 @@ function startEngine(dataHome = mkdtempSync(join(tmpdir(), 'tessik-engine-'))): 
   lines.on('line', (line) => handlers.forEach((handler) => handler(line)))
   // The host announces the loss once the engine's output has ended.
   lines.on('close', () => handlers.forEach((handler) => handler('{"ev":"lost"}')))
+  // A line written to an engine that has just died fails, as the host's write does.
+  child.stdin!.on('error', () => {})
   const host: HostBridge = {
     async invoke(command, args) {
       if (command !== 'kernel_send' || !child.stdin!.writable) throw new Error('the engine is not running')
-      child.stdin!.write(`${(args as { line: string }).line}\n`)
+      const line = `${(args as { line: string }).line}\n`
+      await new Promise<void>((resolve, reject) =>
+        child.stdin!.write(line, (error) => (error ? reject(error) : resolve())),
+      )
     },
     async listen(event, handler) {
       if (event === 'kernel') handlers.add(handler)
