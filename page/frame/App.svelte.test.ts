@@ -181,3 +181,43 @@ describe('App web view', () => {
     expect(webArea().classList.contains('off')).toBe(true)
   })
 })
+
+describe('App console and status bar', () => {
+  const error = { id: 1, key: '3:error:0', line: 3, kind: 'error', text: 'Error: boom' }
+
+  it('opens the console on the errors view from the status bar, and hides it again', () => {
+    start()
+    loaded()
+    expect(document.querySelector('aside')).toBeNull()
+    workspace.tabs[0].errors = [error]
+    flushSync()
+    const count = [...document.querySelectorAll<HTMLElement>('footer button')].find((b) => b.textContent === '1 error')
+    count!.click()
+    flushSync()
+    expect(settings.showConsole).toBe(true)
+    expect(document.querySelector('aside [aria-selected=true]')?.textContent).toBe('Errors (1)')
+    expect(document.querySelector('aside .text')?.textContent).toBe('Error: boom')
+    document.querySelector<HTMLElement>('aside .tool[aria-label="Hide console"]')!.click()
+    flushSync()
+    expect([settings.showConsole, document.querySelector('aside')]).toEqual([false, null])
+  })
+
+  it('shows the activity bar while its setting is on, with the menu button showing the menu state', () => {
+    start()
+    const burger = () => document.querySelector<HTMLElement>('nav .burger')
+    expect(burger()?.getAttribute('aria-expanded')).toBe('false')
+    burger()!.click()
+    flushSync()
+    expect(burger()?.getAttribute('aria-expanded')).toBe('true')
+    settings.showActivityBar = false
+    flushSync()
+    expect(document.querySelector('nav')).toBeNull()
+  })
+
+  it('puts the run controls in the editor head and the status bar below the panes', () => {
+    start()
+    loaded()
+    expect(document.querySelectorAll('.panes section .head .ctl')).toHaveLength(2)
+    expect(document.querySelector('.panes + footer')).not.toBeNull()
+  })
+})

@@ -6,6 +6,9 @@ import { settings } from '../shell/settings.svelte'
 
 export class FakeTab {
   entries = $state.raw<unknown[]>([])
+  console = $state.raw<unknown[]>([])
+  errors = $state.raw<unknown[]>([])
+  running = $state(false)
   stuck = $state(false)
   scrollTop = $state(0)
   runtime = $state<'node' | 'browser'>('node')
@@ -25,6 +28,7 @@ export class FakeTab {
   get title() {
     return this.id
   }
+  clearConsole = vi.fn()
   constructor(readonly id: string) {}
 }
 
