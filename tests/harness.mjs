@@ -15,6 +15,7 @@ import { dirname, join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { promisify } from 'node:util'
+import { cropPng } from './png.mjs'
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '..')
 export const testProgram = join(root, 'build', 'tessik-test')
@@ -234,6 +235,16 @@ class App {
 
   async screenshot() {
     return Buffer.from(await request(this.#base, 'GET', `/session/${this.#id}/screenshot`), 'base64')
+  }
+
+  // A picture of the first element that matches `selector`, cut from the window's.
+  async elementScreenshot(selector) {
+    const rect = await this.execute(
+      `const r = document.querySelector(arguments[0]).getBoundingClientRect(), k = devicePixelRatio
+       return { x: Math.round(r.left * k), y: Math.round(r.top * k), width: Math.round(r.width * k), height: Math.round(r.height * k) }`,
+      selector,
+    )
+    return cropPng(await this.screenshot(), rect)
   }
 
   async url() {

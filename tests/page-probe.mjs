@@ -88,3 +88,15 @@ export async function drag(app, from, to, steps = 8) {
   await app.display.x('xdotool', ['sleep', '0.15', 'mouseup', '1'])
   await app.waitFor('the page to see the drag end', () => app.execute('return window.__dragReleased'))
 }
+
+/** Clicks the middle of the `index`th element matching `selector` with the real pointer. */
+export async function clickOn(app, selector, index = 0) {
+  const window = await app.windowId()
+  const spot = await app.execute(
+    `const rect = document.querySelectorAll(arguments[0])[arguments[1]].getBoundingClientRect()
+     return { x: Math.round(rect.left + rect.width / 2), y: Math.round(rect.top + rect.height / 2) }`,
+    selector,
+    index,
+  )
+  await app.display.x('xdotool', ['mousemove', '--window', window, String(spot.x), String(spot.y), 'click', '1'])
+}

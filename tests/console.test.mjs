@@ -1,0 +1,243 @@
+// The console, the run controls and the status bar in the real window, with
+// the real engine: logs and errors with their tags and lines, Run with auto
+// run off, Stop on an endless loop, the engine's loss and return, and Vim's
+// mode in the status bar.
+import { after, before, describe, it } from 'node:test'
+import assert from 'node:assert/strict'
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs'
+import { dirname, join, resolve } from 'node:path'
+import { fileURLToPath } from 'node:url'
+import { setTimeout as sleep } from 'node:timers/promises'
+import { launch, startDisplay, tempDir } from './harness.mjs'
+import { clickOn, focusEditor, press, readGroups, typeText } from './page-probe.mjs'
+
+const english = { LANGUAGE: 'en' }
+const screenshots = resolve(dirname(fileURLToPath(import.meta.url)), '..', 'build', 'screenshots')
+
+async function shoot(app, name, selector) {
+  mkdirSync(screenshots, { recursive: true })
+  writeFileSync(join(screenshots, name), selector ? await app.elementScreenshot(selector) : await app.screenshot())
+}
+
+// A data folder whose saved session has one tab with `code` and the given settings.
+function sessionHome(code, settings) {
+  const dataHome = tempDir('tessik-data-')
+  mkdirSync(join(dataHome, 'tessik'), { recursive: true })
+  const tab = {
+    id: 'console-tab',
+    code,
+    name: '',
+    filePath: null,
+    dirty: false,
+    mtime: null,
+    cwd: null,
+    runtime: 'node',
+  }
+  const session = {
+    version: 2,
+    settings,
+    env: [],
+    snippets: [],
+    active: tab.id,
+    tabs: [tab],
+    closed: [],
+    seen: '1.0.0',
+  }
+  writeFileSync(join(dataHome, 'tessik', 'session.json'), JSON.stringify(session))
+  return dataHome
+}
+
+const readConsole = `
+  const panel = document.querySelector('aside')
+  if (!panel) return null
+  const texts = (selector) => [...panel.querySelectorAll(selector)].map((node) => node.textContent)
+  return {
+    tabs: texts('[role=tab]'),
+    selected: panel.querySelector('[aria-selected=true]').textContent,
+    rows: [...panel.querySelectorAll('.row')].map((row) => ({
+      tag: row.querySelector('.tag').textContent,
+      text: row.querySelector('.text').textContent,
+      at: row.querySelector('.at')?.textContent ?? null,
+    })),
+    buttons: texts('.rows .btn'),
+    none: panel.querySelector('.none')?.textContent ?? null,
+  }
+`
+
+const readStatus = `
+  const footer = document.querySelector('footer')
+  return {
+    texts: [...footer.children].map((node) => node.textContent).filter(Boolean),
+    mode: footer.querySelector('.mode').className.replace(/ ?svelte-\\S+/g, ''),
+    alert: footer.querySelector('[role=alert]')?.textContent ?? null,
+  }
+`
+
+const readRunControls = `
+  const [run, stop] = document.querySelectorAll('.head .ctl')
+  return { run: run.getAttribute('aria-label'), stop: stop.className.replace(/ ?svelte-\\S+/g, '') }
+`
+
+async function when(app, what, script, check) {
+  return app.waitFor(what, async () => {
+    const value = await app.execute(script)
+    return check(value) ? value : null
+  })
+}
+
+/** Replaces the editor's whole text by typing `code`. */
+async function retype(app, code) {
+  await focusEditor(app)
+  await press(app, 'ctrl+a', 'BackSpace')
+  await typeText(app, code)
+}
+
+// The process ids of the engines started so far, from the engine's own log.
+function enginePids(dataHome) {
+  const log = readFileSync(join(dataHome, 'tessik', 'log', 'engine.log'), 'utf8')
+  return [...log.matchAll(/engine started: .*process (\d+)/g)].map((match) => Number(match[1]))
+}
+
+// Kills the engine that started last and answers once the host has started another.
+async function killEngine(app, dataHome) {
+  const pids = enginePids(dataHome)
+  process.kill(pids.at(-1), 'SIGKILL')
+  await app.waitFor('a new engine', () => enginePids(dataHome).length > pids.length)
+}
+
+// A window of its own display for the tests of one block, on the data folder `dataHome`.
+function openWindow(dataHome) {
+  const program = {}
+  before(async () => {
+    program.display = await startDisplay({ windowManager: true })
+    program.app = await launch({ display: program.display, dataHome, env: english })
+  })
+  after(async () => {
+    await program.app?.close()
+    await program.display?.stop()
+  })
+  return program
+}
+
+describe('console, run controls and status bar', () => {
+  const code = ["console.log('hello', { a: 1 })", "console.warn('careful')", "throw new TypeError('boom')"].join('\n')
+  const dataHome = sessionHome(code, { showConsole: true, loopProtection: false })
+  const program = openWindow(dataHome)
+
+  it('lists logs, warnings and errors with their tags and line links, and moves the cursor to a line', async () => {
+    const { app } = program
+    const panel = await when(
+      app,
+      'the console rows',
+      readConsole,
+      (p) => p?.rows.length === 2 && p.tabs[1] === 'Errors (1)',
+    )
+    assert.deepEqual(panel, {
+      tabs: ['Console (2)', 'Errors (1)'],
+      selected: 'Console (2)',
+      rows: [
+        { tag: 'Log', text: 'hello { a: 1 }', at: 'line 1' },
+        { tag: 'Warning', text: 'careful', at: 'line 2' },
+      ],
+      buttons: [],
+      none: null,
+    })
+    const status = await app.execute(readStatus)
+    assert.deepEqual(status.texts, ['Live mode', 'Console (2)', '1 error', 'Ln 1, Col 1', 'UTF-8'])
+    await shoot(app, 'console.png')
+
+    await clickOn(app, 'aside .at', 1)
+    await when(app, 'the cursor on line 2', readStatus, (s) => s.texts.includes('Ln 2, Col 1'))
+  })
+
+  it('opens the errors view from the status bar, with the whole error and its Go to line button', async () => {
+    const { app } = program
+    await clickOn(app, 'footer button', 1)
+    const panel = await when(app, 'the errors view', readConsole, (p) => p.selected === 'Errors (1)')
+    assert.deepEqual(panel.rows, [{ tag: 'Error', text: 'TypeError: boom', at: null }])
+    assert.deepEqual(panel.buttons, ['Go to line 3'])
+    await shoot(app, 'console-errors.png')
+    await shoot(app, 'status-bar.png', 'footer')
+    await clickOn(app, 'aside .rows .btn')
+    await when(app, 'the cursor on line 3', readStatus, (s) => s.texts.includes('Ln 3, Col 1'))
+  })
+
+  it('stops an endless loop, after which the tab runs again at once', async () => {
+    const { app } = program
+    await retype(app, 'while (true) {}')
+    await when(app, 'the spinner', readRunControls, (c) => c.stop === 'ctl stop live')
+    assert.equal((await app.execute(readRunControls)).run, 'Running. Click to run again (Ctrl+Enter)')
+    // Busy for 3 s, the run is marked as not responding: Stop turns red and the
+    // banner stands in the panes' corner, clear of the console below them.
+    await when(app, 'the red Stop', readRunControls, (c) => c.stop === 'ctl stop stuck')
+    const boxes = await app.execute(`
+      const box = (selector) => document.querySelector(selector).getBoundingClientRect()
+      return { panes: box('.panes'), banner: box('.stuck-banner'), console: box('aside') }`)
+    assert.equal(Math.round(boxes.panes.bottom - boxes.banner.bottom), 16)
+    assert.equal(Math.round(boxes.panes.right - boxes.banner.right), 16)
+    assert.ok(boxes.console.top >= boxes.panes.bottom)
+    await shoot(app, 'stuck.png')
+    await clickOn(app, '.head .ctl.stop')
+    await when(app, 'the run to end', readRunControls, (c) => c.stop === 'ctl stop off' && c.run === 'Run (Ctrl+Enter)')
+    await retype(app, '6 * 7')
+    await app.waitFor('the new result', async () => (await app.execute(readGroups)).some((g) => g.text === '42'))
+  })
+
+  it('says the engine is disconnected while it is lost, and live again once the host has started another', async () => {
+    const { app } = program
+    await app.execute(`
+      window.__modes = []
+      const footer = document.querySelector('footer')
+      new MutationObserver(() => window.__modes.push(footer.querySelector('.mode').textContent))
+        .observe(footer, { subtree: true, childList: true, characterData: true })`)
+    await killEngine(app, dataHome)
+    await when(app, 'the live mode again', readStatus, (s) => s.texts[0] === 'Live mode')
+    assert.ok((await app.execute('return window.__modes')).includes('Engine disconnected'))
+    await retype(app, '2 * 3')
+    await app.waitFor('a result from the new engine', async () =>
+      (await app.execute(readGroups)).some((g) => g.text === '6'),
+    )
+  })
+
+  it('stays disconnected when the next engine dies within 2 s of its start', async () => {
+    const { app } = program
+    // The engine of the test before must have lived 2 s to be replaced.
+    await sleep(2500)
+    await killEngine(app, dataHome)
+    process.kill(enginePids(dataHome).at(-1), 'SIGKILL')
+    const status = await when(app, 'the lasting loss', readStatus, (s) => s.alert === 'Engine disconnected')
+    assert.equal(status.mode, 'mode lost')
+    await shoot(app, 'status-offline.png', 'footer')
+    await sleep(1000)
+    assert.equal((await app.execute(readStatus)).alert, 'Engine disconnected')
+  })
+})
+
+describe('manual runs and Vim', () => {
+  const dataHome = sessionHome('40 + 2', { autoRun: false, vim: true })
+  const program = openWindow(dataHome)
+
+  it('runs only from the Run button while auto run is off', async () => {
+    const { app } = program
+    const status = await when(app, 'the status bar', readStatus, (s) => s.texts.length > 0)
+    assert.equal(status.mode, 'mode off')
+    assert.equal(status.texts[0], 'Manual run')
+    // Time enough for a run that should not come.
+    await sleep(1000)
+    assert.deepEqual(await app.execute(readGroups), [])
+    await clickOn(app, '.head .ctl')
+    await app.waitFor('the result', async () => (await app.execute(readGroups)).some((g) => g.text === '42'))
+  })
+
+  it('starts Vim and shows its mode in the status bar', async () => {
+    const { app } = program
+    const vim = () => app.execute(`return document.querySelector('footer .vim').textContent`)
+    await app.waitFor('the normal mode', async () => /NORMAL/.test(await vim()))
+    await focusEditor(app)
+    await press(app, 'i')
+    await app.waitFor('the insert mode', async () => /INSERT/.test(await vim()))
+    await shoot(app, 'status-bar-vim.png', 'footer')
+    await press(app, 'Escape')
+    await app.waitFor('the normal mode again', async () => /NORMAL/.test(await vim()))
+  })
+})
