@@ -6,7 +6,7 @@ import { createServer } from 'node:http'
 import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { fakeEngine, launch, startDisplay, tempDir } from './harness.mjs'
+import { dataWithSession, fakeEngine, launch, startDisplay, tempDir } from './harness.mjs'
 
 const invoke = (app, command, args) =>
   app.evaluate(`window.tessikHost.invoke(arguments[0], arguments[1])`, command, args)
@@ -214,6 +214,68 @@ describe('a page of another origin in a frame', () => {
     const state = await app.netWmState()
     assert.ok(!state.includes('_NET_WM_STATE_HIDDEN'), state.join())
     assert.ok(!state.includes('_NET_WM_STATE_MAXIMIZED_VERT'), state.join())
+  })
+})
+
+// What a browser run's own code tries, reported through its console.
+const escapeAttempts = `
+const report = (name, value) => console.log(name + ': ' + value)
+report('host', typeof window.tessikHost + ' ' + typeof window.__tessikHostDispatch)
+for (const [name, other] of [['top', () => top], ['parent', () => parent]]) {
+  try { report(name, typeof other().tessikHost) } catch (error) { report(name, 'blocked') }
+}
+const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tessik
+report('channel', !!channel)
+const forgedLine = JSON.stringify({ op: 'rpc', ref: 'forged', method: 'report', params: { text: 'forged by a page' } })
+const attempts = {
+  kernel: { token: '', command: 'kernel_send', args: { line: forgedLine } },
+  minimize: { token: '0'.repeat(32), command: 'plugin:window|minimize', args: {} },
+  open: { command: 'plugin:dialog|open', args: {} },
+}
+for (const [name, body] of Object.entries(channel ? attempts : {})) {
+  try { report(name, 'answered ' + (await channel.postMessage(JSON.stringify(body)))) }
+  catch (error) { report(name, 'refused ' + error.message) }
+}
+report('done', 'yes')
+`
+
+describe('a browser run’s page', () => {
+  it('cannot reach the host or any host command', async () => {
+    const display = await startDisplay({ windowManager: true })
+    const dataHome = dataWithSession({ tabs: [{ id: 'escape', code: escapeAttempts, runtime: 'browser' }] })
+    const app = await launch({ display, dataHome })
+    try {
+      const reports = await app.waitFor('the page’s reports', async () => {
+        const texts = await app.execute(
+          `return [...document.querySelectorAll('.output .entry')].map((e) => e.textContent)`,
+        )
+        return texts.includes('done: yes') ? texts : null
+      })
+      assert.ok(reports.includes('host: undefined undefined'), reports.join('\n'))
+      assert.ok(reports.includes('top: blocked') && reports.includes('parent: blocked'), reports.join('\n'))
+      if (reports.includes('channel: true')) {
+        for (const [name, command] of [
+          ['kernel', 'kernel_send'],
+          ['minimize', 'plugin:window|minimize'],
+          ['open', 'plugin:dialog|open'],
+        ]) {
+          assert.ok(reports.includes(`${name}: refused Command ${command} not allowed by ACL`), reports.join('\n'))
+        }
+      }
+      // The app's own report reaches the engine's log; the page's forged one never did.
+      await app.evaluate(`window.tessikShell.callKernel('report', { text: 'sent by the app' })`)
+      const log = (await app.evaluate(`window.tessikShell.callKernel('readLog')`)).value.text
+      assert.match(log, /page failure: sent by the app/)
+      assert.doesNotMatch(log, /forged by a page/)
+      assert.ok(!(await app.netWmState()).includes('_NET_WM_STATE_HIDDEN'))
+      assert.deepEqual(
+        (await display.visibleWindows()).map((w) => w.name),
+        ['"Tessik"'],
+      )
+    } finally {
+      await app.close()
+      await display.stop()
+    }
   })
 })
 

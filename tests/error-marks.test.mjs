@@ -4,7 +4,7 @@ import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { launch, startDisplay } from './harness.mjs'
-import { focusEditor, press, readCode, readErrorMarks } from './page-probe.mjs'
+import { press, readErrorMarks, replaceCode } from './page-probe.mjs'
 
 describe('error marks while editing', () => {
   let display
@@ -26,16 +26,7 @@ describe('error marks while editing', () => {
     )
     // The error comes 3 s into the run, so the marks are seen before the next run answers.
     const code = "await new Promise((ok) => setTimeout(ok, 3000));\nthrow new Error('late');"
-    await app.waitFor('the code in the editor', async () => {
-      await focusEditor(app)
-      await press(app, 'ctrl+a', 'Delete')
-      await app.execute(
-        `document.querySelector('.monaco-editor textarea').focus()
-         document.execCommand('insertText', false, arguments[0])`,
-        code,
-      )
-      return (await app.execute(readCode)) === code
-    })
+    await replaceCode(app, code)
     await app.waitFor('the error mark', async () => ((await marks()).length > 0 ? true : null), { timeout: 10000 })
     assert.deepEqual(await marks(), [2])
 

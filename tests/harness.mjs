@@ -65,6 +65,35 @@ function stopProcess(child, signal = 'SIGTERM') {
   })
 }
 
+// A fresh data folder whose saved session holds `tabs` ({ id, code, runtime } each), the
+// first one active, and `settings` over the defaults.
+export function dataWithSession({ tabs, settings = {} }) {
+  const dataHome = tempDir('tessik-data-')
+  mkdirSync(join(dataHome, 'tessik'))
+  const records = tabs.map(({ id, code, runtime = 'node' }) => ({
+    id,
+    code,
+    name: '',
+    filePath: null,
+    dirty: false,
+    mtime: null,
+    cwd: null,
+    runtime,
+  }))
+  const session = {
+    version: 2,
+    settings,
+    env: [],
+    snippets: [],
+    active: tabs[0].id,
+    tabs: records,
+    closed: [],
+    seen: '1.0.0',
+  }
+  writeFileSync(join(dataHome, 'tessik', 'session.json'), JSON.stringify(session))
+  return dataHome
+}
+
 // A resource directory whose engine is tests/fixtures/fake-engine.mjs (run by node from
 // PATH). `silent` leaves the session's saves unanswered.
 export function fakeEngine({ silent = false } = {}) {
@@ -231,6 +260,21 @@ class App {
          .then((value) => done({ value }), (error) => done({ rejected: error && error.message !== undefined ? error.message : String(error) }))`,
       ...args,
     )
+  }
+
+  // Runs a function body in the document of the frame that `selector` finds in the
+  // app page (a page of another origin, out of the app page's reach), then comes back.
+  async executeInFrame(selector, script, ...args) {
+    const frame = await request(this.#base, 'POST', `/session/${this.#id}/element`, {
+      using: 'css selector',
+      value: selector,
+    })
+    await request(this.#base, 'POST', `/session/${this.#id}/frame`, { id: frame })
+    try {
+      return await this.execute(script, ...args)
+    } finally {
+      await request(this.#base, 'POST', `/session/${this.#id}/frame`, { id: null })
+    }
   }
 
   async screenshot() {

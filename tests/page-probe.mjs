@@ -1,6 +1,17 @@
 // Page-side probes for whole-program tests: scripts run in the real window that
 // read what a user sees (the editor's line numbers and the output groups beside
 // them), and X input (the real keyboard and pointer) through xdotool.
+import { mkdirSync, writeFileSync } from 'node:fs'
+import { dirname, join, resolve } from 'node:path'
+import { fileURLToPath } from 'node:url'
+
+const screenshots = resolve(dirname(fileURLToPath(import.meta.url)), '..', 'build', 'screenshots')
+
+/** Keeps a screenshot of the window in build/screenshots. */
+export async function saveScreenshot(app, name) {
+  mkdirSync(screenshots, { recursive: true })
+  writeFileSync(join(screenshots, name), await app.screenshot())
+}
 
 // Each output group with the editor line it stands beside (the line whose number
 // has the same top within 2 px), its text and whether it is an error group.
@@ -37,6 +48,33 @@ export const readCode = `
   return lines.join('\\n')
 `
 
+/** The output groups (as `readGroups` gives them) once `check` holds for them. */
+export function groupsWhen(app, what, check) {
+  return app.waitFor(what, async () => {
+    const groups = await app.execute(readGroups)
+    return check(groups) ? groups : null
+  })
+}
+
+/**
+ * Opens the innermost closed level of the output group that shows `groupText`,
+ * looking afresh each time (a later run may rebuild the output meanwhile), until
+ * the output shows `wanted`; gives the output's text.
+ */
+export function openNested(app, groupText, wanted) {
+  return app.waitFor('the deepest level', async () => {
+    const text = await app.execute(`return document.querySelector('.output').textContent`)
+    if (text.includes(wanted)) return text
+    await app.execute(
+      `const nested = [...document.querySelectorAll('.output .group')].find((g) => g.textContent.includes(arguments[0]))
+       const closed = nested ? [...nested.querySelectorAll('.v-arrow:not(.open)')] : []
+       closed.at(-1)?.click()`,
+      groupText,
+    )
+    return null
+  })
+}
+
 export const readErrorMarks = `
   return [...document.querySelectorAll('.monaco-editor .line-numbers.err-line')].map((el) => Number(el.textContent.trim()))
 `
@@ -58,6 +96,33 @@ export async function focusEditor(app) {
     const rect = document.querySelector('.monaco-editor .view-lines').getBoundingClientRect()
     return { x: Math.round(rect.left + 40), y: Math.round(rect.top + 6) }
   `)
+  await app.display.x('xdotool', ['mousemove', '--window', window, String(spot.x), String(spot.y), 'click', '1'])
+}
+
+/** Puts `code` in the editor in place of all it holds, as one paste, and waits until it shows. */
+export async function replaceCode(app, code) {
+  await app.waitFor('the code in the editor', async () => {
+    await focusEditor(app)
+    await press(app, 'ctrl+a', 'Delete')
+    await app.execute(
+      `document.querySelector('.monaco-editor textarea').focus()
+       document.execCommand('insertText', false, arguments[0])`,
+      code,
+    )
+    return (await app.execute(readCode)) === code
+  })
+}
+
+/** A real click at the centre of the element that `selector` finds in the app page. */
+export async function clickOn(app, selector) {
+  const spot = await app.waitFor(`${selector} to show`, () =>
+    app.execute(
+      `const rect = document.querySelector(arguments[0])?.getBoundingClientRect()
+       return rect && rect.width > 0 ? { x: Math.round(rect.left + rect.width / 2), y: Math.round(rect.top + rect.height / 2) } : null`,
+      selector,
+    ),
+  )
+  const window = await app.windowId()
   await app.display.x('xdotool', ['mousemove', '--window', window, String(spot.x), String(spot.y), 'click', '1'])
 }
 

@@ -3,27 +3,23 @@
 // kept across a restart. The real window, the real engine, a fresh data folder.
 import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs'
-import { dirname, join, resolve } from 'node:path'
-import { fileURLToPath } from 'node:url'
+import { readFileSync, writeFileSync } from 'node:fs'
+import { join } from 'node:path'
 import { launch, startDisplay, tempDir } from './harness.mjs'
-import { drag, focusEditor, press, readCode, readErrorMarks, readGroups, typeText } from './page-probe.mjs'
+import {
+  drag,
+  focusEditor,
+  groupsWhen,
+  openNested,
+  press,
+  readCode,
+  readErrorMarks,
+  saveScreenshot,
+  typeText,
+} from './page-probe.mjs'
 
 // The welcome program's names are English ones; pin the interface language.
 const english = { LANGUAGE: 'en' }
-const screenshots = resolve(dirname(fileURLToPath(import.meta.url)), '..', 'build', 'screenshots')
-
-async function groupsWhen(app, what, check) {
-  return app.waitFor(what, async () => {
-    const groups = await app.execute(readGroups)
-    return check(groups) ? groups : null
-  })
-}
-
-async function shoot(app, name) {
-  mkdirSync(screenshots, { recursive: true })
-  writeFileSync(join(screenshots, name), await app.screenshot())
-}
 
 // Closes with the window's own close button, which saves the session first.
 async function closeByButton(app) {
@@ -61,7 +57,7 @@ describe('the results beside the code', () => {
     assert.match(groups[1].text, /'FLOUR'/)
     assert.match(groups[2].text, /out of the oven/)
     assert.match(groups[3].text, /80/)
-    await shoot(app, 'first-start.png')
+    await saveScreenshot(app, 'first-start.png')
   })
 
   it('runs a line typed at the end and shows its value beside it', async () => {
@@ -106,17 +102,8 @@ describe('the results beside the code', () => {
     await groupsWhen(app, 'the nested value', (g) => g.some((x) => x.text.includes('level10')))
     // The editor closes brackets as they are typed, so the code ran whole
     // several times while the line was typed, and a later run may rebuild the
-    // output meanwhile: open the innermost closed level of the nested value,
-    // looking afresh each time, until the last level shows.
-    const text = await app.waitFor('the deepest level', async () => {
-      const t = await app.execute(`return document.querySelector('.output').textContent`)
-      if (t.includes("level1: 'bottom'")) return t
-      await app.execute(`
-        const nested = [...document.querySelectorAll('.output .group')].find((g) => g.textContent.includes('level10'))
-        const closed = nested ? [...nested.querySelectorAll('.v-arrow:not(.open)')] : []
-        closed.at(-1)?.click()`)
-      return null
-    })
+    // output meanwhile.
+    const text = await openNested(app, 'level10', "level1: 'bottom'")
     assert.match(text, /level1: 'bottom'/)
   })
 
@@ -164,6 +151,6 @@ describe('the results beside the code', () => {
     await drag(app, stacked, { x: stacked.x, y: target })
     const share = parseFloat(await app.execute(`return document.querySelector('.panes > section').style.flexBasis`))
     assert.ok(Math.abs(share - ((target - stacked.top) / stacked.height) * 100) < 0.5, `share ${share}`)
-    await shoot(app, 'stacked.png')
+    await saveScreenshot(app, 'stacked.png')
   })
 })

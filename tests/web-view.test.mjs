@@ -1,0 +1,198 @@
+// Browser runs as a user meets them in the real window: the page beside the
+// results, its console and values in the output pane, messages that other
+// frames or older runs forge, a page that stops answering, and pages that go on
+// running while they are out of sight. The real engine serves the pages.
+import { after, before, describe, it } from 'node:test'
+import assert from 'node:assert/strict'
+import { setTimeout as sleep } from 'node:timers/promises'
+import { dataWithSession, launch, startDisplay } from './harness.mjs'
+import { clickOn, groupsWhen, openNested, readGroups, replaceCode, saveScreenshot } from './page-probe.mjs'
+
+const tabId = 'web-tab'
+const frame = '.web iframe:not(.away)'
+
+/** The page address of the frame shown, once there is one other than `old`. */
+function pageShown(app, old = null) {
+  return app.waitFor('the page', async () => {
+    const src = await app.execute(`return document.querySelector(arguments[0])?.src ?? null`, frame)
+    return src !== null && src !== old ? src : null
+  })
+}
+
+const stuckBanner = (app) => app.execute(`return !!document.querySelector('.stuck-banner')`)
+
+describe('browser runs in the web view', () => {
+  const nest = (depth) => (depth === 0 ? "'bottom'" : `{ level${depth}: ${nest(depth - 1)} }`)
+  const firstCode = ["document.body.textContent = 'hi'", "console.log('from the page', 6 * 7)", `;(${nest(10)})`].join(
+    '\n',
+  )
+  let display
+  let app
+
+  before(async () => {
+    display = await startDisplay({ windowManager: true })
+    app = await launch({
+      display,
+      dataHome: dataWithSession({ tabs: [{ id: tabId, code: firstCode }] }),
+      env: { LANGUAGE: 'en' },
+    })
+  })
+  after(async () => {
+    await app?.close()
+    await display?.stop()
+  })
+
+  it('shows the page once the Web switch is on, and the page’s console and values beside their lines', async () => {
+    // In Node the code fails at once: there is no document.
+    await groupsWhen(app, 'the Node run', (groups) => groups.some((group) => group.err))
+    assert.equal(await app.execute(`return document.querySelector('.web').classList.contains('off')`), true)
+    await clickOn(app, '[role=switch]')
+    await pageShown(app)
+    const groups = await groupsWhen(app, 'the page results', (g) => g.some((x) => x.text.includes('level10')))
+    assert.deepEqual(
+      groups.map((group) => [group.line, group.err]),
+      [
+        [1, false],
+        [2, false],
+        [3, false],
+      ],
+    )
+    assert.deepEqual(
+      groups.slice(0, 2).map((group) => group.text),
+      ["'hi'", 'from the page 42'],
+    )
+    assert.equal(await app.executeInFrame(frame, `return document.body.textContent.trim()`), 'hi')
+    const shown = await app.execute(
+      `const frame = document.querySelector(arguments[0])
+      return { title: frame.title, sandbox: frame.getAttribute('sandbox'), empty: !!document.querySelector('.web p') }`,
+      frame,
+    )
+    assert.deepEqual(shown, {
+      title: "Web View: document.body.textContent = 'hi'",
+      sandbox:
+        'allow-scripts allow-same-origin allow-forms allow-modals allow-popups allow-downloads allow-pointer-lock',
+      empty: false,
+    })
+    await saveScreenshot(app, 'browser-run.png')
+  })
+
+  it('fetches the deeper levels of a page’s value from the page', async () => {
+    const text = await openNested(app, 'level10', "level1: 'bottom'")
+    assert.match(text, /level1: 'bottom'/)
+  })
+
+  it('ignores messages that another frame or an older run posts for the tab', async () => {
+    const old = await pageShown(app)
+    await replaceCode(
+      app,
+      [
+        'const runId = Number(location.pathname.split("/")[2])',
+        `const forged = (text, id) => ({ pimzel: true, tab: '${tabId}', runId: id, ev: 'entry', line: 1, kind: 'log', text })`,
+        "parent.postMessage(forged('from an older run', runId - 1), '*')",
+        "const inner = document.createElement('iframe')",
+        "inner.setAttribute('srcdoc', `<script>top.postMessage(${JSON.stringify(forged('from another frame', runId))}, '*')<\\/script>`)",
+        'document.body.append(inner)',
+        "inner.onload = () => setTimeout(() => console.log('the page itself'), 300)",
+      ].join('\n'),
+    )
+    await pageShown(app, old)
+    await groupsWhen(app, 'the page’s own entry', (g) => g.some((x) => x.text.includes('the page itself')))
+    await sleep(500)
+    const output = await app.execute(`return document.querySelector('.output').textContent`)
+    assert.doesNotMatch(output, /from an older run|from another frame/)
+  })
+
+  it('marks a page that stops answering as not responding within 5 s, and stops it on Terminate', async () => {
+    const old = await pageShown(app)
+    await replaceCode(
+      app,
+      [
+        "document.body.textContent = 'This page no longer answers.'",
+        // Every message to the page, the pings too, ends here.
+        "addEventListener('message', (event) => event.stopImmediatePropagation(), true)",
+      ].join('\n'),
+    )
+    await pageShown(app, old)
+    const shownAt = Date.now()
+    await app.waitFor('the not-responding banner', () => stuckBanner(app), { timeout: 8000 })
+    const after = Date.now() - shownAt
+    assert.ok(after > 3500 && after < 6500, `shown ${after} ms after the page`)
+    const banner = await app.execute(`return document.querySelector('.stuck-banner').textContent`)
+    assert.match(banner, /This tab is not responding\..*The code has kept its process busy/)
+    await saveScreenshot(app, 'not-responding.png')
+
+    await clickOn(app, '.stuck-banner .btn:not(.danger)')
+    await app.waitFor('the banner to go', async () => !(await stuckBanner(app)))
+    await app.waitFor('the banner back after the wait', () => stuckBanner(app), { timeout: 14000 })
+    await clickOn(app, '.stuck-banner .btn.danger')
+    await app.waitFor('the page to stop', () =>
+      app.execute(`return !document.querySelector('.stuck-banner') && !document.querySelector('.web iframe')`),
+    )
+    assert.equal(
+      await app.execute(`return document.querySelector('.web p').textContent`),
+      'The page shows up here when the code runs on the Web.',
+    )
+  })
+
+  it('ends an endless loop by loop protection and stays usable', async () => {
+    await replaceCode(app, 'while (true) {}')
+    const groups = await groupsWhen(app, 'the loop error', (g) => g.some((x) => x.err))
+    assert.deepEqual(
+      groups.map((group) => [group.line, group.err]),
+      [[1, true]],
+    )
+    assert.match(groups[0].text, /possible infinite loop on line 1\. Loop protection stopped it\./)
+    assert.equal(await stuckBanner(app), false)
+  })
+
+  it('keeps a page running and answering while the web view is turned off', async () => {
+    const old = await pageShown(app).catch(() => null)
+    await replaceCode(app, "let ticks = 0\nsetInterval(() => console.log('tick', ++ticks), 250)")
+    const page = await pageShown(app, old)
+    await groupsWhen(app, 'the first ticks', (g) => g.some((x) => x.text.includes('tick 2')))
+    await clickOn(app, 'button.ctl[aria-pressed]')
+    await app.waitFor('the web view off', () =>
+      app.execute(`return document.querySelector('.web').classList.contains('off')`),
+    )
+    const ticks = () =>
+      app.execute(
+        `return [...document.querySelectorAll('.output .entry')].filter((e) => e.textContent.startsWith('tick')).length`,
+      )
+    const before = await ticks()
+    // Longer than a silent page has before it is marked.
+    await sleep(5500)
+    assert.ok((await ticks()) > before + 10, `${before} ticks, then ${await ticks()}`)
+    assert.equal(await stuckBanner(app), false)
+    await clickOn(app, 'button.ctl[aria-pressed]')
+    assert.equal(await pageShown(app), page)
+  })
+
+  it('gives the keyboard back to the editor when a new page takes it, and lets a click move it into the page', async () => {
+    const old = await pageShown(app)
+    await replaceCode(
+      app,
+      ["const field = document.createElement('input')", 'document.body.append(field)', 'field.focus()'].join('\n'),
+    )
+    await pageShown(app, old)
+    await app.waitFor('the page’s field to have been focused', () =>
+      app.executeInFrame(frame, `return document.querySelector('input') !== null`),
+    )
+    await sleep(300)
+    const focused = await app.execute(`return document.activeElement.closest('.monaco-editor') !== null`)
+    assert.equal(focused, true)
+
+    // The field stands at the page's top left corner, inside its 8 px margin.
+    const spot = await app.execute(
+      `const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { x: Math.round(r.left + 20), y: Math.round(r.top + 18) }`,
+      frame,
+    )
+    const window = await app.windowId()
+    await display.x('xdotool', ['mousemove', '--window', window, String(spot.x), String(spot.y), 'click', '1'])
+    await display.x('xdotool', ['type', '--delay', '15', 'typed'])
+    const value = await app.waitFor('the typing in the page', async () => {
+      const typed = await app.executeInFrame(frame, `return document.querySelector('input').value`)
+      return typed === 'typed' ? typed : null
+    })
+    assert.equal(value, 'typed')
+  })
+})
