@@ -113,19 +113,6 @@ export async function replaceCode(app, code) {
   })
 }
 
-/** A real click at the centre of the element that `selector` finds in the app page. */
-export async function clickOn(app, selector) {
-  const spot = await app.waitFor(`${selector} to show`, () =>
-    app.execute(
-      `const rect = document.querySelector(arguments[0])?.getBoundingClientRect()
-       return rect && rect.width > 0 ? { x: Math.round(rect.left + rect.width / 2), y: Math.round(rect.top + rect.height / 2) } : null`,
-      selector,
-    ),
-  )
-  const window = await app.windowId()
-  await app.display.x('xdotool', ['mousemove', '--window', window, String(spot.x), String(spot.y), 'click', '1'])
-}
-
 /** Presses the pointer at `from` and releases it at `to` (window coordinates), moving in steps. */
 export async function drag(app, from, to, steps = 8) {
   const geometry = await app.geometry()
@@ -154,14 +141,16 @@ export async function drag(app, from, to, steps = 8) {
   await app.waitFor('the page to see the drag end', () => app.execute('return window.__dragReleased'))
 }
 
-/** Clicks the middle of the `index`th element matching `selector` with the real pointer. */
+/** Clicks the middle of the `index`th element matching `selector` with the real pointer, once it shows. */
 export async function clickOn(app, selector, index = 0) {
-  const window = await app.windowId()
-  const spot = await app.execute(
-    `const rect = document.querySelectorAll(arguments[0])[arguments[1]].getBoundingClientRect()
-     return { x: Math.round(rect.left + rect.width / 2), y: Math.round(rect.top + rect.height / 2) }`,
-    selector,
-    index,
+  const spot = await app.waitFor(`${selector} to show`, () =>
+    app.execute(
+      `const rect = document.querySelectorAll(arguments[0])[arguments[1]]?.getBoundingClientRect()
+       return rect && rect.width > 0 ? { x: Math.round(rect.left + rect.width / 2), y: Math.round(rect.top + rect.height / 2) } : null`,
+      selector,
+      index,
+    ),
   )
+  const window = await app.windowId()
   await app.display.x('xdotool', ['mousemove', '--window', window, String(spot.x), String(spot.y), 'click', '1'])
 }
