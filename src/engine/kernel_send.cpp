@@ -29,12 +29,13 @@ std::optional<std::string> wait_for_room(int fd) {
 }
 
 // Writes every byte to the non-blocking pipe end, waiting for room while the
-// engine reads. Bytes written before a failure stay written.
-std::optional<std::string> write_all(int fd, std::string_view bytes) {
+// engine reads, and counts what went in. Bytes written before a failure stay written.
+std::optional<std::string> write_all(int fd, std::string_view bytes, std::size_t& sent) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written >= 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
+      sent += static_cast<std::size_t>(written);
     } else if (errno == EAGAIN) {
       if (auto failure = wait_for_room(fd)) return failure;
     } else if (errno != EINTR) {
@@ -54,11 +55,19 @@ std::optional<std::string> kernel_send(Kernel& kernel, std::string_view line) {
   if (!kernel.runner) {
     return "the engine is not running";
   }
-  const int fd = kernel.runner->stdin.get();
-  if (auto failure = write_all(fd, line)) {
-    return failure;
+  Runner& runner = *kernel.runner;
+  std::size_t sent = 0;
+  auto failure = write_all(runner.stdin.get(), line, sent);
+  if (!failure) {
+    failure = write_all(runner.stdin.get(), "\n", sent);
   }
-  return write_all(fd, "\n");
+  if (failure && sent > 0) {
+    // Part of the line is in the pipe: whatever comes next would be glued to it
+    // and lost. The engine is killed instead; the reader sees its output end
+    // and handles it as any loss, so the page hears of it.
+    runner.child.kill();
+  }
+  return failure;
 }
 
 void ignore_sigpipe() { std::signal(SIGPIPE, SIG_IGN); }

@@ -16,7 +16,8 @@ constexpr std::chrono::seconds SEND_TIMEOUT{3};
 
 // Writes `line` and "\n" to the current engine's standard input. Nothing on
 // success, else the failure text for the page. The engine stays in place after
-// a failure: its loss is the reader's to notice.
+// a failure: its loss is the reader's to notice. A failure after part of the
+// line went in kills the engine, so that no half line reaches it.
 std::optional<std::string> kernel_send(Kernel& kernel, std::string_view line);
 
 // A write to an engine whose input has closed must fail with EPIPE instead

@@ -1,8 +1,10 @@
 #include "engine/kernel_send.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include "engine/exit_stop.h"
+#include "engine/output_reader.h"
 #include "engine/setup.h"
 #include "fake_engine.h"
 
@@ -18,6 +20,8 @@ struct RunningEngine {
   std::shared_ptr<Kernel> kernel;
 
   explicit RunningEngine(const std::string& script) {
+    // As in the host, where a write to a closed pipe must fail, not end the process.
+    ignore_sigpipe();
     write_script(packaged_node(resources.path()), script);
     kernel = std::get<std::shared_ptr<Kernel>>(setup_runner(launch_from(resources.path()), record_into(log)));
   }
@@ -34,18 +38,37 @@ TEST(KernelSend, WritesEachLineAsItIs) {
   EXPECT_EQ(engine.log->wait_for(5), (Events{"hello", "", "a", "b", big}));
 }
 
-TEST(KernelSend, GivesUpOnAnEngineThatStoppedReading) {
-  RunningEngine engine("exec sleep 30");
-  const auto failure = kernel_send(*engine.kernel, std::string(1024 * 1024, 'x'));
-  ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(*failure, "the engine is not reading its input: gave up after 3 s");
-  // The engine stays: whether it is lost is for the reader to notice.
+// Reads nothing for 4 s, then echoes every line it got; the host's time-out is 3 s.
+constexpr const char* LATE_READER = "sleep 4 >/dev/null </dev/null; exec cat";
+
+TEST(KernelSend, StopsAnEngineThatGotHalfALine) {
+  RunningEngine engine(LATE_READER);
+  const pid_t first = engine.kernel->runner->child.pid();
+  // Larger than the pipe: part of it goes in before the time-out.
+  EXPECT_EQ(kernel_send(*engine.kernel, std::string(1024 * 1024, 'x')),
+            "the engine is not reading its input: gave up after 3 s");
+  kernel_send(*engine.kernel, "next");
+  // The half line never meets the next one: the engine is gone and the page
+  // hears of the loss. An engine that kept it would echo "xx…xnext" at 4 s.
+  const Events events = engine.log->wait_for(2, std::chrono::seconds(3));
+  EXPECT_TRUE(events == Events{std::string(LOST_EVENT)})
+      << events.size() << " events, " << (events.empty() ? 0 : events.back().size()) << " bytes in the last";
+  EXPECT_FALSE(process_exists(first));
+}
+
+TEST(KernelSend, KeepsAnEngineThatGotNoneOfTheLine) {
+  RunningEngine engine(LATE_READER);
+  const int fd = engine.kernel->runner->stdin.get();
+  const std::string fills_the_pipe(static_cast<std::size_t>(::fcntl(fd, F_GETPIPE_SZ)) - 1, 'a');
+  ASSERT_EQ(kernel_send(*engine.kernel, fills_the_pipe), std::nullopt);
+  EXPECT_EQ(kernel_send(*engine.kernel, "b"), "the engine is not reading its input: gave up after 3 s");
+  // Nothing of "b" went in, so the engine stays and the next line arrives whole.
   ASSERT_TRUE(engine.kernel->runner.has_value());
-  EXPECT_TRUE(process_exists(engine.kernel->runner->child.pid()));
+  EXPECT_EQ(kernel_send(*engine.kernel, "c"), std::nullopt);
+  EXPECT_EQ(engine.log->wait_for(2), (Events{fills_the_pipe, "c"}));
 }
 
 TEST(KernelSend, ReportsABrokenPipe) {
-  ignore_sigpipe();
   RunningEngine engine("exec <&-; echo closed; exec sleep 30");
   ASSERT_EQ(engine.log->wait_for(1), Events{"closed"});
   EXPECT_EQ(kernel_send(*engine.kernel, "line"), "Broken pipe (os error 32)");
