@@ -54,6 +54,27 @@ TEST(SipHash, OneThreeMatchesAnIndependentImplementation) {
   EXPECT_EQ(siphash64(1, 3, 0, 0, bytes("/index.html")), 0x400c586a6e2df20aULL);
 }
 
+// The published 128-bit SipHash-1-3 vectors: key 00..0f, message 00, 01, .. of each length.
+TEST(SipHash, ReferenceVectors13With128BitOutput) {
+  const struct {
+    std::size_t length;
+    const char* hex;
+  } vectors[] = {
+      {0, "e77ebcb22788a5befd62db6add303001"},  {1, "fc6f370460d3eda85e0573cc2b2ff063"},
+      {7, "1084b923f2aae0c3a62f2ec80848ab77"},  {8, "aa12fee1d5e3dab4724f16ab35f9c799"},
+      {15, "c17e5505b2bd526c2921cdec1e7e0109"}, {16, "d0a8d95715518eebb513b0f83d9e1793"},
+      {63, "4c5800e34efe426f079f6b0aa75260ad"},
+  };
+  for (const auto& v : vectors) {
+    const auto h = siphash128(1, 3, kKey0, kKey1, counting(v.length));
+    EXPECT_EQ(hex_bytes(h.h1, h.h2), v.hex) << v.length << " bytes";
+  }
+  // The table's own entry point is this variant.
+  const std::string fifteen(reinterpret_cast<const char*>(counting(15).data()), 15);
+  const auto h = tessik::assets::siphash13_128(kKey0, kKey1, fifteen);
+  EXPECT_EQ(hex_bytes(h.h1, h.h2), "c17e5505b2bd526c2921cdec1e7e0109");
+}
+
 TEST(SipHash, OneThree128DependsOnBothKeysAndEveryByte) {
   const auto a = tessik::assets::siphash13_128(0, 1, "/index.html");
   const auto b = tessik::assets::siphash13_128(0, 2, "/index.html");
