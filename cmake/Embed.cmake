@@ -4,7 +4,7 @@
 # through the assembler's .incbin: no array initialiser, and a changed file only
 # re-assembles one small object.
 function(tessik_embed_file target symbol file)
-  set(asm "${TESSIK_GENERATED}/${symbol}.S")
+  set(asm "${TESSIK_GENERATED}/${target}_${symbol}.S")
   file(WRITE "${asm}.in" "\
     .section .rodata.${symbol},\"a\"
     .global ${symbol}

@@ -61,10 +61,20 @@ std::optional<PerfectHashLayout> try_layout(const std::vector<std::string>& keys
 }  // namespace
 
 PerfectHashLayout build_perfect_hash(const std::vector<std::string>& keys) {
-  if (keys.empty()) return {};
+  return build_perfect_hashes({keys}).front();
+}
+
+std::vector<PerfectHashLayout> build_perfect_hashes(const std::vector<std::vector<std::string>>& key_sets) {
   std::mt19937_64 rng(kSeed);
   for (;;) {
-    if (auto layout = try_layout(keys, rng())) return *layout;
+    const std::uint64_t hash_key = rng();
+    std::vector<PerfectHashLayout> layouts;
+    for (const auto& keys : key_sets) {
+      auto layout = keys.empty() ? std::optional(PerfectHashLayout{hash_key, {}, {}}) : try_layout(keys, hash_key);
+      if (!layout) break;
+      layouts.push_back(std::move(*layout));
+    }
+    if (layouts.size() == key_sets.size()) return layouts;
   }
 }
 

@@ -21,4 +21,8 @@ struct PerfectHashLayout {
 // next one from a generator with a fixed seed, so the same keys give the same layout.
 PerfectHashLayout build_perfect_hash(const std::vector<std::string>& keys);
 
+// One layout per key set, all computed with one hash key: the maps of one table are
+// written with a single key, so each must have been placed with it.
+std::vector<PerfectHashLayout> build_perfect_hashes(const std::vector<std::vector<std::string>>& key_sets);
+
 }  // namespace tessik::tools
