@@ -99,14 +99,15 @@ test-unit:
 	ctest --test-dir $(CMAKE_DIR) --output-on-failure -j $(JOBS)
 
 # The engine's reader thread is the host's one real race: its tests run again
-# under ThreadSanitizer, and under AddressSanitizer with UBSan.
+# under ThreadSanitizer, and under AddressSanitizer with UBSan, which also checks
+# the window icon for leaks.
 test-sanitizers:
 	for sanitizer in thread address,undefined; do \
 	  dir=$(BUILD)/sanitize-$${sanitizer%%,*}; \
 	  cmake -S . -B $$dir -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	    -DCMAKE_CXX_FLAGS="-fsanitize=$$sanitizer -fno-sanitize-recover=all" >/dev/null && \
-	  cmake --build $$dir -j $(JOBS) --target tessik_engine_tests engine_probe && \
-	  ctest --test-dir $$dir -L engine --output-on-failure -j $(JOBS) || exit 1; \
+	  cmake --build $$dir -j $(JOBS) --target tessik_engine_tests engine_probe window_icon_tests && \
+	  ctest --test-dir $$dir -L '^(engine|leaks)$$' --output-on-failure -j $(JOBS) || exit 1; \
 	done
 
 test-runner:

@@ -3,6 +3,7 @@
 
 #include "core/navigation.h"
 #include "shell/shell_internal.h"
+#include "shell/window_icon.h"
 
 namespace tessik::shell {
 namespace {
@@ -103,14 +104,6 @@ void on_destroy(GtkWidget*, gpointer data) noexcept {
   }
 }
 
-void set_icon(GtkWindow* window, const core::Icon& icon) {
-  if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4 || icon.rgba.empty()) return;
-  GBytes* bytes = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
-  auto pixbuf =
-      adopt(gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4));
-  gtk_window_set_icon(window, pixbuf.get());
-}
-
 void paint_background(GtkWidget* widget, core::Rgba c) {
   char css[96];
   std::snprintf(css, sizeof css, "window { background-color: rgba(%u,%u,%u,%.3f); }", c.r, c.g, c.b, c.a / 255.0);
@@ -155,7 +148,7 @@ std::optional<std::string> create_window(App::Impl& impl, const core::WindowConf
   gtk_window_set_geometry_hints(gtk_window, nullptr, &hints, GDK_HINT_MIN_SIZE);
   gtk_window_set_decorated(gtk_window, config.decorations);
   gtk_window_set_resizable(gtk_window, config.resizable);
-  set_icon(gtk_window, impl.context.default_window_icon);
+  if (auto icon = icon_pixbuf(impl.context.default_window_icon)) gtk_window_set_icon(gtk_window, icon.get());
   paint_background(widget, config.background);
   gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view.get()));  // the window holds the view now
 
