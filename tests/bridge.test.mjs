@@ -107,15 +107,28 @@ describe('the page bridge', () => {
     await app.waitFor('restored', async () => !(await app.netWmState()).includes('_NET_WM_STATE_MAXIMIZED_HORZ'))
   })
 
-  it('resizes from its edges', async () => {
-    const before = await app.geometry()
-    await app.pointerTo(before.width - 2, before.height - 2)
-    await app.drag(60, 40)
-    await app.waitFor('the window to grow', async () => {
-      const now = await app.geometry()
-      return Math.abs(now.width - before.width - 60) <= 4 && Math.abs(now.height - before.height - 40) <= 4
+  // A press a few pixels inside the border is meant for the border: it resizes the
+  // window and selects none of the output beside it.
+  for (const [where, inset, [dx, dy]] of [
+    ['the lower right corner', 2, [60, 40]],
+    ['the right edge, 6 px inside, beside the output', 6, [-80, 0]],
+  ]) {
+    it(`resizes from ${where}`, async () => {
+      const before = await app.geometry()
+      const output = await app.waitFor('the output', () =>
+        app.execute(`const r = document.querySelector('.output .group')?.getBoundingClientRect()
+          return r ? Math.round(r.top + r.height / 2) : null`),
+      )
+      await app.execute('getSelection().removeAllRanges()')
+      await app.pointerTo(before.width - inset, dy === 0 ? output : before.height - inset)
+      await app.drag(dx, dy)
+      await app.waitFor('the window to take the new size', async () => {
+        const now = await app.geometry()
+        return Math.abs(now.width - before.width - dx) <= 4 && Math.abs(now.height - before.height - dy) <= 4
+      })
+      assert.equal(await app.execute('return getSelection().toString()'), '')
     })
-  })
+  }
 })
 
 describe('minimising', () => {

@@ -165,6 +165,19 @@ export async function startDisplay({ windowManager = false, size = '1600x1000x24
       }
       return shown
     },
+    // The viewable windows larger than a few pixels that pass by the window manager, as
+    // a menu that pops up does.
+    async popups() {
+      const tree = await x('xwininfo', ['-root', '-children'])
+      const shown = []
+      for (const [, id] of tree.matchAll(/^\s+(0x[0-9a-f]+) /gm)) {
+        const info = await x('xwininfo', ['-id', id]).catch(() => '')
+        const size = /Width: (\d+)[^]*Height: (\d+)/.exec(info)
+        const viewable = /Map State: IsViewable/.test(info) && /Override Redirect State: yes/.test(info)
+        if (viewable && size && Number(size[1]) > 16 && Number(size[2]) > 16) shown.push(id)
+      }
+      return shown
+    },
     async stop() {
       await stopProcess(wm)
       await stopProcess(xvfb)

@@ -80,6 +80,35 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) 
   return TRUE;
 }
 
+// Keeps the text commands of an editable field's menu and nothing else.
+void keep_editing_items(WebKitContextMenu* menu) {
+  GList* items = webkit_context_menu_get_items(menu);
+  for (GList* item = g_list_last(items); item;) {
+    GList* previous = item->prev;
+    switch (webkit_context_menu_item_get_stock_action(WEBKIT_CONTEXT_MENU_ITEM(item->data))) {
+      case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+      case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+      case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+      case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
+      case WEBKIT_CONTEXT_MENU_ACTION_DELETE:
+      case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+        break;
+      default:
+        webkit_context_menu_remove(menu, WEBKIT_CONTEXT_MENU_ITEM(item->data));
+    }
+    item = previous;
+  }
+}
+
+// WebKit's own menu is a browser's (Back, Reload, Open Link, Inspect): the page draws
+// the app's menus. A text field keeps the editing commands users expect there.
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
+                         gpointer) noexcept {
+  if (!webkit_hit_test_result_context_is_editable(hit)) return TRUE;
+  keep_editing_items(menu);
+  return webkit_context_menu_get_n_items(menu) == 0;
+}
+
 // An automation session's end, or window.close() from the page, closes the window.
 void on_view_close(WebKitWebView*, gpointer data) noexcept {
   auto* window = static_cast<Window*>(data);
@@ -113,14 +142,38 @@ void paint_background(GtkWidget* widget, core::Rgba c) {
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
+// A file or address dropped where no page takes it would be opened by the web view in
+// place of the app. With native drops off, a drop stays an ordinary event of the page
+// it falls on: that page sees it, and WebKit opens nothing. The script runs in every
+// frame, a browser run's page included, in a world of its own that pages cannot see.
+void keep_drops_in_pages(WebKitUserContentManager* content) {
+  static constexpr const char* kSource = R"js((() => {
+  const carriesItems = (event) => {
+    const types = event.dataTransfer ? Array.from(event.dataTransfer.types) : [];
+    return types.includes('Files') || types.includes('text/uri-list');
+  };
+  for (const type of ['dragover', 'drop']) {
+    addEventListener(type, (event) => { if (carriesItems(event)) event.preventDefault(); });
+  }
+})();)js";
+  const std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> script{
+      webkit_user_script_new_for_world(kSource, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, "tessik-drops", nullptr, nullptr),
+      webkit_user_script_unref};
+  webkit_user_content_manager_add_script(content, script.get());
+}
+
 }  // namespace
 
 std::optional<std::string> create_window(App::Impl& impl, const core::WindowConfig& config) {
   if (impl.window(config.label)) return "a window labelled " + config.label + " exists already";
+  if (config.drag_drop_enabled)
+    return "window " + config.label + " asks for native file drops, which the shell does not handle";
   auto window = std::make_unique<Window>();
   window->owner = &impl;
   window->label = config.label;
   window->content = make_page_bridge(impl, *window);
+  keep_drops_in_pages(window->content.get());
 
   auto settings = adopt(webkit_settings_new());
   webkit_settings_set_enable_javascript(settings.get(), TRUE);
@@ -162,6 +215,7 @@ std::optional<std::string> create_window(App::Impl& impl, const core::WindowConf
   g_signal_connect(view.get(), "load-failed", G_CALLBACK(on_load_failed), raw);
   g_signal_connect(view.get(), "create", G_CALLBACK(on_create), raw);
   g_signal_connect(view.get(), "script-dialog", G_CALLBACK(on_script_dialog), raw);
+  g_signal_connect(view.get(), "context-menu", G_CALLBACK(on_context_menu), raw);
   g_signal_connect(view.get(), "close", G_CALLBACK(on_view_close), raw);
   g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), raw);
   impl.windows.push_back(std::move(window));

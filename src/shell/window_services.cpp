@@ -9,11 +9,14 @@ namespace {
 
 using nlohmann::json;
 
-// How close to the border a press starts a resize, in logical pixels.
-constexpr double kEdgeBand = 5;
+// How close to the border a press starts a resize, in logical pixels: about what
+// desktop windows give their borders, so a press meant for the edge does not land on
+// the page and select text there.
+constexpr double kEdgeBand = 8;
 // How long a close request waits for the page to take it before the window closes.
 constexpr guint kCloseDeliveryMs = 3000;
 constexpr std::string_view kCloseRequested = "close-requested";
+constexpr std::string_view kWindowState = "window-state";
 
 Window& calling_window(App& app, const Invocation& call) {
   Window* window = app.impl().window(call.window);
@@ -82,9 +85,19 @@ json size_of(Window& w, bool outer) {
   return {{"width", width * scale}, {"height", height * scale}};
 }
 
-json position_of(Window& w) {
+// Where the window is on the screen, in physical pixels: its frame (the window manager's
+// border included), or the client area inside it.
+json position_of(Window& w, bool outer) {
+  GdkWindow* gdk_window = gtk_widget_get_window(w.widget);
   gint x = 0, y = 0;
-  gtk_window_get_position(GTK_WINDOW(w.widget), &x, &y);
+  if (outer) {
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(gdk_window, &frame);
+    x = frame.x;
+    y = frame.y;
+  } else {
+    gdk_window_get_origin(gdk_window, &x, &y);
+  }
   const int scale = gtk_widget_get_scale_factor(w.widget);
   return {{"x", x * scale}, {"y", y * scale}};
 }
@@ -190,8 +203,16 @@ gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer data) noexcept {
   return FALSE;
 }
 
+// The page draws the window's buttons, so it hears when the window is maximised or
+// full screen, whoever changed it.
 gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) noexcept {
-  static_cast<Window*>(data)->state = event->new_window_state;
+  auto* w = static_cast<Window*>(data);
+  w->state = event->new_window_state;
+  if (event->changed_mask & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) {
+    const json payload{{"maximized", has_state(*w, GDK_WINDOW_STATE_MAXIMIZED)},
+                       {"fullscreen", has_state(*w, GDK_WINDOW_STATE_FULLSCREEN)}};
+    w->owner->app->emit(kWindowState, payload.dump());
+  }
   return FALSE;
 }
 
@@ -294,17 +315,27 @@ Plugin window_plugin() {
   c["is_decorated"] = on_window(
       [](Window& w, const Invocation&) { return json(gtk_window_get_decorated(GTK_WINDOW(w.widget)) != FALSE); });
   c["is_resizable"] = on_window([](Window& w, const Invocation&) { return json(w.resizable); });
-  for (const char* name : {"is_maximizable", "is_minimizable", "is_closable", "is_enabled"}) {
-    c[name] = on_window([](Window&, const Invocation&) { return json(true); });
-  }
-  c["is_always_on_top"] = on_window([](Window&, const Invocation&) { return json(false); });
+  // GTK keeps no flag of its own for these two: a window the user cannot resize cannot be
+  // maximised, and an ordinary window with a taskbar entry to come back from can be minimised.
+  c["is_maximizable"] = on_window([](Window& w, const Invocation&) { return json(w.resizable); });
+  c["is_minimizable"] = on_window([](Window& w, const Invocation&) {
+    GtkWindow* window = GTK_WINDOW(w.widget);
+    return json(gtk_window_get_type_hint(window) == GDK_WINDOW_TYPE_HINT_NORMAL &&
+                !gtk_window_get_skip_taskbar_hint(window));
+  });
+  c["is_closable"] = on_window(
+      [](Window& w, const Invocation&) { return json(gtk_window_get_deletable(GTK_WINDOW(w.widget)) != FALSE); });
+  c["is_enabled"] =
+      on_window([](Window& w, const Invocation&) { return json(gtk_widget_is_sensitive(w.widget) != FALSE); });
+  c["is_always_on_top"] =
+      on_window([](Window& w, const Invocation&) { return json(has_state(w, GDK_WINDOW_STATE_ABOVE)); });
   c["title"] = on_window([](Window& w, const Invocation&) { return json(gtk_window_get_title(GTK_WINDOW(w.widget))); });
   c["scale_factor"] =
       on_window([](Window& w, const Invocation&) { return json(gtk_widget_get_scale_factor(w.widget)); });
   c["inner_size"] = on_window([](Window& w, const Invocation&) { return size_of(w, false); });
   c["outer_size"] = on_window([](Window& w, const Invocation&) { return size_of(w, true); });
-  c["inner_position"] = on_window([](Window& w, const Invocation&) { return position_of(w); });
-  c["outer_position"] = on_window([](Window& w, const Invocation&) { return position_of(w); });
+  c["inner_position"] = on_window([](Window& w, const Invocation&) { return position_of(w, false); });
+  c["outer_position"] = on_window([](Window& w, const Invocation&) { return position_of(w, true); });
   c["get_all_windows"] = guarded([](App& app, const Invocation&, Reply& reply) {
     json labels = json::array();
     for (const auto& w : app.impl().windows) labels.push_back(w->label);
