@@ -16,7 +16,11 @@ vi.mock('../workspace/packages.svelte', () => ({
 }))
 vi.mock('../editor/CodeEditor.svelte', async () => ({ default: (await import('./EditorStub.test.svelte')).default }))
 vi.mock('../editor/editorCore', () => ({ applyTheme: vi.fn(async () => {}) }))
-vi.mock('../shell/native', () => ({ guardClose: vi.fn(), windowAction: vi.fn(async () => {}) }))
+vi.mock('../shell/native', () => ({
+  guardClose: vi.fn(),
+  windowAction: vi.fn(async () => {}),
+  watchMaximized: vi.fn(async () => () => {}),
+}))
 vi.mock('../shell/engine', () => ({ onOffline: (listener: (offline: boolean) => void) => listener(false) }))
 
 const { default: App } = await import('./App.svelte')

@@ -16,6 +16,7 @@ export const icons = Object.freeze({
   check: 'M5 12l5 5 9-10',
   web: 'M3 5h18v14H3zM3 9h18',
   minimize: 'M5 12h14',
+  restore: 'M8 8h11v11H8zM5 16V5h11',
 })
 
 export type IconName = keyof typeof icons

@@ -1,6 +1,6 @@
-import { createHash } from 'node:crypto'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { en } from './messages/en.ts'
+import englishCatalogue from './test/english-catalogue.json'
 import {
   currentLanguage,
   entryText,
@@ -20,12 +20,8 @@ afterEach(() => {
 
 describe('catalogue', () => {
   it('holds the English list exactly as written out for the interface', () => {
-    // Digest of the 312 [key, text] pairs, in order; a changed, moved or
-    // missing text changes it.
-    const digest = createHash('sha256')
-      .update(JSON.stringify(Object.entries(en)))
-      .digest('hex')
-    expect(digest).toBe('7da84865c928c51bfe6f74331887e3f5e29133dde25dc8e839fee513ebe07bd1')
+    // Key by key and in order, so a changed, moved or missing text shows which.
+    expect(Object.entries(en)).toEqual(Object.entries(englishCatalogue))
   })
 
   it.each([
@@ -44,7 +40,7 @@ describe('catalogue', () => {
 
   it('has the same keys in the same order in every language', () => {
     const keys = Object.keys(en)
-    expect(keys).toHaveLength(312)
+    expect(keys).toHaveLength(313)
     for (const table of Object.values(messageTables)) expect(Object.keys(table)).toEqual(keys)
   })
 })

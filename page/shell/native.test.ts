@@ -16,7 +16,7 @@ const texts: Record<string, string> = {
 
 function fakeHost(answers: Record<string, unknown> = {}) {
   const calls: [string, unknown][] = []
-  let closeRequested: () => void = () => {}
+  const handlers = new Map<string, (payload: unknown) => void>()
   const host: HostBridge = {
     async invoke(command, args) {
       calls.push([command, args])
@@ -24,11 +24,15 @@ function fakeHost(answers: Record<string, unknown> = {}) {
     },
     async listen(event, handler) {
       calls.push([`listen ${event}`, undefined])
-      closeRequested = () => handler(undefined)
-      return () => {}
+      handlers.set(event, handler)
+      return () => {
+        calls.push([`unlisten ${event}`, undefined])
+        handlers.delete(event)
+      }
     },
   }
-  return { host, calls, requestClose: () => closeRequested() }
+  const emit = (event: string, payload: unknown) => handlers.get(event)?.(payload)
+  return { host, calls, emit, requestClose: () => emit('close-requested', undefined) }
 }
 
 function adapters(overrides: Partial<NativeDeps> = {}) {
@@ -141,6 +145,32 @@ describe('window actions', () => {
       listen: vi.fn(),
     }
     await expect(adapters({ host }).native.windowAction('minimize')).rejects.toThrow('not allowed by ACL')
+  })
+})
+
+describe('the maximised state', () => {
+  it('is told now and at every change, until the watch ends', async () => {
+    const { host, calls, emit } = fakeHost({ 'plugin:window|is_maximized': true })
+    const seen: boolean[] = []
+    const stop = await adapters({ host }).native.watchMaximized((value) => seen.push(value))
+    emit('window-state', { maximized: false, fullscreen: false })
+    emit('window-state', { maximized: true, fullscreen: false })
+    emit('window-state', null)
+    stop()
+    emit('window-state', { maximized: true, fullscreen: false })
+    expect(seen).toEqual([true, false, true, false])
+    expect(calls.map(([command]) => command)).toEqual([
+      'listen window-state',
+      'plugin:window|is_maximized',
+      'unlisten window-state',
+    ])
+  })
+
+  it('is never maximised outside the desktop host', async () => {
+    const seen: boolean[] = []
+    const stop = await adapters().native.watchMaximized((value) => seen.push(value))
+    stop()
+    expect(seen).toEqual([])
   })
 })
 

@@ -116,6 +116,20 @@ export function createNativeAdapters(deps: NativeDeps) {
     if (host) await host.invoke(windowCommands[name])
   }
 
+  /**
+   * Calls `onChange` with whether the window is maximised: with its state now, then at
+   * every change, whoever made it (a button, the title bar, the window manager).
+   * Outside the desktop host it never is. Gives the function that ends the watch.
+   */
+  async function watchMaximized(onChange: (maximized: boolean) => void): Promise<() => void> {
+    if (!host) return () => {}
+    const stop = await host.listen('window-state', (state) =>
+      onChange((state as { maximized?: unknown } | null)?.maximized === true),
+    )
+    onChange((await host.invoke('plugin:window|is_maximized')) === true)
+    return stop
+  }
+
   // A hook that fails or hangs must not keep the user from closing the window.
   // One that waits for the user's answer to a question (save failed: close
   // anyway?) is not hanging, so the time-out starts again while one is shown.
@@ -142,7 +156,7 @@ export function createNativeAdapters(deps: NativeDeps) {
     })
   }
 
-  return { pickPath, copyText, windowAction, guardClose }
+  return { pickPath, copyText, windowAction, watchMaximized, guardClose }
 }
 
 const adapters = createNativeAdapters({
@@ -155,4 +169,4 @@ const adapters = createNativeAdapters({
   dialogShown: () => dialogQueue.list.length > 0,
 })
 
-export const { pickPath, copyText, windowAction, guardClose } = adapters
+export const { pickPath, copyText, windowAction, watchMaximized, guardClose } = adapters

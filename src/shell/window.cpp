@@ -152,7 +152,8 @@ void keep_drops_in_pages(WebKitUserContentManager* content) {
     const types = event.dataTransfer ? Array.from(event.dataTransfer.types) : [];
     return types.includes('Files') || types.includes('text/uri-list');
   };
-  for (const type of ['dragover', 'drop']) {
+  // WebKit takes a drag as accepted by the page when the last of these was cancelled.
+  for (const type of ['dragenter', 'dragover', 'drop']) {
     addEventListener(type, (event) => { if (carriesItems(event)) event.preventDefault(); });
   }
 })();)js";

@@ -26,6 +26,25 @@ Window& calling_window(App& app, const Invocation& call) {
 
 bool has_state(const Window& w, GdkWindowState flag) { return (w.state & flag) != 0; }
 
+// Whether the window manager lists `state` in the window's _NET_WM_STATE. GDK tracks
+// only some of these states (not "above"); elsewhere than on X11 the answer is no.
+bool window_manager_says(const Window& w, const char* state) {
+  GdkAtom type = GDK_NONE;
+  gint format = 0, length = 0;
+  guchar* data = nullptr;
+  if (!gdk_property_get(gtk_widget_get_window(w.widget), gdk_atom_intern_static_string("_NET_WM_STATE"),
+                        gdk_atom_intern_static_string("ATOM"), 0, 1024, FALSE, &type, &format, &length, &data)) {
+    return false;
+  }
+  const GCharPtr owned{reinterpret_cast<gchar*>(data)};
+  const auto* atoms = reinterpret_cast<const GdkAtom*>(data);
+  const GdkAtom wanted = gdk_atom_intern(state, FALSE);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(length) / sizeof(GdkAtom); ++i) {
+    if (atoms[i] == wanted) return true;
+  }
+  return false;
+}
+
 void toggle_maximize(Window& w) {
   GtkWindow* window = GTK_WINDOW(w.widget);
   if (has_state(w, GDK_WINDOW_STATE_MAXIMIZED)) {
@@ -328,7 +347,7 @@ Plugin window_plugin() {
   c["is_enabled"] =
       on_window([](Window& w, const Invocation&) { return json(gtk_widget_is_sensitive(w.widget) != FALSE); });
   c["is_always_on_top"] =
-      on_window([](Window& w, const Invocation&) { return json(has_state(w, GDK_WINDOW_STATE_ABOVE)); });
+      on_window([](Window& w, const Invocation&) { return json(window_manager_says(w, "_NET_WM_STATE_ABOVE")); });
   c["title"] = on_window([](Window& w, const Invocation&) { return json(gtk_window_get_title(GTK_WINDOW(w.widget))); });
   c["scale_factor"] =
       on_window([](Window& w, const Invocation&) { return json(gtk_widget_get_scale_factor(w.widget)); });

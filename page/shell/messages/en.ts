@@ -24,6 +24,7 @@ export const en = {
   preferences: 'Preferences',
   minimize: 'Minimize',
   maximize: 'Maximize',
+  restore: 'Restore',
   file: 'File',
   edit: 'Edit',
   action: 'Action',

@@ -25,6 +25,7 @@ export const es: MessageTable = {
   preferences: 'Preferencias',
   minimize: 'Minimizar',
   maximize: 'Maximizar',
+  restore: 'Restaurar',
   file: 'Archivo',
   edit: 'Editar',
   action: 'Acción',

@@ -25,6 +25,7 @@ export const ja: MessageTable = {
   preferences: '環境設定',
   minimize: '最小化',
   maximize: '最大化',
+  restore: '元のサイズに戻す',
   file: 'ファイル',
   edit: '編集',
   action: 'アクション',

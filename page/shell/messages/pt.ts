@@ -25,6 +25,7 @@ export const pt: MessageTable = {
   preferences: 'Preferências',
   minimize: 'Minimizar',
   maximize: 'Maximizar',
+  restore: 'Restaurar',
   file: 'Arquivo',
   edit: 'Editar',
   action: 'Ação',

@@ -25,6 +25,7 @@ export const zh: MessageTable = {
   preferences: '偏好设置',
   minimize: '最小化',
   maximize: '最大化',
+  restore: '还原',
   file: '文件',
   edit: '编辑',
   action: '操作',
