@@ -29,11 +29,12 @@ test: build
 	$(MAKE) test-unit test-sanitizers test-runner test-page test-e2e
 
 # Format (clang-format for the host, Prettier for the scripts) and types (the
-# page's Svelte and TypeScript).
+# page's Svelte and TypeScript, the engine's JavaScript against its JSDoc).
 lint: deps
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 	page/node_modules/.bin/prettier --check --log-level warn .
 	cd page && npx svelte-check --tsconfig ./tsconfig.json --threshold error
+	cd runner && npx tsc -p jsconfig.json
 
 build: deps page host runner-layout
 

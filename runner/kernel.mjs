@@ -22,7 +22,7 @@ engine.log.write(`engine started: Node.js ${process.versions.node}, process ${pr
 if (dataDirError) engine.log.write(`cannot create the data folder: ${dataDirError.message}`)
 
 process.on('unhandledRejection', (reason) => {
-  engine.log.write(`unhandled rejection: ${reason?.stack ?? reason}`)
+  engine.log.write(`unhandled rejection: ${/** @type {{ stack?: string }} */ (reason)?.stack ?? reason}`)
 })
 process.on('uncaughtException', (error) => {
   // The engine's state is unknown now: record why, then stop and let the

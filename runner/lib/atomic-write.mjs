@@ -10,6 +10,9 @@ let counter = 0
  * Writes `data` to `target`. `mode` is the file's permission bits (the
  * umask's default for new files when left out); `owner` {uid, gid} is kept
  * when the process may set it.
+ * @param {string} target
+ * @param {string | Uint8Array} data
+ * @param {{ mode?: number, owner?: { uid: number, gid: number } }} [options]
  */
 export async function writeFileAtomic(target, data, { mode, owner } = {}) {
   const temporary = join(dirname(target), `.${basename(target)}.${process.pid}.${++counter}.tmp`)

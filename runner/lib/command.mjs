@@ -30,7 +30,7 @@ export function launchDetached(file, args, { timeoutMs = DEFAULT_TIMEOUT_MS } = 
       child.unref()
       resolve()
     })
-    child.once('error', (error) => {
+    child.once('error', (/** @type {NodeJS.ErrnoException} */ error) => {
       clearTimeout(timer)
       reject(
         new Failure(error.code === 'ENOENT' ? `${file} was not found.` : `${file} could not start: ${error.message}`),

@@ -1,5 +1,7 @@
 // Failures that reach the page: an English text, and where one fits a message
-// record whose id the page translates.
+// record whose id the page translates. Every text the engine shows under one
+// of its own message ids comes from the table here, which a page test holds
+// equal to the English catalogue.
 
 /** English texts of the message ids that only the engine sends. */
 export const RUNNER_MESSAGES = {
@@ -34,12 +36,27 @@ export class Failure extends Error {
   }
 }
 
-/** The failure for a runner-only message id, with its English text filled in. */
-export function failure(id, args) {
+/**
+ * The English text and the message record of a runner-only message id, its
+ * placeholders filled from `args`: what an entry or a failure carries.
+ * @param {keyof typeof RUNNER_MESSAGES} id
+ * @param {Record<string, string | number>} [args]
+ */
+export function runnerMessage(id, args) {
   const text = RUNNER_MESSAGES[id].replace(/\{(\w+)\}/g, (whole, name) =>
     args && Object.hasOwn(args, name) ? String(args[name]) : whole,
   )
-  return new Failure(text, args ? { id, args } : { id })
+  return { text, msg: args ? { id, args } : { id } }
+}
+
+/**
+ * The failure for a runner-only message id, with its English text filled in.
+ * @param {keyof typeof RUNNER_MESSAGES} id
+ * @param {Record<string, string | number>} [args]
+ */
+export function failure(id, args) {
+  const { text, msg } = runnerMessage(id, args)
+  return new Failure(text, msg)
 }
 
 const SYSTEM_IDS = {

@@ -2,8 +2,11 @@
 // the run's events, tagged with its tab and run id. A run ends exactly once,
 // with `done`: when its code has finished, when it is stopped or replaced,
 // when its output passes the limit, or when its process dies.
+import { runnerMessage } from './failure.mjs'
 import { createLineSplitter } from './output-lines.mjs'
 import { killRunProcess } from './spare.mjs'
+
+/** @typedef {import('../../protocol/messages.ts').FromRunProcess} FromRunProcess */
 
 export const OUTPUT_LIMIT = 10000
 export const UNRESPONSIVE_MS = 3000
@@ -11,8 +14,18 @@ export const UNRESPONSIVE_MS = 3000
 /**
  * Starts `job` ({code, opts, cwd, env, packagesDir}) in `child`, a run process
  * that has not run anything yet. Answers `{ runId, stop(), expand(id, ref) }`.
+ * @param {{
+ *   child: import('node:child_process').ChildProcess,
+ *   job: import('../../protocol/messages.ts').RunJob,
+ *   tab: string,
+ *   runId: number,
+ *   emit: import('./protocol.mjs').Emit,
+ *   log: { write(text: string): void },
+ * }} options
  */
 export function startNodeRun({ child, job, tab, runId, emit, log }) {
+  /** @param {import('../../protocol/messages.ts').ToRunProcess} message */
+  const send = (message) => child.send(message)
   const tag = { tab, runId }
   let entries = 0
   let finished = false
@@ -47,8 +60,7 @@ export function startNodeRun({ child, job, tab, runId, emit, log }) {
         ...tag,
         line: null,
         kind: 'error',
-        text: `Output limit reached (${OUTPUT_LIMIT} entries).`,
-        msg: { id: 'eOutputLimit', args: { n: OUTPUT_LIMIT } },
+        ...runnerMessage('eOutputLimit', { n: OUTPUT_LIMIT }),
       })
       finish()
       kill()
@@ -57,6 +69,7 @@ export function startNodeRun({ child, job, tab, runId, emit, log }) {
     emit({ ev: 'entry', ...tag, ...fields })
   }
 
+  /** @type {[import('node:stream').Readable, ReturnType<typeof createLineSplitter>][]} */
   const rawOutput = [
     [child.stdout, createLineSplitter((text) => addEntry({ line: null, kind: 'log', text }))],
     [child.stderr, createLineSplitter((text) => addEntry({ line: null, kind: 'error-log', text }))],
@@ -84,6 +97,7 @@ export function startNodeRun({ child, job, tab, runId, emit, log }) {
     emit({ ev: 'expanded', ...tag, ref, node })
   }
 
+  /** @type {{ [T in FromRunProcess['t']]: (message: Extract<FromRunProcess, { t: T }>) => void }} */
   const messages = {
     entry: ({ line = null, kind, values, text, msg, missing }) => addEntry({ line, kind, values, text, msg, missing }),
     clear: () => {
@@ -100,11 +114,12 @@ export function startNodeRun({ child, job, tab, runId, emit, log }) {
       }),
   }
 
-  child.on('message', (message) => {
+  child.on('message', (/** @type {FromRunProcess | undefined} */ message) => {
     heard()
     if (!message || !Object.hasOwn(messages, message.t)) return
     try {
-      messages[message.t](message)
+      // Each handler takes the message of its own `t`.
+      messages[message.t](/** @type {never} */ (message))
     } catch (error) {
       // Whatever a run process sends, the engine goes on serving the others.
       log.write(`run message not handled: ${error?.message ?? error}`)
@@ -122,14 +137,13 @@ export function startNodeRun({ child, job, tab, runId, emit, log }) {
       addEntry({
         line: null,
         kind: 'error',
-        text: `Process terminated (${signal}).`,
-        msg: { id: 'eTerminated', args: { signal } },
+        ...runnerMessage('eTerminated', { signal }),
       })
     }
     // Let the last raw output arrive before the run ends.
     setImmediate(finish)
   })
-  child.send({ t: 'run', ...job })
+  send({ t: 'run', ...job })
 
   return {
     runId,
@@ -144,7 +158,7 @@ export function startNodeRun({ child, job, tab, runId, emit, log }) {
         return
       }
       waitingExpansions.add(ref)
-      child.send({ t: 'expand', id, ref })
+      send({ t: 'expand', id, ref })
     },
   }
 }

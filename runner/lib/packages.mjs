@@ -26,6 +26,7 @@ function foundPackage(hit) {
 /**
  * The package requests over `dataDir`'s package folder. `timeouts` may
  * shorten npm's limits ({ change, search } in ms).
+ * @param {{ dataDir: string, log: { write(text: string): void }, timeouts?: { change?: number, search?: number } }} options
  */
 export function createPackages({ dataDir, log, timeouts = {} }) {
   const folder = createPackageFolder(packageFolderOf(dataDir))
@@ -35,6 +36,7 @@ export function createPackages({ dataDir, log, timeouts = {} }) {
   const searchTimeoutMs = timeouts.search ?? SEARCH_TIMEOUT_MS
   let allowAllScripts = null
 
+  /** @param {string[]} args @param {{ spec?: string, timeoutMs: number }} options */
   const npm = (args, { spec, timeoutMs }) => runNpm(args, { cwd: folder.root, timeoutMs, spec, running })
 
   /**

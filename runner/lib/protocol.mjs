@@ -3,6 +3,9 @@
 // ever reaches the host; diagnostics go to standard error or the log.
 import { createInterface } from 'node:readline'
 
+/** @typedef {import('../../protocol/messages.ts').EngineLine} EngineLine */
+/** @typedef {(msg: EngineLine) => void} Emit */
+
 // Lines emitted in one turn of the event loop leave in one write: a run that
 // prints thousands of lines would otherwise spend most of the engine's time
 // in one system call per line.
@@ -19,7 +22,10 @@ function writeQueued() {
 // process ends are written here, whatever ends it.
 process.on('exit', writeQueued)
 
-/** Writes one message as a single line. Throws when the message cannot be serialised. */
+/**
+ * Writes one message as a single line. Throws when the message cannot be serialised.
+ * @type {Emit}
+ */
 export function emit(msg) {
   // JSON.stringify escapes line breaks and lone surrogates, so the line stays
   // whole and valid UTF-8.

@@ -4,8 +4,10 @@ import { Failure } from './failure.mjs'
 import { capText } from './log.mjs'
 import { isRecord } from './params.mjs'
 
+/** @returns {import('../../protocol/messages.ts').RpcReply} */
 function errorAnswer(ref, error) {
   const text = error instanceof Error ? error.message : String(error)
+  /** @type {import('../../protocol/messages.ts').RpcReply} */
   const answer = { ev: 'rpc', ref, error: text || 'The request failed.' }
   const msg = error?.msg
   if (isRecord(msg) && typeof msg.id === 'string') {
@@ -14,7 +16,12 @@ function errorAnswer(ref, error) {
   return answer
 }
 
-/** Answers `ref` with a failure; used for lines that cannot reach a method. */
+/**
+ * Answers `ref` with a failure; used for lines that cannot reach a method.
+ * @param {import('./protocol.mjs').Emit} emit
+ * @param {string} ref
+ * @param {unknown} error
+ */
 export function refuse(emit, ref, error) {
   emit(errorAnswer(ref, error))
 }

@@ -65,6 +65,7 @@ function warmCompilers() {
 }
 
 /** Answers the run operations `{ run, stop, close, expand, shutdown }`. */
+/** @param {{ emit: import('./protocol.mjs').Emit, log: { write(text: string): void }, dataDir: string }} options */
 export function createRuns({ emit, log, dataDir }) {
   const spares = createSpares()
   const packagesDir = packageFolderOf(dataDir)

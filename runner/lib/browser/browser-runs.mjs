@@ -9,7 +9,7 @@ import { builtinModules, isBuiltin } from 'node:module'
 import { fileURLToPath } from 'node:url'
 import { build } from 'esbuild'
 import { RUNTIME } from '../code/runtime-name.mjs'
-import { failure } from '../failure.mjs'
+import { runnerMessage } from '../failure.mjs'
 import { isBareSpecifier, packageName } from '../package-name.mjs'
 import { packageFolderOf } from '../packages/folder.mjs'
 import { startPageServer } from './page-server.mjs'
@@ -60,8 +60,7 @@ async function buildRuntimeScript() {
 /** The error entry for code whose modules cannot be loaded in the browser, or null. */
 function endingEntry(bundled, lineOf) {
   if (bundled.nodeOnly) {
-    const { message, msg } = failure('eNodeOnly', { name: bundled.nodeOnly })
-    return { line: lineOf(bundled.nodeOnly), text: message, msg }
+    return { line: lineOf(bundled.nodeOnly), ...runnerMessage('eNodeOnly', { name: bundled.nodeOnly }) }
   }
   if (bundled.missing) {
     return {
@@ -79,6 +78,9 @@ function endingEntry(bundled, lineOf) {
  * Answers `{ start({ tab, runId, source, code, opts }), shutdown() }`
  * (`source` as the user wrote it, `code` compiled and instrumented); a started run
  * is `{ runId, stop(), expand(id, ref) }` like a Node run.
+ */
+/**
+ * @param {{ emit: import('../protocol.mjs').Emit, log: { write(text: string): void }, dataDir: string, appOrigin?: string }} options
  */
 export function createBrowserRuns({ emit, log, dataDir, appOrigin = APP_ORIGIN }) {
   const bundle = createPackageBundler(packageFolderOf(dataDir))

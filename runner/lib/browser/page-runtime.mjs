@@ -7,7 +7,7 @@
 // on after its code has finished ("done"): its timers and event handlers may
 // still log and fail, and those entries are posted too.
 import { createValueSerializer } from '../values/serialize.mjs'
-import { failure } from '../failure.mjs'
+import { runnerMessage } from '../failure.mjs'
 import { captureConsole } from '../child/console.mjs'
 import { formatText } from './format-text.mjs'
 import { codeLine, errorLine, shownStack, uncaughtText } from './page-stack.mjs'
@@ -28,6 +28,7 @@ export function startPage(config) {
     turnedAt = Date.now()
   }, TURN_MS)
 
+  /** @param {import('../../../protocol/messages.ts').PageReply} message */
   function post(message) {
     if (window.parent === window) return
     window.parent.postMessage({ pimzel: true, tab: config.tab, runId: config.runId, ...message }, config.appOrigin)
@@ -60,10 +61,10 @@ export function startPage(config) {
   }
   /** Ends the run with the engine's message `id` and stops the code that ran into it. */
   function stop(line, id, args) {
-    const { message, msg } = failure(id, args)
-    entry({ line, kind: 'error', text: message, msg })
+    const { text, msg } = runnerMessage(id, args)
+    entry({ line, kind: 'error', text, msg })
     end()
-    throw Object.assign(new Error(message), { [STOPPED]: true })
+    throw Object.assign(new Error(text), { [STOPPED]: true })
   }
 
   window.addEventListener('error', (event) => {

@@ -16,6 +16,12 @@ function contentType(path) {
   return CONTENT_TYPES[path.slice(path.lastIndexOf('.') + 1)] ?? 'application/octet-stream'
 }
 
+/**
+ * @param {import('node:http').ServerResponse} response
+ * @param {number} status
+ * @param {Record<string, string | number>} [headers]
+ * @param {string | Buffer} [body]
+ */
 function answer(response, status, headers = {}, body = '') {
   response.writeHead(status, { 'cache-control': 'no-store', 'x-content-type-options': 'nosniff', ...headers })
   response.end(body)
@@ -47,11 +53,11 @@ export async function startPageServer() {
 
   await new Promise((resolve, reject) => {
     server.once('error', reject)
-    server.listen(0, '127.0.0.1', resolve)
+    server.listen(0, '127.0.0.1', () => resolve(undefined))
   })
   // Pages keep connections open; they must not hold the engine when it ends.
   server.unref()
-  const host = `127.0.0.1:${server.address().port}`
+  const host = `127.0.0.1:${/** @type {import('node:net').AddressInfo} */ (server.address()).port}`
 
   return {
     /** Serves `files` (a map from path to text) for a run; answers the page's address. */

@@ -2,16 +2,13 @@
 // then waits for one run from the engine over IPC, runs it and answers value
 // expansions until the engine ends it. The code arrives compiled and
 // instrumented: the engine's compilers are warm, a new process's are not.
-//
-// Messages from the engine: {t:"run", code, opts, cwd, env, packagesDir},
-// {t:"expand", id, ref}. To the engine: {t:"entry", line, kind, values?,
-// text?, msg?, missing?}, {t:"clear"}, {t:"beat"}, {t:"expanded", ref, node},
-// {t:"end", fatal} (fatal: the engine should end the process).
+// Its messages are `ToRunProcess` and `FromRunProcess` (protocol/messages.ts).
 import { homedir } from 'node:os'
 import { join } from 'node:path'
 import { format, inspect, types } from 'node:util'
 import { Script } from 'node:vm'
 import { RUNTIME } from '../code/runtime-name.mjs'
+import { runnerMessage } from '../failure.mjs'
 import { createValueSerializer } from '../values/serialize.mjs'
 import { startLifeline } from './lifeline.mjs'
 import { createLoopGuard } from './loop-guard.mjs'
@@ -26,6 +23,9 @@ const USER_FILE_NAME = '[code]'
 const tick = startLifeline(LIFELINE_FD)
 Error.stackTraceLimit = 30
 
+/** @typedef {import('../../../protocol/messages.ts').ToRunProcess} ToRunProcess */
+
+/** @param {import('../../../protocol/messages.ts').FromRunProcess} message */
 const send = (message) => process.send(message)
 
 /** Proxies and promises, which plain JavaScript cannot see into; a rejection's stack as the code's frames. */
@@ -112,8 +112,7 @@ function loopGuard(reporter) {
     reporter.entry({
       line,
       kind: 'error',
-      text: `RangeError: possible infinite loop on line ${line}. Loop protection stopped it.`,
-      msg: { id: 'eLoop', args: { line } },
+      ...runnerMessage('eLoop', { line }),
     })
     reporter.end(true)
     throw Object.assign(new RangeError(`possible infinite loop on line ${line}`), { [LOOP_STOPPED]: true })
@@ -156,12 +155,11 @@ function runJob(job) {
       reporter.entry({
         line: null,
         kind: 'error',
-        text: 'Execution ended on an await that never settled.',
-        msg: { id: 'eNeverSettled' },
+        ...runnerMessage('eNeverSettled'),
       })
     reporter.end(false)
   })
-  process.on('message', (message) => {
+  process.on('message', (/** @type {ToRunProcess | undefined} */ message) => {
     if (message?.t === 'expand') send({ t: 'expanded', ref: message.ref, node: serializer.expand(message.id) })
   })
 
@@ -203,6 +201,6 @@ function runJob(job) {
   )
 }
 
-process.once('message', (message) => {
+process.once('message', (/** @type {ToRunProcess | undefined} */ message) => {
   if (message?.t === 'run') runJob(message)
 })

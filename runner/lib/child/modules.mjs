@@ -12,7 +12,7 @@ import { isBareSpecifier, packageName } from '../package-name.mjs'
 export const MISSING_PACKAGE = Symbol('missing package')
 
 function missingPackage(specifier) {
-  const error = new Error(`Cannot find package '${specifier}'`)
+  const error = /** @type {NodeJS.ErrnoException} */ (new Error(`Cannot find package '${specifier}'`))
   error.code = 'ERR_MODULE_NOT_FOUND'
   error[MISSING_PACKAGE] = packageName(specifier)
   return error

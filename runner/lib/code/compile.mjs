@@ -3,6 +3,7 @@
 // front: the transformer would drop or mistranslate them without a word. The transformer is loaded on
 // first use, so plain JavaScript never pays for it.
 import { createRequire } from 'node:module'
+import { runnerMessage } from '../failure.mjs'
 
 const require = createRequire(import.meta.url)
 let sucrase = null
@@ -102,6 +103,7 @@ const MIGHT_BE_REFUSED = ['@', 'accessor', 'namespace', 'module']
 /**
  * The first decorator or `accessor` field, else the first namespace with
  * values, as `{ line, id }`, or null.
+ * @returns {{ line: number, id: 'eDecorators' | 'eAccessor' | 'namespace' } | null}
  */
 export function findUnsupported(source, { typescript, jsx }) {
   if (!MIGHT_BE_REFUSED.some((text) => source.includes(text))) return null
@@ -122,15 +124,10 @@ export function findUnsupported(source, { typescript, jsx }) {
   return namespace === -1 ? null : { line: lineAt(source, tokens[namespace].start), id: 'namespace' }
 }
 
-const REFUSALS = {
-  eDecorators: 'SyntaxError: Tessik does not accept decorators yet.',
-  eAccessor: 'SyntaxError: “accessor” is part of decorators, which Tessik does not accept yet.',
-  namespace: 'SyntaxError: Tessik does not accept namespaces that hold values yet; only types may be declared in one.',
-}
-
 // The catalogue has texts for the decorator refusals only; the namespace
 // refusal travels as plain text.
-const CATALOGUE_IDS = new Set(['eDecorators', 'eAccessor'])
+const NAMESPACE_REFUSAL =
+  'SyntaxError: Tessik does not accept namespaces that hold values yet; only types may be declared in one.'
 
 /**
  * `options`: `typescript`, `jsx` (booleans). Answers `{ code }`, or
@@ -139,8 +136,8 @@ const CATALOGUE_IDS = new Set(['eDecorators', 'eAccessor'])
 export function compile(source, options) {
   const refused = findUnsupported(source, options)
   if (refused) {
-    const msg = CATALOGUE_IDS.has(refused.id) ? { msg: { id: refused.id } } : {}
-    return { error: { line: refused.line, text: REFUSALS[refused.id], ...msg } }
+    const shown = refused.id === 'namespace' ? { text: NAMESPACE_REFUSAL } : runnerMessage(refused.id)
+    return { error: { line: refused.line, ...shown } }
   }
   const transforms = [...(options.typescript ? ['typescript'] : []), ...(options.jsx ? ['jsx'] : [])]
   if (transforms.length === 0) return { code: source }

@@ -53,7 +53,10 @@ function parse(source, onComment) {
     return { program: parseModule(code, options), text: code, unwrap: restore }
   } catch {
     const text = BODY_START + code + BODY_END
-    const fn = parseScript(text, { ...options, webcompat: true }).body[0].expression
+    const [wrapper] = parseScript(text, { ...options, webcompat: true }).body
+    const fn = /** @type {import('meriyah').ESTree.FunctionExpression} */ (
+      /** @type {import('meriyah').ESTree.ExpressionStatement} */ (wrapper).expression
+    )
     const program = {
       type: 'Program',
       body: fn.body.body,

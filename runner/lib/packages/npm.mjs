@@ -96,7 +96,7 @@ export function runNpm(args, { cwd, timeoutMs, spec, running }) {
       stopGroup(child)
     }, timeoutMs)
 
-    child.once('error', (error) => {
+    child.once('error', (/** @type {NodeJS.ErrnoException} */ error) => {
       clearTimeout(timer)
       running.delete(child)
       reject(error.code === 'ENOENT' ? failure('eNpmMissing') : new Failure(`npm could not start: ${error.message}`))

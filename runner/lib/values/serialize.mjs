@@ -196,6 +196,7 @@ function objectLabel(value, tag) {
  * A serializer with its own handle table. `peek(value)` may describe an
  * object that plain JavaScript cannot see into (a proxy, a promise's state)
  * and `errorText(error)` gives an error's text; both are optional.
+ * @param {{ peek?: (value: unknown) => object | null, errorText?: (error: unknown) => string }} [options]
  */
 export function createValueSerializer({ peek = () => null, errorText = defaultErrorText } = {}) {
   const handles = new Map()
