@@ -1,6 +1,6 @@
 import * as monaco from 'monaco-editor'
 import { FindWidget } from 'monaco-editor/esm/vs/editor/contrib/find/browser/findWidget.js'
-import { callKernel } from '../shell/engine.ts'
+import { engineClient } from '../shell/engine.ts'
 import { applyThemeTo } from './applyTheme.ts'
 import { resyncFindWidgetButtons, type FindWidgetClass } from './findWidgetPatch.ts'
 import { snippetCompletionProvider, type SnippetLike } from './snippetCompletions.ts'
@@ -13,7 +13,7 @@ export { monaco }
 /** The page's one TypeScript service set-up; it follows the shown tab. */
 export const typeService = new TypeService({
   defaults: typeServiceDefaults(monaco.typescript.typescriptDefaults),
-  packageTypes: (name) => callKernel<TypeFile[]>('packageTypes', { name }),
+  packageTypes: (name) => engineClient().callKernel('packageTypes', { name }),
   loadNodeTypes: async () => (await import('virtual:nodetypes')).default,
 })
 

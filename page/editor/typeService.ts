@@ -1,8 +1,6 @@
-/** One declaration file as the language service sees it. */
-export interface TypeFile {
-  filePath: string
-  content: string
-}
+import type { TypeFile } from '../../protocol/messages'
+
+export type { TypeFile }
 
 export interface TypeFeatures {
   autocomplete: boolean

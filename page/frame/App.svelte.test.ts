@@ -1,44 +1,54 @@
 // @vitest-environment happy-dom
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest'
 import { flushSync, mount, unmount } from 'svelte'
-import { FakeWorkspace } from './fakeWorkspace.svelte'
+import type { CloseHook } from '../shell/native'
 import { settings, settingsDefaults } from '../shell/settings.svelte'
+import { fakePageModel, fakeWorkspace } from '../test/fakes'
+import { pageContext } from '../workspace/context'
+import type { Workspace } from '../workspace/workspace.svelte'
 
-const fakes = vi.hoisted(() => ({ workspace: undefined as unknown as FakeWorkspace }))
-
-vi.mock('../workspace/workspace.svelte', () => ({
-  get workspace() {
-    return fakes.workspace
-  },
+// The editor and the theme loader need Monaco, which happy-dom cannot run.
+vi.mock('../editor/CodeEditor.svelte', async () => ({
+  default: (await import('../test/EditorStub.test.svelte')).default,
 }))
-vi.mock('../workspace/packages.svelte', () => ({
-  packageStore: { refresh: vi.fn(async () => {}), install: vi.fn(async () => true), onchange: () => {} },
-}))
-vi.mock('../editor/CodeEditor.svelte', async () => ({ default: (await import('./EditorStub.test.svelte')).default }))
 vi.mock('../editor/editorCore', () => ({ applyTheme: vi.fn(async () => {}) }))
-vi.mock('../shell/native', () => ({
-  guardClose: vi.fn(),
-  windowAction: vi.fn(async () => {}),
-  watchMaximized: vi.fn(async () => () => {}),
-}))
-vi.mock('../shell/engine', () => ({ onOffline: (listener: (offline: boolean) => void) => listener(false) }))
 
 const { default: App } = await import('./App.svelte')
-const { guardClose } = await import('../shell/native')
+
+const twoTabs = {
+  version: 2,
+  seen: '1.0.0',
+  active: 'a',
+  tabs: [
+    { code: '', id: 'a' },
+    { code: '', id: 'b' },
+  ],
+}
 
 let app: ReturnType<typeof mount> | undefined
-let workspace: FakeWorkspace
+let workspace: Workspace
+let guardClose: Mock<(hook: CloseHook) => void>
+let answerSession: (session: unknown) => void
 
+/** Mounts the layout over a real workspace with fake services, its session held back until `loaded`. */
 function start(seen = '1.0.0') {
-  workspace = new FakeWorkspace()
+  const session = new Promise((resolve) => (answerSession = resolve))
+  const fakes = fakeWorkspace({ loadState: () => session, saveState: () => null, packages: () => [] }, settings)
+  workspace = fakes.workspace
   workspace.seen = seen
-  fakes.workspace = workspace
-  app = mount(App, { target: document.body })
+  vi.spyOn(workspace, 'load')
+  vi.spyOn(workspace, 'saveSoon')
+  vi.spyOn(workspace, 'flushBeforeClose')
+  const page = fakePageModel(fakes)
+  guardClose = page.guardClose
+  app = mount(App, { target: document.body, context: pageContext(page.model) })
   flushSync()
 }
 
-function loaded() {
-  workspace.ready = true
+/** Lets the held-back session arrive and the workspace finish loading. */
+async function loaded(session: unknown = twoTabs) {
+  answerSession(session)
+  for (let turn = 0; turn < 100 && !workspace.ready; turn++) await Promise.resolve()
   flushSync()
 }
 
@@ -52,12 +62,12 @@ afterEach(() => {
 })
 
 describe('App start-up', () => {
-  it('shows the title bar alone until the session has loaded, then the panes', () => {
+  it('shows the title bar alone until the session has loaded, then the panes', async () => {
     start()
     expect(workspace.load).toHaveBeenCalledOnce()
     expect(document.querySelector('.panes')).toBeNull()
     expect(document.querySelectorAll('header button.wc')).toHaveLength(3)
-    loaded()
+    await loaded()
     expect(document.querySelector('.panes .editor-stub')).not.toBeNull()
     expect(document.querySelector('.panes .output')).not.toBeNull()
   })
@@ -69,34 +79,35 @@ describe('App start-up', () => {
     expect(workspace.flushBeforeClose).toHaveBeenCalled()
   })
 
-  it('saves the loaded session back once, and again after a change', () => {
+  it('saves the loaded session back once, and again after a change', async () => {
     start()
     expect(workspace.saveSoon).not.toHaveBeenCalled()
-    loaded()
+    await loaded()
     expect(workspace.saveSoon).toHaveBeenCalledTimes(1)
     settings.split = 37.52
     flushSync()
     expect(workspace.saveSoon).toHaveBeenCalledTimes(2)
-    expect(workspace.saveSoon.mock.calls[1][0]).toMatchObject({ settings: { split: 37.52 } })
+    expect(vi.mocked(workspace.saveSoon).mock.calls[1][0]).toMatchObject({ settings: { split: 37.52 } })
   })
 
   it.each([
     { seen: '0.1.0', after: '1.0.0' },
     { seen: '', after: '1.0.0' },
     { seen: '1.0.0', after: '1.0.0' },
-  ])('marks the news of seen $seen as read once the session is ready', ({ seen, after }) => {
+  ])('marks the news of seen $seen as read once the session is ready', async ({ seen, after }) => {
     start(seen)
     expect(workspace.seen).toBe(seen)
-    loaded()
+    await loaded({ ...twoTabs, seen })
     expect(workspace.seen).toBe(after)
   })
 })
 
 describe('App run options', () => {
-  it('runs the active tab again once per change of a run option, not for the loading itself', () => {
+  it('runs the active tab again once per change of a run option, not for the loading itself', async () => {
     start()
-    loaded()
+    await loaded()
     const active = workspace.tabs[0]
+    vi.spyOn(active, 'run')
     expect(active.run).not.toHaveBeenCalled()
     settings.showUndefined = true
     flushSync()
@@ -112,10 +123,11 @@ describe('App run options', () => {
 })
 
 describe('App not-responding banner', () => {
-  it('puts a tab off for 10 s with Wait, while another stuck tab shows at once', () => {
+  it('puts a tab off for 10 s with Wait, while another stuck tab shows at once', async () => {
     start()
-    loaded()
+    await loaded()
     const [first, second] = workspace.tabs
+    vi.spyOn(first, 'stop')
     first.stuck = true
     second.stuck = true
     flushSync()
@@ -145,10 +157,10 @@ describe('App layout', () => {
     { showOutput: false, vertical: false, basis: '100%', splitter: null },
   ])(
     'output $showOutput, stacked $vertical: editor basis $basis, splitter $splitter',
-    ({ showOutput, vertical, basis, splitter }) => {
+    async ({ showOutput, vertical, basis, splitter }) => {
       Object.assign(settings, { showOutput, vertical })
       start()
-      loaded()
+      await loaded()
       expect(document.querySelector<HTMLElement>('.panes > section')!.style.flexBasis).toBe(basis)
       expect(document.querySelector('.panes > .split')?.getAttribute('aria-orientation') ?? null).toBe(splitter)
       expect(document.querySelector('.panes > section.fill')!.classList.contains('gone')).toBe(!showOutput)
@@ -160,10 +172,11 @@ describe('App web view', () => {
   const webArea = () => document.querySelector('.web')!
   const webSwitch = () => document.querySelector<HTMLButtonElement>('[role=switch]')!
 
-  it('runs the active tab on the Web by the switch, and shows the web view only for such a tab', () => {
+  it('runs the active tab on the Web by the switch, and shows the web view only for such a tab', async () => {
     start()
-    loaded()
+    await loaded()
     const [first] = workspace.tabs
+    vi.spyOn(first, 'setRuntime')
     expect([webSwitch().getAttribute('aria-checked'), webArea().classList.contains('off')]).toEqual(['false', true])
     webSwitch().click()
     flushSync()
@@ -176,9 +189,9 @@ describe('App web view', () => {
   it.each([
     { when: 'the web view is turned off', change: { showWebView: false } },
     { when: 'the output is hidden', change: { showOutput: false } },
-  ])('keeps the web view mounted but off when $when', ({ change }) => {
+  ])('keeps the web view mounted but off when $when', async ({ change }) => {
     start()
-    loaded()
+    await loaded()
     workspace.tabs[0].runtime = 'browser'
     Object.assign(settings, change)
     flushSync()
@@ -189,11 +202,11 @@ describe('App web view', () => {
 describe('App console and status bar', () => {
   const error = { id: 1, key: '3:error:0', line: 3, kind: 'error', text: 'Error: boom' }
 
-  it('opens the console on the errors view from the status bar, and hides it again', () => {
+  it('opens the console on the errors view from the status bar, and hides it again', async () => {
     start()
-    loaded()
+    await loaded()
     expect(document.querySelector('aside')).toBeNull()
-    workspace.tabs[0].errors = [error]
+    workspace.tabs[0].entries = [error]
     flushSync()
     const count = [...document.querySelectorAll<HTMLElement>('footer button')].find((b) => b.textContent === '1 error')
     count!.click()
@@ -218,9 +231,9 @@ describe('App console and status bar', () => {
     expect(document.querySelector('nav')).toBeNull()
   })
 
-  it('puts the run controls in the editor head and the status bar below the panes', () => {
+  it('puts the run controls in the editor head and the status bar below the panes', async () => {
     start()
-    loaded()
+    await loaded()
     expect(document.querySelectorAll('.panes section .head .ctl')).toHaveLength(2)
     expect(document.querySelector('.panes + footer')).not.toBeNull()
   })

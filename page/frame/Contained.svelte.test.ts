@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { describe, expect, it, vi } from 'vitest'
 import { flushSync, mount, unmount } from 'svelte'
-import Harness from './ContainedHarness.test.svelte'
+import Harness from '../test/ContainedHarness.test.svelte'
 
 describe('Contained', () => {
   it('reports a failing view, keeps the rest, and draws the view again when renewed', () => {

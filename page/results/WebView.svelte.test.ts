@@ -2,24 +2,10 @@
 import nodeConsole from 'node:console'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { flushSync, mount, unmount } from 'svelte'
-import { fakeTabServices } from '../workspace/fakes'
+import { fakePageModel, fakeTabServices, fakeWorkspace } from '../test/fakes'
+import { pageContext } from '../workspace/context'
 import { Tab } from '../workspace/tab.svelte'
-
-const fakes = vi.hoisted(() => ({ workspace: undefined as unknown as FramedTabs }))
-
-vi.mock('../workspace/workspace.svelte', () => ({
-  get workspace() {
-    return fakes.workspace
-  },
-}))
-
-const { default: WebView } = await import('./WebView.svelte')
-
-class FramedTabs {
-  tabs = $state<Tab[]>([])
-  activeId = $state('')
-  readonly active = $derived(this.tabs.find((tab) => tab.id === this.activeId) ?? this.tabs[0])
-}
+import WebView from './WebView.svelte'
 
 const sandbox =
   'allow-scripts allow-same-origin allow-forms allow-modals allow-popups allow-downloads allow-pointer-lock'
@@ -56,15 +42,15 @@ function runPage(tab: Tab) {
 }
 
 function mountView(tabs: Tab[], props: { hidden?: boolean; dragging?: boolean } = {}) {
-  const workspace = new FramedTabs()
+  const fakes = fakeWorkspace()
+  const { workspace } = fakes
   workspace.tabs = tabs
   workspace.activeId = tabs[0]?.id ?? ''
-  fakes.workspace = workspace
   const target = document.createElement('div')
   document.body.append(target)
   const steal = vi.fn()
   const state = $state({ hidden: false, dragging: false, steal, ...props })
-  const component = mount(WebView, { target, props: state })
+  const component = mount(WebView, { target, props: state, context: pageContext(fakePageModel(fakes).model) })
   flushSync()
   cleanups.push(() => {
     unmount(component)

@@ -1,6 +1,9 @@
 // Output entries and value trees, and the pure functions that turn values into
 // one-line text. The engine has already formatted every scalar; these only lay
 // the pieces out and shrink a value until it fits a column budget.
+import type { EntryFields, MessageRecord, ValueItem, ValueNode } from '../../protocol/messages'
+
+export type { MessageRecord, ValueItem, ValueNode }
 
 /** The front end's version text. */
 export const appVersion = '1.0.0'
@@ -11,45 +14,10 @@ export const maxInlineColumns = 72
 /** The narrowest column budget `fitValue` works with. */
 const minInlineColumns = 16
 
-/** A catalogue message with its placeholder values. */
-export interface MessageRecord {
-  id: string
-  args?: Record<string, string | number>
-}
-
-/** One result line of a run; made once and never changed. */
-export interface OutputEntry {
+/** One result line of a run, with its page-wide id and its key stable across runs; made once and never changed. */
+export interface OutputEntry extends EntryFields {
   id: number
   key: string
-  line: number | null
-  kind: string
-  values?: ValueNode[]
-  text?: string
-  msg?: MessageRecord
-  missing?: string
-}
-
-/**
- * A value as a tagged tree. `t` says which other fields matter: `v` for strings,
- * functions, errors, "other" and scalars; `cls` for functions; `id`, `label` and
- * `kind` for handles; `label`, `kind`, `items` and `more` for nodes.
- */
-export interface ValueNode {
-  t: string
-  v?: string
-  cls?: boolean
-  id?: unknown
-  label?: string
-  kind?: string
-  items?: ValueItem[]
-  more?: number
-}
-
-/** One item of a node: a property (`k`), a map entry (`mk`) or a list element. */
-export interface ValueItem {
-  k?: string
-  mk?: ValueNode
-  v: ValueNode
 }
 
 /** The string as a quoted literal, choosing the quote that needs no escaping. */

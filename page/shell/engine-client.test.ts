@@ -146,7 +146,7 @@ describe('engine events', () => {
     const { client, send } = await inHost()
     const order: string[] = []
     client.onKernelLost(() => order.push('lost'))
-    const requests = [client.callKernel('a'), client.callKernel('b')].map((request) =>
+    const requests = [client.callKernel('a' as 'fonts'), client.callKernel('b' as 'fonts')].map((request) =>
       request.catch((error: Error) => order.push(error.message)),
     )
     await Promise.resolve()

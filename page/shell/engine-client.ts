@@ -1,11 +1,30 @@
 // Talks to the engine over the runner line protocol: one JSON object per
 // line out through `kernel_send`, one per `kernel` event back.
 
+import type {
+  EngineLine,
+  LostEvent,
+  PageLine,
+  RequestMethod,
+  RequestParams,
+  RequestResult,
+  RpcReply,
+  RunEvent,
+  StopOperation,
+  TabOperation,
+} from '../../protocol/messages'
 import type { HostBridge } from './host.ts'
 
 type Listener<T extends unknown[] = []> = (...args: T) => void
 
-export type EngineMessage = Record<string, unknown> & { ev?: string }
+/** A parsed engine line, or the host's loss event. */
+export type EngineMessage = EngineLine | LostEvent
+
+/** One request to the engine, typed by its method; a method without parameters may leave them out. */
+export type CallKernel = <M extends RequestMethod>(
+  method: M,
+  ...params: Record<string, never> extends RequestParams<M> ? [RequestParams<M>?] : [RequestParams<M>]
+) => Promise<RequestResult<M>>
 
 export interface EngineClientDeps {
   /** The host object, or null outside the desktop host. */
@@ -22,9 +41,9 @@ export interface EngineClientDeps {
 export interface EngineClient {
   readonly inDesktopHost: boolean
   readonly kernelReady: Promise<void>
-  sendToKernel(message: object): Promise<void>
-  callKernel<T = unknown>(method: string, params?: object): Promise<T>
-  onKernelEvent(listener: Listener<[EngineMessage]>): () => void
+  sendToKernel(message: TabOperation): Promise<void>
+  callKernel: CallKernel
+  onKernelEvent(listener: Listener<[RunEvent]>): () => void
   onKernelLost(listener: Listener): void
   onOffline(listener: Listener<[boolean]>): void
 }
@@ -35,7 +54,7 @@ interface PendingCall {
 }
 
 /** A stop for no tab: the engine does nothing with it. */
-const probeLine = { op: 'stop', tab: '' }
+const probeLine: StopOperation = { op: 'stop', tab: '' }
 
 function failureText(error: unknown): string {
   if (typeof error === 'string') return error
@@ -46,7 +65,7 @@ function failureText(error: unknown): string {
 export function createEngineClient(deps: EngineClientDeps): EngineClient {
   const { host, translate, translateMessage, raise } = deps
   const inDesktopHost = host !== null
-  const eventListeners = new Set<Listener<[EngineMessage]>>()
+  const eventListeners = new Set<Listener<[RunEvent]>>()
   const lossListeners = new Set<Listener>()
   const offlineListeners = new Set<Listener<[boolean]>>()
   const pendingCalls = new Map<string, PendingCall>()
@@ -87,7 +106,7 @@ export function createEngineClient(deps: EngineClientDeps): EngineClient {
     sendToKernel(probeLine).catch(() => {})
   }
 
-  function settleReply(message: EngineMessage): void {
+  function settleReply(message: RpcReply): void {
     const ref = String(message.ref)
     const call = pendingCalls.get(ref)
     if (!call) return
@@ -114,6 +133,7 @@ export function createEngineClient(deps: EngineClientDeps): EngineClient {
       raise(new Error(`engine line is not a JSON object: ${String(payload).slice(0, 200)}`))
       return
     }
+    // The engine is ours: a parsed line is taken as the protocol says it is.
     dispatchKernelMessage(message as EngineMessage)
   }
 
@@ -124,7 +144,7 @@ export function createEngineClient(deps: EngineClientDeps): EngineClient {
 
   const kernelReady = start()
 
-  async function sendToKernel(message: object): Promise<void> {
+  async function sendToKernel(message: PageLine): Promise<void> {
     await kernelReady
     if (!host) throw lostError()
     try {
@@ -137,9 +157,9 @@ export function createEngineClient(deps: EngineClientDeps): EngineClient {
     setOffline(false)
   }
 
-  function callKernel<T>(method: string, params: object = {}): Promise<T> {
+  const callKernel: CallKernel = (method, params = {}) => {
     const ref = `${refPrefix}:${++requestCount}`
-    return new Promise<T>((resolve, reject) => {
+    return new Promise((resolve, reject) => {
       pendingCalls.set(ref, { resolve: resolve as (result: unknown) => void, reject })
       sendToKernel({ op: 'rpc', ref, method, params }).catch((error: Error) => {
         if (pendingCalls.delete(ref)) reject(error)

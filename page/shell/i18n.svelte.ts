@@ -22,12 +22,6 @@ export type { MessageKey, MessageTable } from './messages/en.ts'
 
 export const messageTables: Readonly<Record<LanguageId, MessageTable>> = { pt, en, es, ja, zh }
 
-/** A translatable message as the engine sends it. */
-export interface MessageRecord {
-  id: string
-  args?: PlaceholderArgs
-}
-
 const languageStorageKey = 'tessik.language'
 
 function storage(): Storage | null {

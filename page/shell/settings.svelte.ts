@@ -1,4 +1,5 @@
 // The user's preferences: one reactive record read by every view.
+import type { RunOptions } from '../../protocol/messages'
 
 export interface Settings {
   language: string
@@ -45,14 +46,7 @@ export interface Settings {
   magicComments: boolean
 }
 
-export interface RunOptions {
-  expressionResults: boolean
-  showUndefined: boolean
-  loopProtection: boolean
-  magicComments: boolean
-  typescript: boolean
-  jsx: boolean
-}
+export type { RunOptions }
 
 /** The code font settings that the font-size reset and legacy sessions go back to. */
 export const editorFontDefaults = Object.freeze({

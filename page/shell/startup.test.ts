@@ -1,4 +1,4 @@
-import { readFileSync } from 'node:fs'
+import { existsSync, readFileSync } from 'node:fs'
 import { dirname, join, relative, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { describe, expect, it } from 'vitest'
@@ -29,6 +29,11 @@ describe('page start', () => {
   })
 })
 
+// Some modules name their imports without the ".ts" the bundler adds.
+function withExtension(path: string): string {
+  return existsSync(path) ? path : `${path}.ts`
+}
+
 // Follows the static imports from the entry module: editor code must only
 // come in through dynamic imports, after its texts are set.
 function staticImportsOf(file: string, seen = new Set<string>()): Set<string> {
@@ -36,7 +41,7 @@ function staticImportsOf(file: string, seen = new Set<string>()): Set<string> {
   seen.add(file)
   const source = readFileSync(file, 'utf8')
   for (const [, specifier] of source.matchAll(/^\s*(?:import|export)\s[^'"]*?from\s*['"]([^'"]+)['"]/gm)) {
-    if (specifier.startsWith('.')) staticImportsOf(resolve(dirname(file), specifier), seen)
+    if (specifier.startsWith('.')) staticImportsOf(withExtension(resolve(dirname(file), specifier)), seen)
     else seen.add(specifier)
   }
   for (const [, specifier] of source.matchAll(/^\s*import\s*['"]([^'"]+)['"]/gm)) seen.add(specifier)

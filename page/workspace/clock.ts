@@ -1,17 +1,6 @@
-// Timers, animation frames and the time of day, injected so tests can drive
-// them by hand.
+// The window's own timers and frames, for the page's workspace.
+import type { Clock } from './model'
 
-export type TimerHandle = ReturnType<typeof setTimeout>
-
-export interface Clock {
-  now(): number
-  setTimeout(callback: () => void, ms: number): TimerHandle
-  clearTimeout(handle: TimerHandle): void
-  requestFrame(callback: () => void): number
-  cancelFrame(handle: number): void
-}
-
-/** The window's own timers and frames. */
 export const windowClock: Clock = {
   now: () => Date.now(),
   setTimeout: (callback, ms) => setTimeout(callback, ms),

@@ -1,12 +1,8 @@
 // The environment variables every run gets. They live apart from the workspace
-// so a tab can read them without importing the workspace that owns it.
+// so a tab can read them without reaching the workspace that owns it.
+import type { EnvVar, RunEnvironment } from './model'
 
-export interface EnvVar {
-  key: string
-  value: string
-}
-
-export class Environment {
+export class Environment implements RunEnvironment {
   rows: EnvVar[] = $state([])
 
   /** The rows as one record for a run: empty keys skipped, a later row winning. */
@@ -15,6 +11,3 @@ export class Environment {
     return Object.fromEntries(this.rows.filter((row) => row.key !== '').map((row) => [row.key, row.value]))
   }
 }
-
-/** The page's environment variables, held for the workspace. */
-export const environment = new Environment()

@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from 'vitest'
 import { exportName, outputText } from './files'
-import { fakeWorkspace } from './fakes'
+import { fakeWorkspace } from '../test/fakes'
 import type { OutputEntry } from '../results/values'
 import type { Tab } from './tab.svelte'
 

@@ -1,39 +1,18 @@
 // Files linked to tabs, read and written through the engine. A tab remembers
 // the file's modification time as the engine reported it and sends it back on
 // save, so the engine can refuse to overwrite what another program wrote.
-import type { MessageKey, PlaceholderArgs } from '../shell/i18n.svelte'
-import type { PathKind } from '../shell/native'
+import type { FileText, FileWritten, RequestParams } from '../../protocol/messages'
 import { isConsoleKind, plainValueText, type OutputEntry } from '../results/values'
 import { errorText } from './error-text'
-import type { Tab, TabRecord } from './tab.svelte'
+import type { FileServices, TabRecord } from './model'
+import type { Tab } from './tab.svelte'
 
-export interface FileServices {
-  callKernel(method: string, params?: object): Promise<unknown>
-  pickPath(kind: PathKind, defaultPath: string): Promise<string | null>
-  alertDialog(title: string, message: string): Promise<unknown>
-  confirmDialog(title: string, message: string, yesLabel: string, danger?: boolean): Promise<boolean>
-  translate(key: MessageKey, args?: PlaceholderArgs): string
-  entryText(entry: OutputEntry): string | undefined
+export function readFile(services: FileServices, path: string): Promise<FileText> {
+  return services.callKernel('readFile', { path })
 }
 
-interface ReadAnswer {
-  path: string
-  text: string
-  mtime: number | null
-}
-
-interface WriteAnswer {
-  path: string
-  mtime: number | null
-  conflict?: boolean
-}
-
-export function readFile(services: FileServices, path: string): Promise<ReadAnswer> {
-  return services.callKernel('readFile', { path }) as Promise<ReadAnswer>
-}
-
-function writeFile(services: FileServices, params: object): Promise<WriteAnswer> {
-  return services.callKernel('writeFile', params) as Promise<WriteAnswer>
+function writeFile(services: FileServices, params: RequestParams<'writeFile'>): Promise<FileWritten> {
+  return services.callKernel('writeFile', params)
 }
 
 /**
@@ -46,7 +25,7 @@ async function writeChecked(
   path: string,
   text: string,
   mtime?: number | null,
-): Promise<WriteAnswer | null> {
+): Promise<FileWritten | null> {
   const answer = await writeFile(services, mtime === undefined ? { path, text } : { path, text, mtime })
   if (!answer?.conflict) return answer
   const { translate } = services

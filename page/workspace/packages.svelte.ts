@@ -1,17 +1,10 @@
 // The page's mirror of the engine's one set of installed packages. Changes go
 // one at a time; searches may overlap, and only the latest one's answer counts.
-import { callKernel } from '../shell/engine'
+import type { PackageInfo } from '../../protocol/messages'
 import { errorText } from './error-text'
+import type { CallKernel } from './model'
 
-/** One package as the engine describes it. */
-export interface PackageInfo {
-  name: string
-  version?: string
-  description?: string
-}
-
-/** The engine request call the store depends on. */
-export type CallKernel = (method: string, params?: Record<string, unknown>) => Promise<unknown>
+export type { PackageInfo } from '../../protocol/messages'
 
 /** The package name of an install spec: everything before a version "@" (a scope's "@" stays). */
 export function packageNameOfSpec(spec: string): string {
@@ -39,28 +32,28 @@ export class PackageStore {
 
   async refresh(): Promise<void> {
     try {
-      this.list = (await this.#callKernel('packages', {})) as PackageInfo[]
+      this.list = await this.#callKernel('packages', {})
     } catch (error) {
       this.error = errorText(error)
     }
   }
 
   install(spec: string, scripts: boolean): Promise<boolean> {
-    return this.#change(packageNameOfSpec(spec), 'installPackage', { spec, scripts })
+    return this.#change(packageNameOfSpec(spec), () => this.#callKernel('installPackage', { spec, scripts }))
   }
 
   remove(name: string): Promise<boolean> {
-    return this.#change(name, 'removePackage', { name })
+    return this.#change(name, () => this.#callKernel('removePackage', { name }))
   }
 
   // `busy` is the only guard against two changes at once, so an empty name,
   // which would leave it looking idle, is refused before anything is sent.
-  async #change(name: string, method: string, params: Record<string, unknown>): Promise<boolean> {
+  async #change(name: string, request: () => Promise<PackageInfo[]>): Promise<boolean> {
     if (this.busy !== '' || name === '') return false
     this.busy = name
     this.error = ''
     try {
-      this.list = (await this.#callKernel(method, params)) as PackageInfo[]
+      this.list = await request()
     } catch (error) {
       this.error = errorText(error)
       this.busy = ''
@@ -81,7 +74,7 @@ export class PackageStore {
     }
     this.searching = true
     try {
-      const found = (await this.#callKernel('searchPackages', { text })) as PackageInfo[]
+      const found = await this.#callKernel('searchPackages', { text })
       if (number !== this.searches) return
       this.found = found
     } catch (error) {
@@ -99,6 +92,3 @@ export class PackageStore {
     this.error = ''
   }
 }
-
-/** The page's one package store. */
-export const packageStore = new PackageStore(callKernel)

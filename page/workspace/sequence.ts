@@ -1,5 +1,7 @@
+import type { Counter } from './model'
+
 /** A page-wide counter: every use first adds 1 and then takes the value. */
-export class Sequence {
+export class Sequence implements Counter {
   #value: number
 
   constructor(start: number) {
@@ -15,9 +17,3 @@ export class Sequence {
     return this.#value
   }
 }
-
-/** Ids of output entries, expansion references and the console's clear mark. */
-export const entrySeq = new Sequence(0)
-
-/** Run ids: unique within a page load, each page load starting from its own clock reading. */
-export const runSeq = new Sequence(Date.now())

@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { settingsDefaults } from '../shell/settings.svelte'
-import { fakeWorkspace, loadTime } from './fakes'
+import { fakeWorkspace, loadTime } from '../test/fakes'
 
 beforeEach(() => {
   vi.useFakeTimers()

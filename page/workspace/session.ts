@@ -1,30 +1,16 @@
-// The session record the engine keeps between starts, and how a stored one is
-// read back. Stored rows are checked and coerced one by one: a damaged session
-// loses the rows it cannot read, never the page.
-import type { DialogRequest, DialogResult } from '../shell/dialogs.svelte'
-import type { MessageKey, PlaceholderArgs } from '../shell/i18n.svelte'
+// The session record the engine keeps between starts: how a stored one is read
+// back, and the store that loads it and saves it 400 ms after each change.
+// Stored rows are checked and coerced one by one: a damaged session loses the
+// rows it cannot read, never the page.
 import type { Settings } from '../shell/settings.svelte'
-import type { Clock, TimerHandle } from './clock'
-import type { EnvVar } from './environment.svelte'
 import { errorText } from './error-text'
-import type { RunEvent, TabRecord } from './tab.svelte'
-import type { Snippet, Workspace } from './workspace.svelte'
+import type { EnvVar, SessionServices, SessionSnapshot, Snippet, TabRecord, TimerHandle } from './model'
+import type { Tab } from './tab.svelte'
 
 export const sessionVersion = 2
 
 /** How many closed tabs are remembered. */
 export const closedLimit = 20
-
-export interface SessionSnapshot {
-  version: number
-  settings: Settings
-  env: EnvVar[]
-  snippets: Snippet[]
-  active: string
-  tabs: TabRecord[]
-  closed: TabRecord[]
-  seen: string
-}
 
 function isRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value)
@@ -91,25 +77,22 @@ export function tabRows(list: unknown, newId: () => string): TabRecord[] {
   })
 }
 
-/** What loading and saving need besides the workspace itself. */
-export interface SessionServices {
-  callKernel(method: string, params?: object): Promise<unknown>
-  onKernelEvent(listener: (event: RunEvent) => void): unknown
-  onKernelLost(listener: () => void): void
-  alertDialog(title: string, message: string): Promise<unknown>
-  showDialog(request: DialogRequest): Promise<DialogResult>
-  translate(key: MessageKey, args?: PlaceholderArgs): string
-  settings: Settings
-  applySettings(record: unknown): void
-  editorFontDefaults: Readonly<Pick<Settings, 'font' | 'fontSize' | 'lineNumbers' | 'activeLine'>>
-  /** The page's local storage; may be missing or throw. */
-  storage(): Pick<Storage, 'getItem'> | null | undefined
-  randomUUID(): string
-  clock: Clock
+/** What the session fills and reads of the workspace. */
+export interface SessionHolder {
+  tabs: Tab[]
+  activeId: string
+  env: EnvVar[]
+  snippets: Snippet[]
+  closed: TabRecord[]
+  seen: string
+  ready: boolean
+  makeTab(record: Partial<TabRecord>): Tab
+  select(id: string): void
+  syncDisk(tab: Tab, keepCode: boolean): Promise<void>
 }
 
 /** A plain copy of the session; later changes do not reach it. */
-export function takeSnapshot(workspace: Workspace, settings: Settings): SessionSnapshot {
+export function takeSnapshot(workspace: SessionHolder, settings: Settings): SessionSnapshot {
   return {
     version: sessionVersion,
     settings: { ...settings },
@@ -122,76 +105,7 @@ export function takeSnapshot(workspace: Workspace, settings: Settings): SessionS
   }
 }
 
-/**
- * Subscribes the tabs to the engine, reads the stored session (or, without one,
- * the legacy local-storage keys or the welcome program) and selects a tab.
- */
-export async function loadSession(workspace: Workspace, services: SessionServices): Promise<void> {
-  services.onKernelEvent((event) => workspace.tabs.find((tab) => tab.id === event.tab)?.receive(event))
-  services.onKernelLost(() => workspace.tabs.forEach((tab) => tab.lose()))
-  let session: Record<string, unknown> | null = null
-  try {
-    session = storedSession(await services.callKernel('loadState', {}))
-  } catch (error) {
-    const { translate } = services
-    await services.alertDialog(
-      translate('sessionNotLoaded'),
-      translate('sessionNotLoadedText', { message: errorText(error) }),
-    )
-    workspace.readOnly = true
-  }
-  if (session) await restore(workspace, services, session)
-  else startAfresh(workspace, services)
-  if (workspace.tabs.length === 0) workspace.tabs.push(workspace.makeTab({}))
-  const active = workspace.tabs.find((tab) => tab.id === session?.active) ?? workspace.tabs[0]
-  workspace.select(active.id)
-  workspace.ready = true
-}
-
-function resetEditorFont(services: SessionServices): void {
-  Object.assign(services.settings, services.editorFontDefaults)
-}
-
-async function restore(workspace: Workspace, services: SessionServices, session: Record<string, unknown>) {
-  services.applySettings(session.settings)
-  if (typeof session.version !== 'number' || session.version < sessionVersion) resetEditorFont(services)
-  workspace.seen = typeof session.seen === 'string' ? session.seen : ''
-  workspace.env = envRows(session.env)
-  workspace.snippets = snippetRows(session.snippets, services.randomUUID)
-  workspace.closed = tabRows(session.closed, services.randomUUID).slice(-closedLimit)
-  for (const record of tabRows(session.tabs, services.randomUUID)) {
-    const tab = workspace.makeTab(record)
-    await workspace.syncDisk(tab, record.dirty)
-    workspace.tabs.push(tab)
-  }
-}
-
-/** Without a session: the settings and code an older version kept in local storage. */
-function startAfresh(workspace: Workspace, services: SessionServices): void {
-  let code: string | null = null
-  try {
-    const storage = services.storage()
-    services.applySettings(JSON.parse(storage?.getItem('tessik.settings') ?? 'null'))
-    code = storage?.getItem('tessik.code') ?? null
-  } catch {
-    // Storage that cannot be read, or settings that are not JSON, count as absent.
-  }
-  resetEditorFont(services)
-  workspace.tabs.push(workspace.makeTab({ code: code ?? services.translate('welcome') }))
-}
-
 const saveDelay = 400
-
-/** Saves the session 400 ms after the last of a burst of changes, with the last snapshot. */
-export function saveSoon(workspace: Workspace, services: SessionServices, state: SessionSnapshot): void {
-  cancelSave(workspace, services)
-  workspace.saveTimer = services.clock.setTimeout(() => void flushSession(workspace, services, state), saveDelay)
-}
-
-function cancelSave(workspace: Workspace, services: SessionServices): void {
-  if (workspace.saveTimer !== undefined) services.clock.clearTimeout(workspace.saveTimer)
-  workspace.saveTimer = undefined
-}
 
 /**
  * How long the save at close may take before it counts as failed, so that an
@@ -203,69 +117,148 @@ const closeSaveLimit = 4000
 
 type SaveOutcome = { failed: false } | { failed: true; error: unknown }
 
-function withinTime(promise: Promise<unknown>, ms: number, services: SessionServices): Promise<unknown> {
-  let timer: TimerHandle | undefined
-  const late = new Promise((_, reject) => {
-    timer = services.clock.setTimeout(() => reject(new Error(services.translate('engineDown'))), ms)
-  })
-  return Promise.race([promise, late]).finally(() => services.clock.clearTimeout(timer!))
-}
+/** Loads the session into a workspace and saves it back through the engine. */
+export class SessionStore {
+  /** Nothing is saved during this page load: the stored session could not be read. */
+  readOnly = false
+  /** The pending save. */
+  saveTimer: TimerHandle | undefined
+  /** A failed save has been shown, and no save has succeeded since. */
+  warned = false
+  #holder: SessionHolder
+  #services: SessionServices
 
-/** Sends the session to the engine, unless this page load may not save or has not loaded yet. */
-async function send(
-  workspace: Workspace,
-  services: SessionServices,
-  state: SessionSnapshot,
-  limit?: number,
-): Promise<SaveOutcome> {
-  cancelSave(workspace, services)
-  if (workspace.readOnly || !workspace.ready) return { failed: false }
-  try {
-    const saved = services.callKernel('saveState', { state })
-    await (limit === undefined ? saved : withinTime(saved, limit, services))
-    workspace.warned = false
-    return { failed: false }
-  } catch (error) {
-    return { failed: true, error }
+  constructor(holder: SessionHolder, services: SessionServices) {
+    this.#holder = holder
+    this.#services = services
   }
-}
 
-/** Saves now; a failure is shown once until a save succeeds again. Answers false when the save failed. */
-export async function flushSession(
-  workspace: Workspace,
-  services: SessionServices,
-  state: SessionSnapshot,
-): Promise<boolean> {
-  const outcome = await send(workspace, services, state)
-  if (!outcome.failed) return true
-  if (!workspace.warned) {
-    workspace.warned = true
-    await services.alertDialog(services.translate('sessionNotSaved'), errorText(outcome.error))
+  /**
+   * Subscribes the tabs to the engine, reads the stored session (or, without one,
+   * the legacy local-storage keys or the welcome program) and selects a tab.
+   */
+  async load(): Promise<void> {
+    const workspace = this.#holder
+    const services = this.#services
+    services.onKernelEvent((event) => workspace.tabs.find((tab) => tab.id === event.tab)?.receive(event))
+    services.onKernelLost(() => workspace.tabs.forEach((tab) => tab.lose()))
+    let session: Record<string, unknown> | null = null
+    try {
+      session = storedSession(await services.callKernel('loadState', {}))
+    } catch (error) {
+      const { translate } = services
+      await services.alertDialog(
+        translate('sessionNotLoaded'),
+        translate('sessionNotLoadedText', { message: errorText(error) }),
+      )
+      this.readOnly = true
+    }
+    if (session) await this.#restore(session)
+    else this.#startAfresh()
+    if (workspace.tabs.length === 0) workspace.tabs.push(workspace.makeTab({}))
+    const active = workspace.tabs.find((tab) => tab.id === session?.active) ?? workspace.tabs[0]
+    workspace.select(active.id)
+    workspace.ready = true
   }
-  return false
-}
 
-/**
- * Saves before the window closes. A failure is always shown here, even after an
- * earlier warning, since closing now would lose the unsaved session: the user
- * closes anyway or cancels. Answers whether the window may close.
- */
-export async function flushBeforeClose(
-  workspace: Workspace,
-  services: SessionServices,
-  state: SessionSnapshot,
-): Promise<boolean> {
-  const outcome = await send(workspace, services, state, closeSaveLimit)
-  if (!outcome.failed) return true
-  workspace.warned = true
-  const { translate } = services
-  const answer = await services.showDialog({
-    title: translate('sessionNotSaved'),
-    message: errorText(outcome.error),
-    buttons: [
-      { id: 'close', label: translate('close'), danger: true },
-      { id: 'cancel', label: translate('cancel') },
-    ],
-  })
-  return answer.id === 'close'
+  #resetEditorFont(): void {
+    Object.assign(this.#services.settings, this.#services.editorFontDefaults)
+  }
+
+  async #restore(session: Record<string, unknown>): Promise<void> {
+    const workspace = this.#holder
+    const services = this.#services
+    services.applySettings(session.settings)
+    if (typeof session.version !== 'number' || session.version < sessionVersion) this.#resetEditorFont()
+    workspace.seen = typeof session.seen === 'string' ? session.seen : ''
+    workspace.env = envRows(session.env)
+    workspace.snippets = snippetRows(session.snippets, services.randomUUID)
+    workspace.closed = tabRows(session.closed, services.randomUUID).slice(-closedLimit)
+    for (const record of tabRows(session.tabs, services.randomUUID)) {
+      const tab = workspace.makeTab(record)
+      await workspace.syncDisk(tab, record.dirty)
+      workspace.tabs.push(tab)
+    }
+  }
+
+  /** Without a session: the settings and code an older version kept in local storage. */
+  #startAfresh(): void {
+    const services = this.#services
+    let code: string | null = null
+    try {
+      const storage = services.storage()
+      services.applySettings(JSON.parse(storage?.getItem('tessik.settings') ?? 'null'))
+      code = storage?.getItem('tessik.code') ?? null
+    } catch {
+      // Storage that cannot be read, or settings that are not JSON, count as absent.
+    }
+    this.#resetEditorFont()
+    this.#holder.tabs.push(this.#holder.makeTab({ code: code ?? services.translate('welcome') }))
+  }
+
+  /** Saves the session 400 ms after the last of a burst of changes, with the last snapshot. */
+  saveSoon(state: SessionSnapshot): void {
+    this.#cancelSave()
+    this.saveTimer = this.#services.clock.setTimeout(() => void this.flush(state), saveDelay)
+  }
+
+  #cancelSave(): void {
+    if (this.saveTimer !== undefined) this.#services.clock.clearTimeout(this.saveTimer)
+    this.saveTimer = undefined
+  }
+
+  #withinTime(promise: Promise<unknown>, ms: number): Promise<unknown> {
+    const { clock, translate } = this.#services
+    let timer: TimerHandle | undefined
+    const late = new Promise((_, reject) => {
+      timer = clock.setTimeout(() => reject(new Error(translate('engineDown'))), ms)
+    })
+    return Promise.race([promise, late]).finally(() => clock.clearTimeout(timer!))
+  }
+
+  /** Sends the session to the engine, unless this page load may not save or has not loaded yet. */
+  async #send(state: SessionSnapshot, limit?: number): Promise<SaveOutcome> {
+    this.#cancelSave()
+    if (this.readOnly || !this.#holder.ready) return { failed: false }
+    try {
+      const saved = this.#services.callKernel('saveState', { state })
+      await (limit === undefined ? saved : this.#withinTime(saved, limit))
+      this.warned = false
+      return { failed: false }
+    } catch (error) {
+      return { failed: true, error }
+    }
+  }
+
+  /** Saves now; a failure is shown once until a save succeeds again. Answers false when the save failed. */
+  async flush(state: SessionSnapshot): Promise<boolean> {
+    const outcome = await this.#send(state)
+    if (!outcome.failed) return true
+    if (!this.warned) {
+      this.warned = true
+      await this.#services.alertDialog(this.#services.translate('sessionNotSaved'), errorText(outcome.error))
+    }
+    return false
+  }
+
+  /**
+   * Saves before the window closes. A failure is always shown here, even after an
+   * earlier warning, since closing now would lose the unsaved session: the user
+   * closes anyway or cancels. Answers whether the window may close.
+   */
+  async flushBeforeClose(state: SessionSnapshot): Promise<boolean> {
+    const outcome = await this.#send(state, closeSaveLimit)
+    if (!outcome.failed) return true
+    this.warned = true
+    const { translate } = this.#services
+    const answer = await this.#services.showDialog({
+      title: translate('sessionNotSaved'),
+      message: errorText(outcome.error),
+      buttons: [
+        { id: 'close', label: translate('close'), danger: true },
+        { id: 'cancel', label: translate('cancel') },
+      ],
+    })
+    return answer.id === 'close'
+  }
 }

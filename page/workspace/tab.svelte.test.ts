@@ -1,8 +1,10 @@
 // @vitest-environment happy-dom
 import { flushSync } from 'svelte'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { fakeTabServices, loadTime } from './fakes'
-import { Tab, baseName, dirName, sanitizeMessageRef, type TabRecord, type TabView } from './tab.svelte'
+import { fakeTabServices, loadTime } from '../test/fakes'
+import type { TabRecord, TabView } from './model'
+import { sanitizeMessageRef } from './page-channel'
+import { Tab, baseName, dirName } from './tab.svelte'
 
 function setup(record: Partial<TabRecord> = {}) {
   const fakes = fakeTabServices()
@@ -11,7 +13,7 @@ function setup(record: Partial<TabRecord> = {}) {
 }
 
 const entry = (runId: number, line: number | null, kind = 'log', extra = {}) => ({
-  ev: 'entry',
+  ev: 'entry' as const,
   tab: 'x',
   runId,
   line,
@@ -98,7 +100,7 @@ describe('runs', () => {
     const first = tab.runId
     tab.run()
     tab.receive(entry(first, 1))
-    tab.receive(entry(tab.runId, 2, 'log', { runId: String(tab.runId) }))
+    tab.receive(entry(tab.runId, 2, 'log', { runId: String(tab.runId) as never }))
     tab.receive({ ev: 'done', runId: first })
     clock.runFrames()
     expect(tab.entries).toEqual([])
@@ -273,10 +275,10 @@ describe('expansion', () => {
     const [request] = engine.ops('expand')
     expect(request).toEqual({ op: 'expand', tab: 't', runId: tab.runId, id: 7, ref: expect.any(String) })
     tab.receive({ ev: 'expanded', runId: tab.runId, ref: 'unknown', node: { t: 'number', v: '1' } })
-    tab.receive({ ev: 'expanded', runId: tab.runId, ref: request.ref, node: { t: 'number', v: '2' } })
+    tab.receive({ ev: 'expanded', runId: tab.runId, ref: request.ref as string, node: { t: 'number', v: '2' } })
     await expect(opened).resolves.toEqual({ t: 'number', v: '2' })
     const empty = tab.expand(8)
-    tab.receive({ ev: 'expanded', runId: tab.runId, ref: engine.ops('expand')[1].ref, node: null })
+    tab.receive({ ev: 'expanded', runId: tab.runId, ref: engine.ops('expand')[1].ref as string, node: null })
     await expect(empty).resolves.toEqual({ t: 'other', v: '[expired: run again]' })
   })
 
@@ -407,7 +409,7 @@ describe('browser page messages', () => {
     expect(Object.keys(posted[0][0] as object)[0]).toBe('pimzel')
     const request = posted[1][0] as { ref: string }
     expect(request).toMatchObject({ op: 'expand', id: { path: 1 } })
-    from({ ev: 'expanded', ref: request.ref, node: { t: 'string', v: 'x' } })
+    from({ ev: 'expanded', ref: request.ref as string, node: { t: 'string', v: 'x' } })
     await expect(opened).resolves.toEqual({ t: 'string', v: 'x' })
   })
 

@@ -1,64 +1,14 @@
 // One editor tab, which is also one run context in the engine: it starts runs,
 // turns their events into output entries, publishes them once per animation
 // frame, fetches deeper levels of values on demand and reacts to the engine's
-// loss. It reaches the engine only through the injected services.
+// loss. It reaches the engine only through the services it is given, and its
+// browser run's page through its page channel.
 import { SvelteSet } from 'svelte/reactivity'
-import type { MessageRecord, OutputEntry, ValueNode } from '../results/values'
-import type { Clock, TimerHandle } from './clock'
-import type { Environment } from './environment.svelte'
+import type { EntryEvent, ExpandOperation, PageRequest, RunOperation, ValueNode } from '../../protocol/messages'
+import type { OutputEntry } from '../results/values'
 import { firstFilledLine } from './firstFilledLine'
-import { pageTabServices } from './page-services'
-import type { Sequence } from './sequence'
-
-export { errorText } from './error-text'
-export { entrySeq, runSeq } from './sequence'
-
-export type Runtime = 'node' | 'browser'
-
-/** The plain record saved for a tab. */
-export interface TabRecord {
-  id: string
-  code: string
-  name: string
-  filePath: string | null
-  dirty: boolean
-  mtime: number | null
-  cwd: string | null
-  runtime: Runtime
-}
-
-/** What a tab needs from the rest of the page. */
-export interface TabServices {
-  sendToKernel(message: object): Promise<void>
-  settings: { autoRun: boolean; typescript: boolean }
-  runOptions(): object
-  languageTag(): string
-  translate(key: 'untitled' | 'expired'): string
-  environment: Environment
-  clock: Clock
-  randomUUID(): string
-  entrySeq: Sequence
-  runSeq: Sequence
-}
-
-/** The element showing a browser run's page; only its window is used. */
-export interface TabView {
-  readonly contentWindow: { postMessage(message: unknown, targetOrigin: string): void } | null
-}
-
-/** A window message that arrived for this tab. */
-export interface PageEvent {
-  data: Record<string, unknown>
-  source: unknown
-  origin: string
-}
-
-/** A run event from the engine, or one built from a page message. */
-export interface RunEvent {
-  ev?: unknown
-  runId?: unknown
-  [field: string]: unknown
-}
+import type { PageEvent, Runtime, TabEvent, TabRecord, TabServices, TabView, TimerHandle } from './model'
+import { PageChannel } from './page-channel'
 
 const consoleKinds = new Set(['log', 'warn', 'error-log', 'note'])
 const autoRunDelay = 300
@@ -79,30 +29,6 @@ function lastSeparator(path: string): number {
   return Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'))
 }
 
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value)
-}
-
-/** A page's message record reduced to a text id and text or number arguments. */
-export function sanitizeMessageRef(msg: unknown): MessageRecord | undefined {
-  if (!isRecord(msg) || typeof msg.id !== 'string') return undefined
-  const args = isRecord(msg.args)
-    ? Object.fromEntries(
-        Object.entries(msg.args).filter(([, value]) => typeof value === 'string' || typeof value === 'number'),
-      )
-    : {}
-  return { id: msg.id, args: args as Record<string, string | number> }
-}
-
-function isPageEntry(data: Record<string, unknown>): boolean {
-  const { line, kind, text, values, msg } = data
-  return (
-    typeof kind === 'string' &&
-    (line === null || Number.isInteger(line)) &&
-    (typeof text === 'string' || Array.isArray(values) || (isRecord(msg) && typeof msg.id === 'string'))
-  )
-}
-
 export class Tab {
   readonly id: string
   code = $state('')
@@ -113,8 +39,6 @@ export class Tab {
   cwd = $state<string | null>(null)
   runtime = $state<Runtime>('node')
   page = $state<string | null>(null)
-  view: TabView | null = null
-  answered = 0
   entries = $state.raw<OutputEntry[]>([])
   clearedAt = $state(0)
   readonly opened = new SvelteSet<string>()
@@ -130,12 +54,14 @@ export class Tab {
   #timer: TimerHandle | undefined
   #waiting = new Map<string, (node: ValueNode) => void>()
   #services: TabServices
+  #channel: PageChannel
 
   readonly console = $derived(this.entries.filter((entry) => entry.id > this.clearedAt && consoleKinds.has(entry.kind)))
   readonly errors = $derived(this.entries.filter((entry) => entry.id > this.clearedAt && entry.kind === 'error'))
 
-  constructor(record: Partial<TabRecord> = {}, services: TabServices = pageTabServices) {
+  constructor(record: Partial<TabRecord>, services: TabServices) {
     this.#services = services
+    this.#channel = new PageChannel(this, services.clock)
     this.id = record.id ?? services.randomUUID()
     this.code = record.code ?? ''
     this.name = record.name ?? ''
@@ -143,6 +69,24 @@ export class Tab {
     this.mtime = record.mtime ?? null
     this.cwd = record.cwd ?? null
     this.runtime = record.runtime === 'browser' ? 'browser' : 'node'
+  }
+
+  /** The frame showing the browser run's page; set and cleared by the web view frame. */
+  get view(): TabView | null {
+    return this.#channel.view
+  }
+
+  set view(view: TabView | null) {
+    this.#channel.view = view
+  }
+
+  /** When the page last answered (ms since the epoch); the web view frame's probe also writes it. */
+  get answered(): number {
+    return this.#channel.answered
+  }
+
+  set answered(time: number) {
+    this.#channel.answered = time
   }
 
   get ran(): boolean {
@@ -210,7 +154,7 @@ export class Tab {
     this.#expireWaiting()
     if (this.runtime === 'node') this.page = null
     const workdir = this.workdir
-    const message = {
+    const message: RunOperation = {
       op: 'run',
       tab: this.id,
       runId,
@@ -268,7 +212,7 @@ export class Tab {
   }
 
   #expandInEngine(id: unknown, ref: string): void {
-    const message = { op: 'expand', tab: this.id, runId: this.#runId, id, ref }
+    const message: ExpandOperation = { op: 'expand', tab: this.id, runId: this.#runId, id, ref }
     this.#services.sendToKernel(message).catch(() => this.#answer(ref, this.#expiredValue()))
   }
 
@@ -289,13 +233,12 @@ export class Tab {
     return { t: 'other', v: this.#services.translate('expired') }
   }
 
-  post(message: Record<string, unknown>): void {
-    const target = this.view?.contentWindow
-    if (this.page === null || !target) return
-    target.postMessage({ pimzel: true, ...message }, new URL(this.page).origin)
+  /** Sends the browser run's page a request (the web view frame's probe, value expansion). */
+  post(message: PageRequest): void {
+    this.#channel.post(message)
   }
 
-  receive(event: RunEvent): void {
+  receive(event: TabEvent): void {
     if (event.runId !== this.#runId) return
     switch (event.ev) {
       case 'entry':
@@ -323,53 +266,40 @@ export class Tab {
         this.stuck = false
         break
       case 'expanded':
-        this.#answer(String(event.ref), (event.node as ValueNode | null | undefined) ?? this.#expiredValue())
+        this.#answer(String(event.ref), event.node ?? this.#expiredValue())
         break
     }
   }
 
-  #entryOf(event: RunEvent): OutputEntry {
-    const line = (event.line ?? null) as number | null
+  #entryOf(event: Omit<EntryEvent, 'tab'>): OutputEntry {
+    const line = event.line ?? null
     const kind = String(event.kind)
     const entry: OutputEntry = { id: this.#services.entrySeq.next(), key: this.keyFor({ line, kind }), line, kind }
-    if (event.values !== undefined) entry.values = event.values as ValueNode[]
-    if (event.text !== undefined) entry.text = event.text as string
-    if (event.msg !== undefined) entry.msg = event.msg as MessageRecord
-    if (event.missing !== undefined) entry.missing = event.missing as string
+    if (event.values !== undefined) entry.values = event.values
+    if (event.text !== undefined) entry.text = event.text
+    if (event.msg !== undefined) entry.msg = event.msg
+    if (event.missing !== undefined) entry.missing = event.missing
     return entry
   }
 
+  /** A window message that names this tab; taken only when its page channel accepts it. */
   receivePage(event: PageEvent): void {
-    const frameWindow = this.view?.contentWindow
-    if (this.page === null || !frameWindow || event.source !== frameWindow) return
-    if (event.origin !== new URL(this.page).origin) return
-    const data = event.data
-    if (data.runId !== this.#runId) return
-    this.answered = this.#services.clock.now()
-    switch (data.ev) {
+    const reply = this.#channel.accept(event)
+    switch (reply?.ev) {
       case 'pong':
         this.stuck = false
         break
       case 'entry':
-        if (isPageEntry(data)) this.receive(this.#pageEntry(data))
-        break
       case 'clear':
       case 'expanded':
-        this.receive(data)
+        this.receive({ ...reply, runId: this.#runId })
         break
       case 'done':
+        // The page runs on in its frame: only the run's own end is marked.
         this.running = false
         this.#schedule()
         break
     }
-  }
-
-  #pageEntry(data: Record<string, unknown>): RunEvent {
-    const event: RunEvent = { ev: 'entry', runId: data.runId, line: data.line, kind: data.kind, values: data.values }
-    if (typeof data.text === 'string') event.text = data.text
-    const msg = sanitizeMessageRef(data.msg)
-    if (msg) event.msg = msg
-    return event
   }
 
   lose(): void {

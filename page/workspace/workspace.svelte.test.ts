@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { fakeWorkspace } from './fakes'
+import { fakeWorkspace } from '../test/fakes'
 
 beforeEach(() => {
   vi.useFakeTimers()

@@ -1,43 +1,13 @@
 // The user's work: the open tabs in tab-bar order and the active one, the
 // environment variables, the snippets and the recently closed tabs. Closing
-// asks first wherever unsaved work would go; the file and session operations
-// live in their own modules and are reached through the methods here.
-import type { DialogRequest, DialogResult } from '../shell/dialogs.svelte'
-import type { PathKind } from '../shell/native'
-import type { Settings } from '../shell/settings.svelte'
+// asks first wherever unsaved work would go; the file operations and the
+// session store live in their own modules and are reached through the methods
+// here. The page builds one workspace at start and hands it to its views.
 import { appVersion } from '../results/values'
-import type { TimerHandle } from './clock'
-import type { EnvVar } from './environment.svelte'
-import { exportOutput, openFile, saveTab, setWorkdir, syncDisk, type FileServices } from './files'
-import {
-  closedLimit,
-  flushBeforeClose,
-  flushSession,
-  loadSession,
-  saveSoon,
-  takeSnapshot,
-  type SessionServices,
-  type SessionSnapshot,
-} from './session'
-import { pageWorkspaceServices } from './page-services'
-import { Tab, type TabRecord, type TabServices } from './tab.svelte'
-
-export type { EnvVar } from './environment.svelte'
-
-export interface Snippet {
-  id: string
-  name: string
-  description: string
-  code: string
-}
-
-export interface WorkspaceServices extends FileServices, SessionServices {
-  tab: TabServices
-  showDialog(request: DialogRequest): Promise<DialogResult>
-  confirmDialog(title: string, message: string, yesLabel: string, danger?: boolean): Promise<boolean>
-  pickPath(kind: PathKind, defaultPath: string): Promise<string | null>
-  settings: Settings
-}
+import { exportOutput, openFile, saveTab, setWorkdir, syncDisk } from './files'
+import type { EnvVar, SessionSnapshot, Snippet, TabRecord, WorkspaceServices } from './model'
+import { closedLimit, SessionStore, takeSnapshot } from './session'
+import { Tab } from './tab.svelte'
 
 export class Workspace {
   tabs: Tab[] = $state([])
@@ -46,15 +16,19 @@ export class Workspace {
   ready = $state(false)
   seen = $state(appVersion)
   closed: TabRecord[] = $state([])
-  readOnly = false
-  saveTimer: TimerHandle | undefined
-  warned = false
   readonly active: Tab | undefined = $derived(this.tabs.find((tab) => tab.id === this.activeId) ?? this.tabs[0])
+  readonly session: SessionStore
   #services: WorkspaceServices
   #saving = new WeakMap<Tab, Promise<boolean>>()
 
   constructor(services: WorkspaceServices) {
     this.#services = services
+    this.session = new SessionStore(this, services)
+  }
+
+  /** Nothing is saved during this page load (the session could not be loaded). */
+  get readOnly(): boolean {
+    return this.session.readOnly
   }
 
   /** The environment variables every run gets (shared with the tabs). */
@@ -222,23 +196,20 @@ export class Workspace {
   }
 
   load(): Promise<void> {
-    return loadSession(this, this.#services)
+    return this.session.load()
   }
 
   saveSoon(state: SessionSnapshot): void {
-    saveSoon(this, this.#services, state)
+    this.session.saveSoon(state)
   }
 
   /** Saves now; answers false when the save failed (shown once until a save succeeds). */
   flush(state: SessionSnapshot = this.snapshot()): Promise<boolean> {
-    return flushSession(this, this.#services, state)
+    return this.session.flush(state)
   }
 
   /** Saves before the window closes; answers whether it may close (a failure always asks). */
   flushBeforeClose(state: SessionSnapshot = this.snapshot()): Promise<boolean> {
-    return flushBeforeClose(this, this.#services, state)
+    return this.session.flushBeforeClose(state)
   }
 }
-
-/** The page's one workspace. */
-export const workspace = new Workspace(pageWorkspaceServices)

@@ -4,7 +4,7 @@ import { createFakeHost } from './fakeHost.ts'
 
 globalThis.tessikHost = createFakeHost()
 const { startupLanguage } = await import('../../shell/i18n.svelte.ts')
-const { editorMessageLoaders } = await import('../messageLoaders.ts')
+const { editorMessageLoaders } = await import('../../editor/messageLoaders.ts')
 await editorMessageLoaders[startupLanguage]?.()
 const { mountHarness } = await import('./mountHarness.ts')
 mountHarness(document.getElementById('app')!)

@@ -1,14 +1,18 @@
 // Stand-ins for the page's engine, window and dialogs, shared by the workspace
 // tests. Timers go through the global (fake) timers; frames run when a test says so.
+import type { RunEvent, RunOptions, TabOperation } from '../../protocol/messages'
 import type { DialogRequest, DialogResult } from '../shell/dialogs.svelte'
+import type { CallKernel } from '../shell/engine-client'
 import { entryText, translate } from '../shell/i18n.svelte'
-import type { PathKind } from '../shell/native'
+import { vi } from 'vitest'
+import type { CloseHook, PathKind } from '../shell/native'
 import { applySettings, editorFontDefaults, settingsDefaults, type Settings } from '../shell/settings.svelte'
-import type { Clock } from './clock'
-import { Environment } from './environment.svelte'
-import { Sequence } from './sequence'
-import type { RunEvent, TabServices } from './tab.svelte'
-import { Workspace, type WorkspaceServices } from './workspace.svelte'
+import type { Clock, TabServices, WorkspaceServices } from '../workspace/model'
+import type { PageModel } from '../workspace/context'
+import { Environment } from '../workspace/environment.svelte'
+import { PackageStore } from '../workspace/packages.svelte'
+import { Sequence } from '../workspace/sequence'
+import { Workspace } from '../workspace/workspace.svelte'
 
 export const loadTime = 1_700_000_000_000
 
@@ -49,8 +53,8 @@ export function fakeEngine() {
   const engine = {
     sent,
     failing: false,
-    sendToKernel(message: object): Promise<void> {
-      sent.push(message as Record<string, unknown>)
+    sendToKernel(message: TabOperation): Promise<void> {
+      sent.push(message as unknown as Record<string, unknown>)
       return engine.failing ? Promise.reject(new Error('the engine is not running')) : Promise.resolve()
     },
     ops: (op: string) => sent.filter((message) => message.op === op),
@@ -66,7 +70,7 @@ export function fakeTabServices(overrides: Partial<TabServices> = {}) {
   const services = {
     sendToKernel: engine.sendToKernel,
     settings: { autoRun: true, typescript: true },
-    runOptions: () => ({ expressionResults: true }),
+    runOptions: () => ({ expressionResults: true }) as RunOptions,
     languageTag: () => 'en',
     translate: fakeTranslate,
     environment: new Environment(),
@@ -131,19 +135,22 @@ export function fakeRequests(handlers: Record<string, Handler> = {}) {
   }
 }
 
-/** A workspace with fake engine, dialogs, pickers and storage, and the real catalogue. */
-export function fakeWorkspace(handlers: Record<string, Handler> = {}) {
+/**
+ * A workspace with fake engine, dialogs, pickers and storage, and the real
+ * catalogue; its settings are a fresh copy of the defaults unless given.
+ */
+export function fakeWorkspace(handlers: Record<string, Handler> = {}, settings: Settings = { ...settingsDefaults }) {
   const tabFakes = fakeTabServices()
   const requests = fakeRequests(handlers)
   const dialogs = fakeDialogs()
-  const settings: Settings = { ...settingsDefaults }
   tabFakes.services.settings = settings
   const stored = new Map<string, string>()
   const picked: (string | null)[] = []
   const pickers: { kind: PathKind; defaultPath: string }[] = []
   const services: WorkspaceServices = {
     tab: tabFakes.services,
-    callKernel: requests.callKernel,
+    // The handlers answer whatever a test needs, typed or not.
+    callKernel: requests.callKernel as CallKernel,
     onKernelEvent: requests.onKernelEvent,
     onKernelLost: requests.onKernelLost,
     showDialog: dialogs.showDialog,
@@ -175,4 +182,20 @@ export function fakeWorkspace(handlers: Record<string, Handler> = {}) {
     engine: tabFakes.engine,
     clock: tabFakes.clock,
   }
+}
+
+/**
+ * The page model for mounting a component: this workspace, a package store over
+ * its fake engine, an engine that stays online and a close guard that records
+ * its hook.
+ */
+export function fakePageModel(fakes: ReturnType<typeof fakeWorkspace>) {
+  const guardClose = vi.fn<(hook: CloseHook) => void>()
+  const model: PageModel = {
+    workspace: fakes.workspace,
+    packageStore: new PackageStore(fakes.services.callKernel),
+    onOffline: (listener) => listener(false),
+    guardClose,
+  }
+  return { model, guardClose }
 }

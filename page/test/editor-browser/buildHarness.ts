@@ -13,7 +13,7 @@ export async function buildHarness(outDir: string): Promise<void> {
     build: {
       outDir,
       emptyOutDir: true,
-      rollupOptions: { input: `${pageRoot}editor/browser/index.html` },
+      rollupOptions: { input: `${pageRoot}test/editor-browser/index.html` },
     },
   })
 }

@@ -45,7 +45,7 @@ async function openHarness(language = 'en'): Promise<Page> {
   const page = await context.newPage()
   const errors: string[] = []
   page.on('pageerror', (error) => errors.push(error.message))
-  await page.goto(`${baseUrl}/editor/browser/index.html`)
+  await page.goto(`${baseUrl}/test/editor-browser/index.html`)
   await page.waitForFunction(
     () => (globalThis as { harness?: unknown }).harness && document.querySelector('.monaco-editor .view-lines'),
   )

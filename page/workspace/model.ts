@@ -1,0 +1,141 @@
+// The workspace's records and the services its parts are given. Everything in
+// the workspace depends on this module and it on nothing of the workspace, so
+// a tab, the files, the session and the workspace itself import each other in
+// one direction only. Types only.
+import type { RunOptions, Runtime, RunEvent, TabOperation } from '../../protocol/messages'
+import type { OutputEntry } from '../results/values'
+import type { CallKernel } from '../shell/engine-client'
+import type { DialogRequest, DialogResult } from '../shell/dialogs.svelte'
+import type { MessageKey, PlaceholderArgs } from '../shell/i18n.svelte'
+import type { PathKind } from '../shell/native'
+import type { Settings } from '../shell/settings.svelte'
+
+export type { Runtime, RunEvent } from '../../protocol/messages'
+export type { CallKernel } from '../shell/engine-client'
+
+/** The plain record saved for a tab. */
+export interface TabRecord {
+  id: string
+  code: string
+  name: string
+  filePath: string | null
+  dirty: boolean
+  mtime: number | null
+  cwd: string | null
+  runtime: Runtime
+}
+
+export interface EnvVar {
+  key: string
+  value: string
+}
+
+export interface Snippet {
+  id: string
+  name: string
+  description: string
+  code: string
+}
+
+/** The saved session, version 2. */
+export interface SessionSnapshot {
+  version: number
+  settings: Settings
+  env: EnvVar[]
+  snippets: Snippet[]
+  active: string
+  tabs: TabRecord[]
+  closed: TabRecord[]
+  seen: string
+}
+
+export type TimerHandle = ReturnType<typeof setTimeout>
+
+/** Timers, animation frames and the time of day, given so tests can drive them by hand. */
+export interface Clock {
+  now(): number
+  setTimeout(callback: () => void, ms: number): TimerHandle
+  clearTimeout(handle: TimerHandle): void
+  requestFrame(callback: () => void): number
+  cancelFrame(handle: number): void
+}
+
+/** A page-wide counter: every use first adds 1 and then takes the value. */
+export interface Counter {
+  next(): number
+  /** The value last taken (the start value before the first use). */
+  readonly current: number
+}
+
+/** The environment variables every run gets, held for the workspace and read by each run. */
+export interface RunEnvironment {
+  rows: EnvVar[]
+  /** The rows as one record for a run. */
+  record(): Record<string, string>
+}
+
+/** What a tab needs from the rest of the page. */
+export interface TabServices {
+  sendToKernel(message: TabOperation): Promise<void>
+  settings: Pick<Settings, 'autoRun' | 'typescript'>
+  runOptions(): RunOptions
+  languageTag(): string
+  translate(key: 'untitled' | 'expired'): string
+  environment: RunEnvironment
+  clock: Clock
+  randomUUID(): string
+  /** Ids of output entries, expansion references and the console's clear mark. */
+  entrySeq: Counter
+  /** Run ids: unique within a page load, each page load starting from its own clock reading. */
+  runSeq: Counter
+}
+
+type WithoutTab<E> = E extends unknown ? Omit<E, 'tab'> : never
+
+/** A run event as a tab takes it: the workspace has already routed it by its `tab`. */
+export type TabEvent = WithoutTab<RunEvent>
+
+/** The element showing a browser run's page; only its window is used. */
+export interface TabView {
+  readonly contentWindow: { postMessage(message: unknown, targetOrigin: string): void } | null
+}
+
+/** A window message that arrived for a tab: its data is whatever the sender posted. */
+export interface PageEvent {
+  data: Record<string, unknown>
+  source: unknown
+  origin: string
+}
+
+/** What reading and writing files needs. */
+export interface FileServices {
+  callKernel: CallKernel
+  pickPath(kind: PathKind, defaultPath: string): Promise<string | null>
+  alertDialog(title: string, message: string): Promise<unknown>
+  confirmDialog(title: string, message: string, yesLabel: string, danger?: boolean): Promise<boolean>
+  translate(key: MessageKey, args?: PlaceholderArgs): string
+  entryText(entry: OutputEntry): string | undefined
+}
+
+/** What loading and saving the session needs. */
+export interface SessionServices {
+  callKernel: CallKernel
+  onKernelEvent(listener: (event: RunEvent) => void): unknown
+  onKernelLost(listener: () => void): void
+  alertDialog(title: string, message: string): Promise<unknown>
+  showDialog(request: DialogRequest): Promise<DialogResult>
+  translate(key: MessageKey, args?: PlaceholderArgs): string
+  settings: Settings
+  applySettings(record: unknown): void
+  editorFontDefaults: Readonly<Pick<Settings, 'font' | 'fontSize' | 'lineNumbers' | 'activeLine'>>
+  /** The page's local storage; may be missing or throw. */
+  storage(): Pick<Storage, 'getItem'> | null | undefined
+  randomUUID(): string
+  clock: Clock
+}
+
+/** Everything the workspace is given; its tabs get `tab`. */
+export interface WorkspaceServices extends FileServices, SessionServices {
+  tab: TabServices
+  settings: Settings
+}
