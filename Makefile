@@ -28,13 +28,15 @@ test: build
 	$(MAKE) lint
 	$(MAKE) test-unit test-sanitizers test-runner test-page test-e2e
 
-# Format (clang-format for the host, Prettier for the scripts) and types (the
-# page's Svelte and TypeScript, the engine's JavaScript against its JSDoc).
+# Format (clang-format for the host, Prettier for the scripts), types (the
+# page's Svelte and TypeScript, the engine's JavaScript against its JSDoc) and
+# no import cycles among the page's and the engine's modules.
 lint: deps
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 	page/node_modules/.bin/prettier --check --log-level warn .
 	cd page && npx svelte-check --tsconfig ./tsconfig.json --threshold error
 	cd runner && npx tsc -p jsconfig.json
+	node tools/import-cycles.mjs
 
 build: deps page host runner-layout
 
