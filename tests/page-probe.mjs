@@ -30,6 +30,14 @@ export const readGroups = `
   })
 `
 
+/** The output groups once the welcome program's results all stand beside their lines. */
+export function welcomeResults(app) {
+  return app.waitFor('the welcome results', async () => {
+    const groups = await app.execute(readGroups)
+    return groups.length >= 4 && groups.every((group) => group.line !== null) ? groups : null
+  })
+}
+
 // The editor's text as drawn, one logical line per line number: the editor wraps
 // long lines, so a drawn line without a number of its own continues the one above.
 // Monaco draws spaces as no-break spaces.

@@ -3,13 +3,11 @@
 // the third-party licence texts shipped with the engine.
 import { readFile } from 'node:fs/promises'
 import { arch, release, type } from 'node:os'
-import { dirname, join } from 'node:path'
-import { fileURLToPath } from 'node:url'
+import { join } from 'node:path'
+import { isBundledNode, npmProgram, RESOURCE_DIR } from './bundled-node.mjs'
 import { runCommand } from './command.mjs'
 import { nullWhenMissing } from './missing.mjs'
 
-/** The folder that holds `runner/`: a bundled Node.js lives in its node/bin. */
-const RESOURCE_DIR = dirname(dirname(dirname(fileURLToPath(import.meta.url))))
 const LICENSES_FILE = join(RESOURCE_DIR, 'runner', 'generated', 'licenses.txt')
 
 async function systemName() {
@@ -21,14 +19,15 @@ async function systemName() {
 
 /** The npm version text, or the empty text when npm cannot be asked. */
 async function npmVersion() {
-  return (await runCommand('npm', ['--version']).catch(() => '')).trim()
+  const npm = npmProgram()
+  return (await runCommand(npm.file, [...npm.args, '--version']).catch(() => '')).trim()
 }
 
 export async function aboutRecord(dataDir) {
   const [npm, system] = await Promise.all([npmVersion(), systemName()])
   return {
     node: process.versions.node,
-    bundled: dirname(process.execPath) === join(RESOURCE_DIR, 'node', 'bin'),
+    bundled: isBundledNode(),
     npm,
     system,
     data: dataDir,

@@ -4,6 +4,7 @@
 import { spawn } from 'node:child_process'
 import { Failure, failure } from '../failure.mjs'
 import { capText } from '../log.mjs'
+import { npmProgram } from '../bundled-node.mjs'
 
 const STOP_GRACE_MS = 2000
 const MAX_OUTPUT_CHARS = 32 * 1024 * 1024
@@ -76,7 +77,8 @@ export function runNpm(args, { cwd, timeoutMs, spec, running }) {
     // scripts npm started as well.
     // The prefix on the command line names the folder for certain: npm
     // would otherwise take the nearest folder above with a package.json.
-    const child = spawn('npm', [...COMMON_OPTIONS, '--prefix', cwd, ...args], {
+    const npm = npmProgram()
+    const child = spawn(npm.file, [...npm.args, ...COMMON_OPTIONS, '--prefix', cwd, ...args], {
       cwd,
       detached: true,
       stdio: ['ignore', 'pipe', 'pipe'],
