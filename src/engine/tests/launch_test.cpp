@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 
 #include "engine/engine_launch.h"
 #include "fake_engine.h"
@@ -44,6 +45,20 @@ TEST(SpawnRunner, RunsThePackagedNodeWithItsDirectoryLastOnPath) {
   const auto dir = resources.path().string();
   EXPECT_EQ(output_of(spawn_runner(launch_from(dir, {{"PATH", "/usr/bin:/bin"}}), "exit status: 7")),
             "packaged|" + dir + "/runner/kernel.mjs|/usr/bin:/bin:" + dir + "/node/bin||exit status: 7\n");
+}
+
+TEST(SpawnRunner, GivesTheShippedNodeItsOwnFolderAsTheLastPathEntry) {
+  ASSERT_TRUE(std::filesystem::exists(SHIPPED_NODE_DIR "/bin/node")) << "make build lays out " SHIPPED_NODE_DIR;
+  TempDir resources;
+  const auto dir = resources.path().string();
+  std::filesystem::create_directory_symlink(SHIPPED_NODE_DIR, resources.path() / "node");
+  std::filesystem::create_directory(resources.path() / "runner");
+  std::ofstream(resources.path() / "runner" / "kernel.mjs")
+      << "console.log(`${process.execPath}|${process.env.PATH}|${process.argv[1]}`)\n";
+
+  EXPECT_EQ(
+      output_of(spawn_runner(launch_from(dir, {{"PATH", "/usr/bin:/bin"}}), std::nullopt)),
+      std::string(SHIPPED_NODE_DIR) + "/bin/node|/usr/bin:/bin:" + dir + "/node/bin|" + dir + "/runner/kernel.mjs\n");
 }
 
 TEST(SpawnRunner, TakesNodeFromTheHostPathWhenNoneIsPackaged) {
