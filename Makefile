@@ -16,9 +16,9 @@ export PATH := $(NODE_DIR)/bin:$(PATH)
 
 APT_PACKAGES := libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libbrotli-dev \
 	nlohmann-json3-dev libgtest-dev cmake ninja-build pkg-config g++ librsvg2-bin \
-	xvfb xauth x11-utils openbox xdotool wmctrl webkit2gtk-driver chromium clang-format
+	xvfb xauth x11-utils openbox xdotool wmctrl webkit2gtk-driver chromium clang-format desktop-file-utils
 
-.PHONY: run test lint build deps apt node npm page host licenses runner-layout test-unit test-sanitizers test-runner test-page test-e2e bench clean
+.PHONY: run test lint build deps apt node npm page host licenses runner-layout icons install uninstall test-unit test-sanitizers test-runner test-page test-e2e bench clean
 
 run: build
 	$(BUILD)/tessik
@@ -38,7 +38,7 @@ lint: deps
 	cd runner && npx tsc -p jsconfig.json
 	node tools/import-cycles.mjs
 
-build: deps page host runner-layout
+build: deps page host runner-layout icons
 
 deps: apt node npm
 
@@ -97,6 +97,46 @@ runner-layout: npm licenses
 	cp -a runner/kernel.mjs runner/package.json runner/package-lock.json runner/node_modules $(BUILD)/runner/
 	for d in lib generated; do [ ! -d runner/$$d ] || cp -a runner/$$d $(BUILD)/runner/; done
 	cd $(BUILD)/runner && npm prune --omit=dev --ignore-scripts --offline --no-audit --no-fund >/dev/null
+
+# The app icon for desktop menus, drawn from the page's own in the hicolor theme's sizes.
+ICON_SIZES := 32 64 128 256 512
+ICONS := $(foreach size,$(ICON_SIZES),$(BUILD)/icons/$(size)x$(size)/tessik.png)
+
+icons: $(ICONS)
+
+$(BUILD)/icons/%/tessik.png: page/public/icon.svg
+	mkdir -p $(@D)
+	rsvg-convert -w $(firstword $(subst x, ,$*)) -h $(lastword $(subst x, ,$*)) -o $@ $<
+
+# `make install` copies what `make build` made and builds nothing itself, so it
+# can run as root (make build, then sudo make install). The program goes to
+# lib/tessik with its resource directory (the engine and its node); bin/tessik
+# links to it, and the program finds them by its own path from any directory.
+PREFIX ?= /usr/local
+APP_DIR = $(PREFIX)/lib/tessik
+DESKTOP_ENTRY = $(PREFIX)/share/applications/tessik.desktop
+HICOLOR = $(PREFIX)/share/icons/hicolor
+INSTALLED_ICONS = $(foreach size,$(ICON_SIZES),$(HICOLOR)/$(size)x$(size)/apps/tessik.png) $(HICOLOR)/scalable/apps/tessik.svg
+
+install:
+	@for built in $(BUILD)/tessik $(NODE) $(BUILD)/runner/kernel.mjs $(ICONS); do \
+	  [ -e "$$built" ] || { echo "$$built is missing: run make build first" >&2; exit 1; }; \
+	done
+	rm -rf $(DESTDIR)$(APP_DIR)
+	install -d $(DESTDIR)$(APP_DIR) $(DESTDIR)$(PREFIX)/bin $(dir $(DESTDIR)$(DESKTOP_ENTRY))
+	install -m 755 $(BUILD)/tessik $(DESTDIR)$(APP_DIR)/tessik
+	cp -R $(BUILD)/node $(BUILD)/runner $(DESTDIR)$(APP_DIR)/
+	ln -sfn ../lib/tessik/tessik $(DESTDIR)$(PREFIX)/bin/tessik
+	sed 's|@BINDIR@|$(PREFIX)/bin|' desktop/tessik.desktop > $(DESTDIR)$(DESKTOP_ENTRY)
+	chmod 644 $(DESTDIR)$(DESKTOP_ENTRY)
+	for size in $(ICON_SIZES); do \
+	  install -D -m 644 $(BUILD)/icons/$${size}x$${size}/tessik.png $(DESTDIR)$(HICOLOR)/$${size}x$${size}/apps/tessik.png || exit 1; \
+	done
+	install -D -m 644 page/public/icon.svg $(DESTDIR)$(HICOLOR)/scalable/apps/tessik.svg
+
+uninstall:
+	rm -rf $(DESTDIR)$(APP_DIR)
+	rm -f $(DESTDIR)$(PREFIX)/bin/tessik $(DESTDIR)$(DESKTOP_ENTRY) $(addprefix $(DESTDIR),$(INSTALLED_ICONS))
 
 test-unit:
 	ctest --test-dir $(CMAKE_DIR) --output-on-failure -j $(JOBS)
