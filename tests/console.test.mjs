@@ -190,6 +190,9 @@ describe('console, run controls and status bar', () => {
       const footer = document.querySelector('footer')
       new MutationObserver(() => window.__modes.push(footer.querySelector('.mode').textContent))
         .observe(footer, { subtree: true, childList: true, characterData: true })`)
+    // The session save that the last edit scheduled comes 400 ms later; cut off by
+    // the loss, it would be reported in a dialog that takes the typing below.
+    await sleep(1000)
     await killEngine(app, dataHome)
     await when(app, 'the live mode again', readStatus, (s) => s.texts[0] === 'Live mode')
     assert.ok((await app.execute('return window.__modes')).includes('Engine disconnected'))
