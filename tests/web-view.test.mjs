@@ -6,7 +6,7 @@ import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { dataWithSession, launch, startDisplay } from './harness.mjs'
-import { clickOn, groupsWhen, openNested, readGroups, replaceCode, saveScreenshot } from './page-probe.mjs'
+import { clickOn, drag, groupsWhen, openNested, readGroups, replaceCode, saveScreenshot } from './page-probe.mjs'
 
 const tabId = 'web-tab'
 const frame = '.web iframe:not(.away)'
@@ -79,6 +79,18 @@ describe('browser runs in the web view', () => {
   it('fetches the deeper levels of a page’s value from the page', async () => {
     const text = await openNested(app, 'level10', "level1: 'bottom'")
     assert.match(text, /level1: 'bottom'/)
+  })
+
+  it('follows the pointer over the page while its splitter is dragged', async () => {
+    const splitter = await app.execute(`
+      const section = document.querySelector('section.fill').getBoundingClientRect()
+      const r = document.querySelector('.split.flat').getBoundingClientRect()
+      return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2), bottom: section.bottom }`)
+    // Down into the page, which must not take the pointer meanwhile.
+    await drag(app, splitter, { x: splitter.x, y: splitter.y + 150 })
+    const moved = await app.execute(`return document.querySelector('.split.flat').getBoundingClientRect().top`)
+    assert.ok(Math.abs(moved - (splitter.y + 150)) <= 3, `the splitter stands at ${moved}`)
+    assert.equal(await app.execute(`return document.querySelector('.web').classList.contains('dragging')`), false)
   })
 
   it('ignores messages that another frame or an older run posts for the tab', async () => {
