@@ -13,6 +13,53 @@ describe('settings record', () => {
     expect(settingsDefaults).toMatchObject(editorFontDefaults)
   })
 
+  it('starts every field at its default, in order', () => {
+    expect(Object.entries(settingsDefaults)).toEqual([
+      ['language', 'auto'],
+      ['autoRun', true],
+      ['lineWrap', true],
+      ['closeBrackets', true],
+      ['scrolling', 'automatic'],
+      ['confirmClose', false],
+      ['typescript', true],
+      ['jsx', true],
+      ['theme', 'pimzel-dark'],
+      ['ligatures', true],
+      ['invisibles', false],
+      ['font', 'JetBrains Mono'],
+      ['fontSize', 14],
+      ['lineNumbers', true],
+      ['activeLine', true],
+      ['showTabBar', true],
+      ['outputHighlighting', true],
+      ['showActivityBar', true],
+      ['showOutput', true],
+      ['vertical', false],
+      ['showConsole', false],
+      ['split', 51],
+      ['showWebView', true],
+      ['webSplit', 50],
+      ['autocomplete', true],
+      ['hoverInfo', true],
+      ['signatures', true],
+      ['linting', false],
+      ['vim', false],
+      ['printWidth', 80],
+      ['tabWidth', 2],
+      ['semicolons', true],
+      ['singleQuotes', false],
+      ['bracketSpacing', true],
+      ['trailingComma', 'all'],
+      ['arrowParens', 'always'],
+      ['installScripts', false],
+      ['expressionResults', true],
+      ['matchLines', true],
+      ['showUndefined', false],
+      ['loopProtection', true],
+      ['magicComments', true],
+    ])
+  })
+
   it.each([
     [
       'a string for a number, a boolean and an unknown key',
