@@ -16,9 +16,10 @@ export PATH := $(NODE_DIR)/bin:$(PATH)
 
 APT_PACKAGES := libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libbrotli-dev \
 	nlohmann-json3-dev libgtest-dev cmake ninja-build pkg-config g++ librsvg2-bin \
-	xvfb xauth x11-utils openbox xdotool wmctrl webkit2gtk-driver chromium clang-format desktop-file-utils
+	xvfb xauth x11-utils openbox xdotool wmctrl webkit2gtk-driver chromium clang-format desktop-file-utils \
+	clang-14 libclang-rt-14-dev
 
-.PHONY: run test lint build deps apt node npm page host licenses runner-layout icons install uninstall test-unit test-sanitizers test-runner test-page test-e2e bench clean
+.PHONY: run test lint build deps apt node npm page host licenses runner-layout icons install uninstall test-unit test-sanitizers test-fuzz test-runner test-page test-e2e bench clean
 
 run: build
 	$(BUILD)/tessik
@@ -26,7 +27,7 @@ run: build
 # The checks come first: a format or type fault fails in seconds, not after the suites.
 test: build
 	$(MAKE) lint
-	$(MAKE) test-unit test-sanitizers test-runner test-page test-e2e
+	$(MAKE) test-unit test-sanitizers test-fuzz test-runner test-page test-e2e
 
 # Format (clang-format for the host, Prettier for the scripts), types (the
 # page's Svelte and TypeScript, the engine's JavaScript against its JSDoc) and
@@ -151,6 +152,25 @@ test-sanitizers:
 	    -DCMAKE_CXX_FLAGS="-fsanitize=$$sanitizer -fno-sanitize-recover=all" >/dev/null && \
 	  cmake --build $$dir -j $(JOBS) --target tessik_engine_tests engine_probe window_icon_tests && \
 	  ctest --test-dir $$dir -L '^(engine|leaks)$$' --output-on-failure -j $(JOBS) || exit 1; \
+	done
+
+# The host's parsers under libFuzzer, over the table the program ships (after make
+# build): each target runs its kept inputs (seeds and past crashes, in
+# tests/fuzz/<target>/), then new ones for FUZZ_SECONDS. A crash leaves its input in
+# build/fuzz/: fix it, and keep the input in that folder.
+FUZZ_SECONDS ?= 10
+test-fuzz:
+	CC=clang-14 CXX=clang++-14 cmake -S tests/fuzz -B $(BUILD)/fuzz -G Ninja \
+	  -DTESSIK_PAGE_TABLE=$(CURDIR)/$(CMAKE_DIR)/generated >/dev/null
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+	for target in page_lookup line_reader; do \
+	  mkdir -p $(BUILD)/fuzz/corpus/$$target; \
+	  if ! $(BUILD)/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	      -artifact_prefix=$(BUILD)/fuzz/$$target- $(BUILD)/fuzz/corpus/$$target tests/fuzz/$$target \
+	      > $(BUILD)/fuzz/$$target.log 2>&1; then \
+	    tail -n 60 $(BUILD)/fuzz/$$target.log; exit 1; \
+	  fi; \
+	  sed -n "s/^stat::number_of_executed_units: */fuzz_$$target: inputs run: /p" $(BUILD)/fuzz/$$target.log; \
 	done
 
 test-runner:
