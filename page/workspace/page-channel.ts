@@ -1,8 +1,11 @@
 // A tab's window-message channel to its browser run's page in the web view
 // frame: requests go out to the frame's window, and a message from the page is
 // trusted only once it comes from that window, from the page's origin, for the
-// tab's current run, in a shape the tab can take.
-import type { MessageRecord, PageReply, PageRequest, ValueNode } from '../../protocol/messages'
+// tab's current run, in a shape the tab can take. The page's values are made
+// well-formed as they arrive, so that nothing that reads an entry can fail on
+// what a page posted.
+import type { MessageRecord, PageReply, PageRequest } from '../../protocol/messages'
+import { normaliseValue } from '../results/normalise'
 import type { Clock, PageEvent, TabView } from './model'
 
 /** What the channel reads of its tab. */
@@ -33,7 +36,8 @@ function pageEntry(data: Record<string, unknown>): PageReply | null {
   const lineOk = line === null || Number.isInteger(line)
   const content = typeof text === 'string' || Array.isArray(values) || (isRecord(msg) && typeof msg.id === 'string')
   if (typeof kind !== 'string' || !lineOk || !content) return null
-  const entry: PageReply = { ev: 'entry', line: line as number | null, kind, values: values as ValueNode[] | undefined }
+  const entry: PageReply = { ev: 'entry', line: line as number | null, kind }
+  if (Array.isArray(values)) entry.values = values.map(normaliseValue)
   if (typeof text === 'string') entry.text = text
   const record = sanitizeMessageRef(msg)
   if (record) entry.msg = record
@@ -50,8 +54,7 @@ function pageReply(data: Record<string, unknown>): PageReply | null {
     case 'entry':
       return pageEntry(data)
     case 'expanded':
-      // Values from the page are drawn as sent, like the engine's.
-      return { ev: 'expanded', ref: String(data.ref), node: data.node as ValueNode | null | undefined }
+      return { ev: 'expanded', ref: String(data.ref), node: data.node == null ? null : normaliseValue(data.node) }
     default:
       return null
   }

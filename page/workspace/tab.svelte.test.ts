@@ -381,6 +381,18 @@ describe('browser page messages', () => {
       { msg: { id: 'x', args: { a: 1, c: 's' } } },
     ],
     ['numeric text with values', { line: 1, kind: 'log', text: 5, values: [] }, { values: [] }],
+    ['values that are not a list, with text', { line: 1, kind: 'log', text: 'x', values: 5 }, { text: 'x' }],
+    [
+      'values of the wrong shapes',
+      { line: 1, kind: 'result', values: [7, null, { t: 'node', items: 'abc', more: -1 }] },
+      {
+        values: [
+          { t: 'other', v: '7' },
+          { t: 'other', v: 'null' },
+          { t: 'node', label: '', kind: '', items: [], more: 0 },
+        ],
+      },
+    ],
   ])('a page entry with %s', (_, data, expected) => {
     const { clock, tab, from } = browserTab()
     from({ ev: 'entry', ...data })
@@ -390,6 +402,24 @@ describe('browser page messages', () => {
     expect(tab.entries[0]).toMatchObject(expected)
     expect(tab.entries[0]).not.toHaveProperty('missing')
     if (!('text' in expected)) expect(tab.entries[0]).not.toHaveProperty('text')
+    if (!('values' in expected)) expect(tab.entries[0]).not.toHaveProperty('values')
+  })
+
+  it('answers an expansion with the page’s value made well-formed, or the placeholder without one', async () => {
+    const { tab, posted, from } = browserTab()
+    const first = tab.expand('h1')
+    const second = tab.expand('h2')
+    const [one, two] = posted.map(([request]) => (request as { ref: string }).ref)
+    from({ ev: 'expanded', ref: one, node: { t: 'node', items: [{ k: 'a', v: 1 }] } })
+    from({ ev: 'expanded', ref: two })
+    await expect(first).resolves.toEqual({
+      t: 'node',
+      label: '',
+      kind: '',
+      items: [{ k: 'a', v: { t: 'other', v: '1' } }],
+      more: 0,
+    })
+    await expect(second).resolves.toEqual({ t: 'other', v: '[expired: run again]' })
   })
 
   it('keeps the page and the stuck mark on the page done, and clears stuck on pong', () => {
