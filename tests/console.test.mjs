@@ -8,7 +8,7 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs'
 import { dirname, join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { launch, startDisplay, tempDir } from './harness.mjs'
+import { dataWithSession, launch, startDisplay } from './harness.mjs'
 import { clickOn, focusEditor, press, readGroups, typeText } from './page-probe.mjs'
 
 const english = { LANGUAGE: 'en' }
@@ -20,32 +20,7 @@ async function shoot(app, name, selector) {
 }
 
 // A data folder whose saved session has one tab with `code` and the given settings.
-function sessionHome(code, settings) {
-  const dataHome = tempDir('tessik-data-')
-  mkdirSync(join(dataHome, 'tessik'), { recursive: true })
-  const tab = {
-    id: 'console-tab',
-    code,
-    name: '',
-    filePath: null,
-    dirty: false,
-    mtime: null,
-    cwd: null,
-    runtime: 'node',
-  }
-  const session = {
-    version: 2,
-    settings,
-    env: [],
-    snippets: [],
-    active: tab.id,
-    tabs: [tab],
-    closed: [],
-    seen: '1.0.0',
-  }
-  writeFileSync(join(dataHome, 'tessik', 'session.json'), JSON.stringify(session))
-  return dataHome
-}
+const sessionHome = (code, settings) => dataWithSession({ tabs: [{ id: 'console-tab', code }], settings })
 
 const readConsole = `
   const panel = document.querySelector('aside')
