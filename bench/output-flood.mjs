@@ -1,39 +1,44 @@
-// How quickly a flood of output from one code line is drawn, in the real window
-// with the real engine: from the first entry drawn to all 10,000 entries drawn
-// (target: a second or two), for one-line texts and for small objects, and the
-// longest gap between two frames meanwhile (how long the window stops responding).
+// Whether a flood of output from one code line keeps the window answering, in
+// the real window with the real engine. For each flood it reports the longest
+// frame and the longest script round trip from the run's start until the output
+// has settled, and the time from the run's `done` reaching the page to the last
+// change of the output pane (everything drawn). Targets: frames and round trips
+// under 100 ms; everything drawn within 1 s of `done`.
 import { readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { launch, startDisplay, tempDir } from '../tests/harness.mjs'
 import { focusEditor, press } from '../tests/page-probe.mjs'
 
-const count = 10000
 const floods = [
-  ['one-line texts', `for (let i = 0; i < ${count}; i++) console.log('line ' + i)`],
-  ['small objects', `for (let i = 0; i < ${count}; i++) console.log({ i })`],
+  ['10,000 one-line texts', `for (let i = 0; i < 10000; i++) console.log('line ' + i)`],
+  ['100,000 one-line texts', `for (let i = 0; i < 100000; i++) console.log('line ' + i)`],
+  ['10,000 small objects', `for (let i = 0; i < 10000; i++) console.log({ i })`],
 ]
 const english = { LANGUAGE: 'en' }
+// The output has settled once it has not changed for this long after `done`.
+const QUIET_MS = 700
 
-// Counts drawn entries at every frame once the next run starts drawing.
+// Watches the next run: frames, the arrival of its `done`, and every change of the pane.
 const watchScript = `
-  const target = arguments[0]
-  window.__flood = { first: 0, last: 0, longestFrame: 0 }
+  const flood = (window.__flood = { start: 0, done: 0, changed: 0, longestFrame: 0, previous: 0 })
   const output = document.querySelector('.output')
-  let previous = 0
+  new MutationObserver(() => { flood.changed = performance.now() }).observe(output, {
+    childList: true, subtree: true, characterData: true, attributes: true,
+  })
+  window.tessikHost.listen('kernel', (line) => {
+    if (flood.start && !flood.done && typeof line === 'string' && line.includes('"ev":"done"')) flood.done = performance.now()
+  })
   const tick = (now) => {
-    const flood = window.__flood
-    if (previous) flood.longestFrame = Math.max(flood.longestFrame, now - previous)
-    previous = now
-    const drawn = output.querySelectorAll('.entry').length
-    if (drawn > 0 && flood.first === 0) flood.first = now
-    if (drawn >= target) flood.last = now
-    else requestAnimationFrame(tick)
+    if (flood.previous) flood.longestFrame = Math.max(flood.longestFrame, now - flood.previous)
+    flood.previous = now
+    requestAnimationFrame(tick)
   }
-  // The next run's output replaces this run's in one frame, with new entry elements.
-  const old = output.querySelector('.entry')
-  const start = () => (output.querySelector('.entry') !== old ? tick(performance.now()) : requestAnimationFrame(start))
-  requestAnimationFrame(start)
+  window.addEventListener('keydown', () => {
+    if (flood.start) return
+    flood.start = performance.now()
+    requestAnimationFrame(tick)
+  }, true)
 `
 
 async function restartWith(display, dataHome, code) {
@@ -52,21 +57,25 @@ async function measure(app, label) {
       timeout: 120000,
     },
   )
-  // A fresh run of the same code, watched from its start: an added space runs it again.
-  await app.execute(watchScript, count)
+  // The restored run's output settles first.
+  await sleep(3000)
+  await app.execute(watchScript)
+  // A fresh run of the same code: an added space runs it again.
   await focusEditor(app)
   await press(app, 'ctrl+End', 'space')
-  const flood = await app.waitFor(
-    `${count} entries drawn`,
-    async () => {
-      const state = await app.execute('return window.__flood')
-      return state.last > 0 ? state : null
-    },
-    { interval: 100, timeout: 300000 },
-  )
+  let longestTrip = 0
+  let state
+  for (;;) {
+    const sent = performance.now()
+    state = await app.execute('return { ...window.__flood, now: performance.now() }')
+    longestTrip = Math.max(longestTrip, performance.now() - sent)
+    if (state.done > 0 && state.now - Math.max(state.changed, state.done) > QUIET_MS) break
+    await sleep(5)
+  }
+  const drawn = Math.max(state.changed - state.done, 0)
   console.log(
-    `${label}: first entry to ${count} drawn ${(flood.last - flood.first).toFixed(0)} ms, ` +
-      `longest frame ${flood.longestFrame.toFixed(0)} ms (target: within a second or two)`,
+    `${label}: longest frame ${state.longestFrame.toFixed(0)} ms, longest script round trip ${longestTrip.toFixed(0)} ms, ` +
+      `done to everything drawn ${drawn.toFixed(0)} ms (run start to done ${(state.done - state.start).toFixed(0)} ms)`,
   )
 }
 
@@ -85,6 +94,7 @@ try {
     await measure(app, label)
     await app.close()
   }
+  console.log('targets: frames and round trips under 100 ms; everything drawn within 1 s of done')
 } finally {
   await display.stop()
 }

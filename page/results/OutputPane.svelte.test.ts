@@ -47,6 +47,38 @@ function draw(entries: OutputEntry[], props: Record<string, unknown> = {}) {
   return { target, groups, oninstall, onscroll, paneProps }
 }
 
+type Measure = (element: HTMLElement) => number
+
+/** Gives elements the layout that happy-dom lacks, for the properties named; answers the undo. */
+function fakeLayout(measures: Partial<Record<'offsetHeight' | 'offsetTop' | 'clientHeight', Measure>>): () => void {
+  const saved = Object.keys(measures).map(
+    (name) => [name, Object.getOwnPropertyDescriptor(HTMLElement.prototype, name)] as const,
+  )
+  for (const [name, measure] of Object.entries(measures)) {
+    Object.defineProperty(HTMLElement.prototype, name, {
+      configurable: true,
+      get(this: HTMLElement) {
+        return measure!(this)
+      },
+    })
+  }
+  return () => {
+    for (const [name, descriptor] of saved) {
+      if (descriptor) Object.defineProperty(HTMLElement.prototype, name, descriptor)
+      else delete (HTMLElement.prototype as unknown as Record<string, unknown>)[name]
+    }
+  }
+}
+
+/** Waits for the frames in which the pane draws what it has not drawn yet. */
+async function settled(target: HTMLElement) {
+  for (let frames = 0; target.querySelector('.output')!.hasAttribute('aria-busy'); frames++) {
+    if (frames > 100) throw new Error('the pane kept drawing')
+    await new Promise((resolve) => requestAnimationFrame(resolve))
+    flushSync()
+  }
+}
+
 afterEach(() => {
   if (mounted) unmount(mounted)
   mounted = undefined
@@ -76,20 +108,100 @@ describe('OutputPane', () => {
     ])
   })
 
-  it('keeps a long group one run of entries and keeps the elements already shown when more arrive', () => {
+  it('draws a long group as one run of entries over a few frames, keeping the elements shown when more arrive', async () => {
     const texts = (from: number, to: number) =>
       Array.from({ length: to - from }, (_, index) => entry(1, 'log', { text: `e${from + index}` }))
     const first = texts(0, 1200)
     const { target, paneProps } = draw(first)
+    const pane = target.querySelector('.output')!
+    // A flood is drawn a few hundred entries a frame; the pane says so meanwhile.
+    expect(pane.getAttribute('aria-busy')).toBe('true')
+    await settled(target)
     const shown = [...target.querySelectorAll('.entry')]
+    expect(shown).toHaveLength(1200)
     paneProps.entries = [...first, ...texts(1200, 1500)]
     flushSync()
+    await settled(target)
     const group = target.querySelector('.group')!
     expect(group.textContent).toBe(Array.from({ length: 1500 }, (_, index) => `e${index}`).join(' '))
     const now = [...group.querySelectorAll('.entry')]
     expect(now.slice(0, 1200).every((span, index) => span === shown[index])).toBe(true)
     // A block of entries never starts with the separating space, which would indent its first line.
     expect([...group.children].some((block) => block.textContent!.startsWith(' '))).toBe(false)
+  })
+
+  it('draws only the output near the viewport, and places an entry far below where its line puts it once scrolled to', async () => {
+    // A stand-in for layout: every entry takes one 24 px line of its own.
+    const line = 24
+    const heightOf = (element: HTMLElement): number => {
+      if (element.classList.contains('gap')) return parseFloat(element.style.height)
+      if (element.classList.contains('run')) return line * element.querySelectorAll('.entry').length
+      if (element.classList.contains('group'))
+        return [...element.children].reduce((sum, child) => sum + heightOf(child as HTMLElement), 0)
+      return 0
+    }
+    const restore = fakeLayout({
+      offsetHeight: heightOf,
+      offsetTop: (element) =>
+        element.classList.contains('entry') ? line * [...element.parentElement!.children].indexOf(element) : 0,
+      clientHeight: (element) => (element.classList.contains('output') ? 240 : 0),
+    })
+    try {
+      const long = Array.from({ length: 300 }, (_, index) => entry(2, 'log', { text: `long ${index}` }))
+      const { target } = draw([
+        entry(1, 'log', { text: 'first' }),
+        ...long,
+        entry(4, 'log', { text: 'pushed' }),
+        entry(500, 'log', { text: 'far' }),
+      ])
+      await settled(target)
+      const pane = target.querySelector<HTMLElement>('.output')!
+      const body = target.querySelector<HTMLElement>('.body')!
+      // Top of each drawn group and entry, from what stands before it in the body.
+      const tops = () => {
+        const found = new Map<string, number>()
+        let y = 0
+        for (const block of body.children as HTMLCollectionOf<HTMLElement>) {
+          if (!block.classList.contains('group')) {
+            y += heightOf(block)
+            continue
+          }
+          y += parseFloat(block.style.marginTop || '0')
+          let inner = y
+          for (const part of block.children as HTMLCollectionOf<HTMLElement>) {
+            for (const [index, span] of [...part.querySelectorAll('.entry')].entries())
+              found.set(span.textContent!, inner + index * line)
+            inner += heightOf(part)
+          }
+          y += heightOf(block)
+        }
+        return found
+      }
+      expect(tops().has('far')).toBe(false)
+      expect(target.querySelectorAll('.entry').length).toBeLessThan(200)
+
+      pane.scrollTop = grid(500) - 100
+      pane.dispatchEvent(new Event('scroll'))
+      await settled(target)
+      // Placement by the lines: line 500's group at its line, the long group's
+      // end pushing the group of line 4 below it.
+      expect(tops().get('far')).toBe(grid(500))
+      expect(tops().has('long 0')).toBe(false)
+
+      pane.scrollTop = grid(2) + 150 * line
+      pane.dispatchEvent(new Event('scroll'))
+      await settled(target)
+      const middle = tops()
+      expect(middle.get('long 150')).toBe(grid(2) + 150 * line)
+      expect(middle.has('far')).toBe(false)
+
+      pane.scrollTop = grid(2) + 280 * line
+      pane.dispatchEvent(new Event('scroll'))
+      await settled(target)
+      expect(tops().get('pushed')).toBe(grid(2) + 300 * line)
+    } finally {
+      restore()
+    }
   })
 
   it('shows an error with its mark, label and message, the full text as title, and marks its group', () => {

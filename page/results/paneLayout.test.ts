@@ -1,0 +1,118 @@
+import { describe, expect, it } from 'vitest'
+import { PaneLayout, RUN_SIZE, type GroupPiece, type GroupReading, type PaneView } from './paneLayout'
+import type { OutputGroup } from './grouping'
+
+const grid = (line: number) => (Math.max(1, line) - 1) * 24
+type Entry = { id: number; line: number | null }
+const group = (line: number, count: number, firstId = 1): OutputGroup<Entry> => ({
+  line,
+  key: `L${line}`,
+  entries: Array.from({ length: count }, (_, index) => ({ id: firstId + index, line })),
+})
+
+/**
+ * Measures a plan as a layout of 24 px lines would: every entry takes 10 px
+ * of a 100 px line, so each line holds ten entries and a line starting at an
+ * entry in the middle of the run begins there after its indent.
+ */
+function readPlan(view: PaneView<Entry>): GroupReading[] {
+  return view.pieces.flatMap((piece) => {
+    if (piece.kind !== 'group') return []
+    const runs = piece.pieces.filter((part): part is Extract<GroupPiece, { kind: 'run' }> => part.kind === 'run')
+    const height = piece.pieces.reduce(
+      (sum, part) => sum + (part.kind === 'gap' ? part.height : runHeight(part) - part.pull),
+      0,
+    )
+    return [
+      {
+        index: piece.index,
+        height,
+        runs: runs.map((run) => ({
+          start: run.start,
+          end: run.end,
+          height: runHeight(run),
+          breaks: Array.from({ length: run.end - run.start }, (_, offset) => run.start + offset)
+            .filter((at) => at > run.start && (at * 10) % 100 < 10)
+            .map((at) => ({ at, indent: 0, pull: 0 })),
+        })),
+      },
+    ]
+  })
+}
+
+function runHeight(run: { start: number; end: number; indent: number }): number {
+  return Math.ceil((run.indent + (run.end - run.start) * 10) / 100) * 24
+}
+
+/** Plans and measures until the plan is stable, frame after frame, until nothing waits to be drawn. */
+function settle(layout: PaneLayout, groups: OutputGroup<Entry>[], top: number, bottom: number): PaneView<Entry> {
+  for (let pass = 0; pass < 1000; pass++) {
+    const view = layout.view(groups, grid, top, bottom)
+    if (layout.measured(groups, readPlan(view))) continue
+    if (!view.busy) return view
+    layout.nextFrame()
+  }
+  throw new Error('the plan never settled')
+}
+
+describe('PaneLayout', () => {
+  it('draws a flood a frame at a time, and then only the runs near the viewport', () => {
+    const layout = new PaneLayout()
+    const groups = [group(1, 3000)]
+    const first = layout.view(groups, grid, 0, 240)
+    expect(first.busy).toBe(true)
+    const view = settle(layout, groups, 0, 240)
+    const runs = (view.pieces[0] as { pieces: GroupPiece[] }).pieces.filter((part) => part.kind === 'run')
+    expect(runs.length).toBeGreaterThan(0)
+    expect(runs.every((run) => run.kind === 'run' && run.end - run.start <= RUN_SIZE)).toBe(true)
+    // 3,000 entries at ten a line: 300 lines, ending with a gap for the runs below the viewport.
+    expect(view.pieces.at(-1)).toMatchObject({ kind: 'group' })
+    const gap = (view.pieces[0] as { pieces: GroupPiece[] }).pieces.at(-1)
+    expect(gap?.kind).toBe('gap')
+  })
+
+  it('places a group after a long one below its end, whichever part of the long one is drawn', () => {
+    const layout = new PaneLayout()
+    const groups = [group(1, 3000), group(10, 1, 5000)]
+    // 3,000 entries, ten a line: 300 lines of 24 px.
+    const end = 300 * 24
+    const view = settle(layout, groups, end, end + 240)
+    const pieces = view.pieces
+    const before = pieces.findIndex((piece) => piece.kind === 'group' && piece.index === 1)
+    let y = 0
+    for (const piece of pieces.slice(0, before)) {
+      if (piece.kind === 'gap') y += piece.height
+      else y += piece.margin + readPlan({ pieces: [piece], busy: false })[0].height
+    }
+    const last = pieces[before] as { margin: number }
+    expect(y + last.margin).toBe(end)
+  })
+
+  it('starts a run cut inside a line where the entry stood, pulled up over that line', () => {
+    const layout = new PaneLayout()
+    const groups = [group(1, RUN_SIZE + 20)]
+    const view = layout.view(groups, grid, 0, 240)
+    const reading = readPlan(view)
+    // The line that starts inside an entry: its first whole entry stands 35 px in.
+    reading[0].runs[0].breaks = [{ at: RUN_SIZE - 5, indent: 35, pull: 24 }]
+    expect(layout.measured(groups, reading)).toBe(true)
+    layout.nextFrame()
+    const next = settle(layout, groups, 0, 10000)
+    const runs = (next.pieces[0] as { pieces: GroupPiece[] }).pieces
+    expect(runs).toEqual([
+      { kind: 'run', start: 0, end: RUN_SIZE - 5, cut: true, indent: 0, pull: 0 },
+      { kind: 'run', start: RUN_SIZE - 5, end: RUN_SIZE + 20, cut: false, indent: 35, pull: 24 },
+    ])
+  })
+
+  it('measures everything again after the width changed, keeping the old heights until then', () => {
+    const layout = new PaneLayout()
+    const groups = [group(1, 50), group(40, 1, 100)]
+    settle(layout, groups, 0, 240)
+    layout.reflow()
+    const view = layout.view(groups, grid, 0, 240)
+    expect(view.pieces.filter((piece) => piece.kind === 'group')).toHaveLength(2)
+    // The second group keeps its place from the first group's old height until measured again.
+    expect(view.pieces[1]).toMatchObject({ kind: 'group', index: 1, margin: grid(40) - 5 * 24 })
+  })
+})

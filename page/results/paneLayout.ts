@@ -1,0 +1,281 @@
+import type { OutputGroup, PlacedEntry } from './grouping'
+import { groupMargins } from './placement'
+
+/**
+ * The output pane's drawing plan: which groups, and which runs of a group's
+ * entries, are drawn, and the measured heights that stand in for the rest.
+ *
+ * Only what lies near the viewport is drawn, so a frame's work is bounded by
+ * what is visible, not by what a run printed. Placement stays exact: every
+ * group and every run of entries is drawn and measured once before its height
+ * stands in for it, and the groups' margins come from those heights.
+ *
+ * A group's entries are drawn in runs, each a block of its own, that together
+ * lay out line for line as the one paragraph the group is. A run is cut where
+ * one of its lines starts: the next run begins with the first entry that
+ * starts on that line, indented to where that entry stood and pulled up over
+ * that line when the line began inside the entry before it. Entries not drawn
+ * yet are drawn a few hundred per frame, in order, so a flood never holds a
+ * frame.
+ */
+
+/** Where a run starts within the group's lines. */
+export interface RunStart {
+  /** Text indent of the run's first line, px: the entries before it on that line. */
+  indent: number
+  /** How far the run is pulled up over the previous run's last line, px. */
+  pull: number
+}
+
+/** Entries [start, end) of a group, drawn as one block. */
+interface Run extends RunStart {
+  start: number
+  end: number
+  /** Measured height in px; null until the run has been drawn as it stands. */
+  height: number | null
+  /** Where the run after this one starts, once this run has been cut; null while it may grow. */
+  next: RunStart | null
+}
+
+/** A place where a run may be cut: the first entry that starts on one of its lines. */
+export interface LineBreak extends RunStart {
+  at: number
+}
+
+/** A piece of a drawn group: a run of entries, or the height of runs left out. */
+export type GroupPiece =
+  | { kind: 'run'; start: number; end: number; cut: boolean; indent: number; pull: number }
+  | { kind: 'gap'; key: string; height: number }
+
+/** A piece of the pane's body: a drawn group, or the height of groups left out. */
+export type BodyPiece<E extends PlacedEntry> =
+  | { kind: 'group'; index: number; group: OutputGroup<E>; margin: number; pieces: GroupPiece[] }
+  | { kind: 'gap'; key: string; height: number }
+
+export interface PaneView<E extends PlacedEntry> {
+  pieces: BodyPiece<E>[]
+  /** Entries wait to be drawn in a later frame. */
+  busy: boolean
+}
+
+/** What the view measured of one drawn group, after the view was updated. */
+export interface GroupReading {
+  index: number
+  height: number
+  /** Each run drawn, in order: its entries, its height, and for the last one where its lines break. */
+  runs: { start: number; end: number; height: number; breaks: LineBreak[] }[]
+}
+
+interface GroupState {
+  firstId: number
+  runs: Run[]
+  /** Height of the group's block when last drawn; null before. */
+  height: number | null
+  /** Height from before a change of width, until the group is measured again. */
+  estimate: number
+}
+
+/** Entries drawn per frame at first; adjusted to the time frames take. */
+export const FIRST_ALLOWANCE = 200
+/** A run takes entries up to about this many, then is cut at its last line break. */
+export const RUN_SIZE = 150
+/** Drawn beyond the viewport above and below, in px, so scrolling meets drawn output. */
+export const OVERSCAN = 600
+/** Time of drawing aimed at per frame, ms. */
+const FRAME_WORK_MS = 20
+
+const covered = (state: GroupState) => state.runs.at(-1)?.end ?? 0
+
+/**
+ * How many entries the group may take in one drawing: its open run grows to
+ * about a run's size and is then cut, so no drawing lays out a long run again.
+ * A run that found no line to be cut at (one long entry) grows on.
+ */
+function growthRoom(state: GroupState): number {
+  const last = state.runs.at(-1)
+  const open = last && last.next === null ? last.end - last.start : 0
+  return open >= RUN_SIZE ? RUN_SIZE : RUN_SIZE - open
+}
+const LINE_START: RunStart = { indent: 0, pull: 0 }
+
+export class PaneLayout {
+  #states = new Map<string, GroupState>()
+  #perFrame = FIRST_ALLOWANCE
+  #allowance = FIRST_ALLOWANCE
+
+  /**
+   * The plan for `groups`, with the viewport from `top` to `bottom` in the
+   * body's coordinates. What it draws is committed by `measured`.
+   */
+  view<E extends PlacedEntry>(
+    groups: readonly OutputGroup<E>[],
+    lineTop: (line: number) => number,
+    top: number,
+    bottom: number,
+  ): PaneView<E> {
+    const states = this.#sync(groups)
+    const heights = states.map((state) => state.height ?? state.estimate)
+    const margins = groupMargins(
+      heights,
+      groups.map((group) => group.line),
+      lineTop,
+    )
+    const low = top - OVERSCAN
+    const high = bottom + OVERSCAN
+    let allowance = this.#allowance
+    let busy = false
+    const pieces: BodyPiece<E>[] = []
+    let y = 0
+    let drawnEnd = 0
+    groups.forEach((group, index) => {
+      const state = states[index]
+      const before = y
+      const groupTop = y + margins[index]
+      y = groupTop + heights[index]
+      const added = Math.max(0, Math.min(group.entries.length - covered(state), allowance, growthRoom(state)))
+      allowance -= added
+      if (covered(state) + added < group.entries.length) busy = true
+      const near = y >= low && groupTop <= high && state.runs.length > 0
+      if (!near && added === 0) return
+      if (before > drawnEnd) pieces.push({ kind: 'gap', key: `before ${group.key}`, height: before - drawnEnd })
+      pieces.push({
+        kind: 'group',
+        index,
+        group,
+        margin: margins[index],
+        pieces: groupPieces(state, added, groupTop, low, high),
+      })
+      drawnEnd = y
+    })
+    if (y > drawnEnd) pieces.push({ kind: 'gap', key: 'end', height: y - drawnEnd })
+    return { pieces, busy }
+  }
+
+  /**
+   * Commits what the view drew and measured. Answers whether anything that
+   * decides the plan changed, so that the view is planned again.
+   */
+  measured<E extends PlacedEntry>(groups: readonly OutputGroup<E>[], readings: readonly GroupReading[]): boolean {
+    let changed = false
+    for (const reading of readings) {
+      const group = groups[reading.index]
+      const state = group && this.#states.get(group.key)
+      if (!state) continue
+      if (state.height !== reading.height) changed = true
+      state.height = reading.height
+      for (const drawn of reading.runs) changed = this.#commitRun(state, drawn) || changed
+    }
+    return changed
+  }
+
+  /** A new frame: entries may be drawn again. */
+  nextFrame(): void {
+    this.#allowance = this.#perFrame
+  }
+
+  /** The frame's drawing took `workMs`: the next frames draw as many entries as fit in the time aimed at. */
+  frameDrawn(workMs: number): void {
+    const drawn = this.#perFrame - this.#allowance
+    if (drawn > 0 && workMs > 0) {
+      const perMs = drawn / workMs
+      this.#perFrame = Math.round(Math.min(1000, Math.max(20, perMs * FRAME_WORK_MS)))
+    }
+  }
+
+  /** The width or the font changed: every line break may have moved, so everything is measured again. */
+  reflow(): void {
+    for (const state of this.#states.values()) {
+      state.estimate = state.height ?? state.estimate
+      state.height = null
+      state.runs = []
+    }
+  }
+
+  /** Takes the current groups: keeps what was measured of groups that only grew. */
+  #sync<E extends PlacedEntry>(groups: readonly OutputGroup<E>[]): GroupState[] {
+    const next = new Map<string, GroupState>()
+    const states = groups.map((group) => {
+      const known = this.#states.get(group.key)
+      const firstId = group.entries[0]?.id ?? -1
+      const kept = known && known.firstId === firstId && covered(known) <= group.entries.length
+      const state = kept ? known : { firstId, runs: [], height: null, estimate: known?.height ?? known?.estimate ?? 0 }
+      next.set(group.key, state)
+      return state
+    })
+    this.#states = next
+    return states
+  }
+
+  #commitRun(state: GroupState, drawn: GroupReading['runs'][number]): boolean {
+    let run = state.runs.find((known) => known.start === drawn.start)
+    if (!run) {
+      // Only a run that continues what is covered is new; anything else is a stale reading.
+      if (drawn.start !== covered(state)) return false
+      run = {
+        start: drawn.start,
+        end: drawn.start,
+        height: null,
+        next: null,
+        ...(state.runs.at(-1)?.next ?? LINE_START),
+      }
+      state.runs.push(run)
+    }
+    const added = drawn.end - run.end
+    if (added < 0) return false
+    if (added > 0) {
+      this.#allowance = Math.max(0, this.#allowance - added)
+      run.end = drawn.end
+    } else if (run.height !== null && run.height !== drawn.height) {
+      // A value opened or closed: the runs after this one may lay out
+      // differently now, so they are drawn again.
+      state.runs.length = state.runs.indexOf(run) + 1
+      run.next = null
+      run.height = drawn.height
+      return true
+    }
+    const changed = added > 0 || run.height !== drawn.height
+    run.height = drawn.height
+    if (run.next === null && run.end - run.start >= RUN_SIZE) {
+      const cut = drawn.breaks.filter((line) => line.at > run.start && line.at < run.end).at(-1)
+      if (cut) {
+        run.end = cut.at
+        run.next = { indent: cut.indent, pull: cut.pull }
+        run.height = null
+        return true
+      }
+    }
+    return changed
+  }
+}
+
+/** The runs of a drawn group near the viewport, the one that grows, and gaps for the rest. */
+function groupPieces(state: GroupState, added: number, groupTop: number, low: number, high: number): GroupPiece[] {
+  const pieces: GroupPiece[] = []
+  const last = state.runs.at(-1)
+  const grows = added > 0 && last && last.next === null ? last : null
+  let drawnEnd = groupTop
+  let at = groupTop
+  const draw = (run: RunStart & { start: number; end: number; cut: boolean }, top: number) => {
+    // The gap reaches to where the run's pulled-up first line begins.
+    const gap = top + run.pull - drawnEnd
+    if (gap > 0) pieces.push({ kind: 'gap', key: `before ${run.start}`, height: gap })
+    pieces.push({ kind: 'run', start: run.start, end: run.end, cut: run.cut, indent: run.indent, pull: run.pull })
+  }
+  for (const run of state.runs) {
+    const top = at - run.pull
+    const height = run.height ?? 0
+    if (run === grows || run.height === null || (top + height >= low && top <= high)) {
+      draw({ ...run, end: run === grows ? run.end + added : run.end, cut: run.next !== null }, top)
+      drawnEnd = top + height
+    }
+    at = top + height
+  }
+  if (added > 0 && !grows) {
+    const start = covered(state)
+    const begin = last?.next ?? LINE_START
+    draw({ start, end: start + added, cut: false, ...begin }, at - begin.pull)
+    drawnEnd = at
+  }
+  if (at > drawnEnd) pieces.push({ kind: 'gap', key: 'after', height: at - drawnEnd })
+  return pieces
+}
