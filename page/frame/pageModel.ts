@@ -50,6 +50,7 @@ export function createPageModel(engine: EngineClient): PageModel {
   return {
     workspace,
     packageStore: new PackageStore(engine.callKernel),
+    callKernel: engine.callKernel,
     onOffline: engine.onOffline,
     guardClose,
   }

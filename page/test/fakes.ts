@@ -194,6 +194,7 @@ export function fakePageModel(fakes: ReturnType<typeof fakeWorkspace>) {
   const model: PageModel = {
     workspace: fakes.workspace,
     packageStore: new PackageStore(fakes.services.callKernel),
+    callKernel: fakes.services.callKernel,
     onOffline: (listener) => listener(false),
     guardClose,
   }

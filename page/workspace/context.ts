@@ -2,14 +2,17 @@
 // mounts the root with it in the Svelte context; every component takes it from
 // there with these getters, never from a module of its own.
 import { getContext, setContext } from 'svelte'
+import type { CallKernel } from '../shell/engine-client'
 import type { CloseHook } from '../shell/native'
 import type { PackageStore } from './packages.svelte'
 import type { Workspace } from './workspace.svelte'
 
-/** The page's one workspace and package store, and the host hooks the root layout needs. */
+/** The page's one workspace and package store, its engine requests, and the host hooks the root layout needs. */
 export interface PageModel {
   workspace: Workspace
   packageStore: PackageStore
+  /** A request to the engine, for the dialogs that ask it directly (the font list, the log). */
+  callKernel: CallKernel
   /** Calls the listener with the engine client's offline flag, now and on each change. */
   onOffline(listener: (offline: boolean) => void): void
   /** Runs the hook before the window closes; its answer says whether the window may close. */
