@@ -5,6 +5,7 @@ import type { CloseHook } from '../shell/native'
 import { settings, settingsDefaults } from '../shell/settings.svelte'
 import { fakePageModel, fakeWorkspace } from '../test/fakes'
 import { pageContext } from '../workspace/context'
+import type { PackageStore } from '../workspace/packages.svelte'
 import type { Workspace } from '../workspace/workspace.svelte'
 
 // The editor and the theme loader need Monaco, which happy-dom cannot run.
@@ -28,12 +29,16 @@ const twoTabs = {
 let app: ReturnType<typeof mount> | undefined
 let workspace: Workspace
 let guardClose: Mock<(hook: CloseHook) => void>
+let packageStore: PackageStore
 let answerSession: (session: unknown) => void
 
 /** Mounts the layout over a real workspace with fake services, its session held back until `loaded`. */
-function start(seen = '1.0.0') {
+function start(seen = '1.0.0', handlers: Record<string, (params: Record<string, unknown>) => unknown> = {}) {
   const session = new Promise((resolve) => (answerSession = resolve))
-  const fakes = fakeWorkspace({ loadState: () => session, saveState: () => null, packages: () => [] }, settings)
+  const fakes = fakeWorkspace(
+    { loadState: () => session, saveState: () => null, packages: () => [], fonts: () => [], ...handlers },
+    settings,
+  )
   workspace = fakes.workspace
   workspace.seen = seen
   vi.spyOn(workspace, 'load')
@@ -41,6 +46,7 @@ function start(seen = '1.0.0') {
   vi.spyOn(workspace, 'flushBeforeClose')
   const page = fakePageModel(fakes)
   guardClose = page.guardClose
+  packageStore = page.model.packageStore
   app = mount(App, { target: document.body, context: pageContext(page.model) })
   flushSync()
 }
@@ -236,5 +242,72 @@ describe('App console and status bar', () => {
     await loaded()
     expect(document.querySelectorAll('.panes section .head .ctl')).toHaveLength(2)
     expect(document.querySelector('.panes + footer')).not.toBeNull()
+  })
+})
+
+describe('App panels', () => {
+  const panel = () => document.querySelector('.veil [role=dialog]')?.getAttribute('aria-label') ?? null
+  const navButton = (label: string) => document.querySelector<HTMLElement>(`nav button[aria-label="${label}"]`)!
+  const editor = () => document.querySelector<HTMLTextAreaElement>('.editor-stub')!
+
+  async function settle() {
+    for (let turn = 0; turn < 20; turn++) await Promise.resolve()
+    flushSync()
+  }
+
+  it.each([
+    ['Preferences', 'Preferences'],
+    ['Packages', 'Packages'],
+    ['Snippets', 'Snippets'],
+  ])('opens %s from the activity bar, and gives the editor the focus when it closes', async (button, title) => {
+    start()
+    await loaded()
+    navButton(button).click()
+    flushSync()
+    expect(panel()).toBe(title)
+    document.querySelector<HTMLElement>('.veil .bar button')!.click()
+    await settle()
+    expect(panel()).toBeNull()
+    expect(document.activeElement).toBe(editor())
+  })
+
+  it('opens the packages dialog from the output’s Install button and shows the install failing', async () => {
+    start('1.0.0', {
+      installPackage: () => {
+        throw new Error('No package named left-pad was found in the registry.')
+      },
+    })
+    await loaded()
+    workspace.tabs[0].entries = [
+      { id: 1, key: '1:error:0', line: 1, kind: 'error', text: 'Cannot find package left-pad', missing: 'left-pad' },
+    ]
+    flushSync()
+    document.querySelector<HTMLElement>('.output .get')!.click()
+    flushSync()
+    expect(panel()).toBe('Packages')
+    await settle()
+    expect(document.querySelector('.veil [role=alert]')?.textContent).toBe(
+      'No package named left-pad was found in the registry.',
+    )
+    expect(packageStore.busy).toBe('')
+  })
+
+  it('makes a snippet of the editor’s selection, shows it selected, and inserts it into the editor', async () => {
+    start()
+    await loaded()
+    editor().value = 'const a = 1\n  const b = 2'
+    editor().setSelectionRange(12, 25)
+    document.querySelector<HTMLElement>('.editor-stub + [data-action=snippet]')!.click()
+    flushSync()
+    expect(panel()).toBe('Snippets')
+    expect(workspace.snippets).toMatchObject([{ name: 'const b = 2', code: '  const b = 2' }])
+    expect(document.querySelector('[role=option][aria-selected=true] b')?.textContent).toBe('const b = 2')
+    expect(document.activeElement).toBe(document.querySelector('.edit input[aria-label=Name]'))
+    editor().setSelectionRange(0, 0)
+    ;[...document.querySelectorAll<HTMLElement>('.edit .btn')].find((b) => b.textContent === 'Insert')!.click()
+    await settle()
+    expect(panel()).toBeNull()
+    expect(document.activeElement).toBe(editor())
+    expect(editor().value).toBe('  const b = 2const a = 1\n  const b = 2')
   })
 })
