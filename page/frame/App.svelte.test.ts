@@ -96,15 +96,29 @@ describe('App start-up', () => {
     expect(vi.mocked(workspace.saveSoon).mock.calls[1][0]).toMatchObject({ settings: { split: 37.52 } })
   })
 
+  const newsShown = () => document.querySelector('.veil [role=dialog]')?.getAttribute('aria-label') === 'What’s new'
+
   it.each([
-    { seen: '0.1.0', after: '1.0.0' },
-    { seen: '', after: '1.0.0' },
-    { seen: '1.0.0', after: '1.0.0' },
-  ])('marks the news of seen $seen as read once the session is ready', async ({ seen, after }) => {
-    start(seen)
-    expect(workspace.seen).toBe(seen)
+    { seen: '0.1.0', news: true },
+    { seen: '', news: true },
+    { seen: undefined, news: true },
+    { seen: '1.0.0', news: false },
+  ])('shows the news of a session that saw $seen once, and marks them seen', async ({ seen, news }) => {
+    start()
     await loaded({ ...twoTabs, seen })
-    expect(workspace.seen).toBe(after)
+    expect(workspace.seen).toBe('1.0.0')
+    expect(newsShown()).toBe(news)
+    expect(vi.mocked(workspace.saveSoon).mock.lastCall![0]).toMatchObject({ seen: '1.0.0' })
+    document.querySelector<HTMLElement>('.veil .bar button')?.click()
+    flushSync()
+    expect(newsShown()).toBe(false)
+  })
+
+  it('shows no news on a first start without a session', async () => {
+    start()
+    await loaded(null)
+    expect(workspace.ready).toBe(true)
+    expect(newsShown()).toBe(false)
   })
 })
 

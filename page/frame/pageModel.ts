@@ -4,7 +4,7 @@
 import { alertDialog, confirmDialog, showDialog } from '../shell/dialogs.svelte'
 import type { EngineClient } from '../shell/engine-client'
 import { entryText, languageTag, translate } from '../shell/i18n.svelte'
-import { guardClose, pickPath } from '../shell/native'
+import { copyText, guardClose, pickPath } from '../shell/native'
 import { applySettings, editorFontDefaults, runOptions, settings } from '../shell/settings.svelte'
 import { windowClock } from '../workspace/clock'
 import type { PageModel } from '../workspace/context'
@@ -51,6 +51,7 @@ export function createPageModel(engine: EngineClient): PageModel {
     workspace,
     packageStore: new PackageStore(engine.callKernel),
     callKernel: engine.callKernel,
+    copyText,
     onOffline: engine.onOffline,
     guardClose,
   }

@@ -186,17 +186,19 @@ export function fakeWorkspace(handlers: Record<string, Handler> = {}, settings: 
 
 /**
  * The page model for mounting a component: this workspace, a package store over
- * its fake engine, an engine that stays online and a close guard that records
- * its hook.
+ * its fake engine, a clipboard that takes every text, an engine that stays
+ * online and a close guard that records its hook.
  */
 export function fakePageModel(fakes: ReturnType<typeof fakeWorkspace>) {
   const guardClose = vi.fn<(hook: CloseHook) => void>()
+  const copyText = vi.fn<(text: string) => Promise<boolean>>(() => Promise.resolve(true))
   const model: PageModel = {
     workspace: fakes.workspace,
     packageStore: new PackageStore(fakes.services.callKernel),
     callKernel: fakes.services.callKernel,
+    copyText,
     onOffline: (listener) => listener(false),
     guardClose,
   }
-  return { model, guardClose }
+  return { model, guardClose, copyText }
 }

@@ -26,7 +26,7 @@ export function mountPanel<Props extends { close: () => void }>(
 ) {
   const fakes = fakeWorkspace(handlers, settings)
   prepare?.(fakes)
-  const { model } = fakePageModel(fakes)
+  const { model, copyText } = fakePageModel(fakes)
   const target = document.createElement('div')
   document.body.append(target)
   const close = vi.fn()
@@ -48,6 +48,7 @@ export function mountPanel<Props extends { close: () => void }>(
   return {
     ...fakes,
     model,
+    copyText,
     target,
     close,
     /** Closes the panel, as the root layout does when `close` is called. */

@@ -13,6 +13,8 @@ export interface PageModel {
   packageStore: PackageStore
   /** A request to the engine, for the dialogs that ask it directly (the font list, the log). */
   callKernel: CallKernel
+  /** Puts a text on the clipboard; true when it got there. */
+  copyText(text: string): Promise<boolean>
   /** Calls the listener with the engine client's offline flag, now and on each change. */
   onOffline(listener: (offline: boolean) => void): void
   /** Runs the hook before the window closes; its answer says whether the window may close. */
