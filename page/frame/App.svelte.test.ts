@@ -325,3 +325,76 @@ describe('App panels', () => {
     expect(editor().value).toBe('  const b = 2const a = 1\n  const b = 2')
   })
 })
+
+describe('App main menu and chords', () => {
+  const menuCorner = () => {
+    const wrap = document.querySelector<HTMLElement>('.wrap')
+    return wrap && [wrap.style.left, wrap.style.top]
+  }
+  const chord = (key: string) =>
+    window.dispatchEvent(new KeyboardEvent('keydown', { key, ctrlKey: true, bubbles: true, cancelable: true }))
+
+  it('opens the menu at (68, 8) beside the activity bar and at (4, 48) under the title bar’s button', () => {
+    start()
+    document.querySelector<HTMLElement>('nav .burger')!.click()
+    flushSync()
+    expect(menuCorner()).toEqual(['68px', '8px'])
+    document.querySelector<HTMLElement>('.shade')!.click()
+    flushSync()
+    expect(menuCorner()).toBeNull()
+
+    settings.showActivityBar = false
+    flushSync()
+    const button = document.querySelector<HTMLElement>('header button[aria-haspopup=menu]')!
+    button.click()
+    flushSync()
+    expect([menuCorner(), button.getAttribute('aria-expanded')]).toEqual([['4px', '48px'], 'true'])
+    button.click()
+    flushSync()
+    expect(menuCorner()).toBeNull()
+  })
+
+  it('takes chords only once the session has loaded, and a chord closes the open menu', async () => {
+    start()
+    expect(chord('j')).toBe(true)
+    expect(settings.showConsole).toBe(false)
+    await loaded()
+    document.querySelector<HTMLElement>('nav .burger')!.click()
+    flushSync()
+    expect(chord('j')).toBe(false)
+    flushSync()
+    expect([settings.showConsole, menuCorner()]).toEqual([true, null])
+  })
+
+  it('swallows chords while a panel is open, and takes them again once it has closed', async () => {
+    start()
+    await loaded()
+    expect(chord(',')).toBe(false)
+    flushSync()
+    expect(document.querySelector('.veil [role=dialog]')?.getAttribute('aria-label')).toBe('Preferences')
+    expect(chord('j')).toBe(false)
+    flushSync()
+    expect(settings.showConsole).toBe(false)
+    document.querySelector<HTMLElement>('.veil .bar button')!.click()
+    for (let turn = 0; turn < 20; turn++) await Promise.resolve()
+    flushSync()
+    chord('j')
+    flushSync()
+    expect(settings.showConsole).toBe(true)
+  })
+
+  it('opens a row’s panel from the menu: Help, What’s new', async () => {
+    start()
+    await loaded()
+    document.querySelector<HTMLElement>('nav .burger')!.click()
+    flushSync()
+    document.querySelector<HTMLElement>('.wrap [data-group="6"]')!.focus()
+    flushSync()
+    document.querySelector<HTMLElement>('.wrap .sub button')!.click()
+    flushSync()
+    expect([menuCorner(), document.querySelector('.veil [role=dialog]')?.getAttribute('aria-label')]).toEqual([
+      null,
+      'What’s new',
+    ])
+  })
+})
