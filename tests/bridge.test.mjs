@@ -417,32 +417,9 @@ describe('native file dialogs', () => {
     )
   }
 
-  async function dialogWindow(title) {
-    return app.waitFor(`the dialog "${title}"`, async () => {
-      const shown = await display.visibleWindows()
-      return shown.find((w) => w.name === `"${title}"`)?.id
-    })
-  }
-
-  // Types into the chooser's location field as a user would, then confirms; the
-  // chooser checks a typed path before it takes Return, so a slow check gets another.
-  async function typePath(id, path) {
-    await display.x('xdotool', ['windowactivate', '--sync', id])
-    if (path !== undefined) {
-      await display.x('xdotool', ['key', 'ctrl+l'])
-      await sleep(200)
-      await display.x('xdotool', ['key', 'ctrl+a', 'BackSpace'])
-      await display.x('xdotool', ['type', '--delay', '5', path])
-    }
-    for (let attempt = 0; attempt < 4; attempt++) {
-      await sleep(800)
-      const open = (await display.visibleWindows()).some((w) => w.id === id)
-      if (!open || (await app.execute('return window.__picked')) !== 'waiting') return
-      await display.x('xdotool', ['windowactivate', '--sync', id])
-      await display.x('xdotool', ['key', 'Return'])
-      if (path === undefined) return // a save may ask before it answers
-    }
-  }
+  const dialogWindow = (title) => app.fileChooser(title)
+  const typePath = (id, path) =>
+    app.answerFileChooser(id, path, async () => (await app.execute('return window.__picked')) !== 'waiting')
 
   const picked = () =>
     app.waitFor('the answer', async () => {

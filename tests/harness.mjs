@@ -333,6 +333,13 @@ class App {
     return cropPng(await this.screenshot(), rect)
   }
 
+  // Writes a screenshot of the window to build/screenshots/<name>, for people to look at.
+  async saveScreenshot(name) {
+    const folder = join(root, 'build', 'screenshots')
+    mkdirSync(folder, { recursive: true })
+    writeFileSync(join(folder, name), await this.screenshot())
+  }
+
   async url() {
     return request(this.#base, 'GET', `/session/${this.#id}/url`)
   }
@@ -369,6 +376,38 @@ class App {
     }
     await sleep(100)
     await this.display.x('xdotool', ['mouseup', '1'])
+  }
+
+  // The X window id of the native file chooser with this title, once it shows.
+  fileChooser(title) {
+    return waitFor(`the dialog "${title}"`, async () => {
+      const shown = await this.display.visibleWindows()
+      return shown.find((w) => w.name === `"${title}"`)?.id
+    })
+  }
+
+  // Answers a file chooser as a user would: types `path` into its location field
+  // (when given) and confirms. The chooser checks a typed path before it takes
+  // Return, so a slow check gets another press until the chooser is gone or
+  // `answered()` says the page has its answer. Without a path Return is pressed
+  // once: a save onto an existing file asks before it answers.
+  async answerFileChooser(id, path, answered) {
+    const x = (...args) => this.display.x('xdotool', args)
+    await x('windowactivate', '--sync', id)
+    if (path !== undefined) {
+      await x('key', 'ctrl+l')
+      await sleep(200)
+      await x('key', 'ctrl+a', 'BackSpace')
+      await x('type', '--delay', '5', path)
+    }
+    for (let attempt = 0; attempt < 4; attempt++) {
+      await sleep(800)
+      const open = (await this.display.visibleWindows()).some((w) => w.id === id)
+      if (!open || (await answered())) return
+      await x('windowactivate', '--sync', id)
+      await x('key', 'Return')
+      if (path === undefined) return
+    }
   }
 
   // Asks the window manager to close the window (_NET_CLOSE_WINDOW, what its close

@@ -87,6 +87,16 @@ export const readErrorMarks = `
   return [...document.querySelectorAll('.monaco-editor .line-numbers.err-line')].map((el) => Number(el.textContent.trim()))
 `
 
+// The tab strip as drawn: each tab's title and marks, in order.
+export const readTabs = `
+  return [...document.querySelectorAll('[role=tablist] [role=tab]')].map((tab) => ({
+    title: tab.querySelector('.name').textContent,
+    active: tab.getAttribute('aria-selected') === 'true',
+    running: Boolean(tab.querySelector('.mark')),
+    dirty: Boolean(tab.querySelector('.dirty')),
+  }))
+`
+
 /** Real key presses into the focused window: `keys` for named keys, `text` for typing. */
 export async function press(app, ...keys) {
   await app.display.x('xdotool', ['key', '--clearmodifiers', ...keys])

@@ -89,7 +89,9 @@ describe('the results beside the code', () => {
       return lines.length > 0 ? lines : null
     })
     assert.deepEqual(marks, [thrown])
-    await press(app, 'ctrl+shift+k')
+    // Take the throwing line out again, so that the code after it runs.
+    await press(app, 'End', 'shift+Home', 'BackSpace', 'BackSpace')
+    await app.waitFor('the line to go', async () => !(await app.execute(readCode)).includes('throw'))
   })
 
   it('opens a nested object level by level, fetching the deeper levels', async () => {

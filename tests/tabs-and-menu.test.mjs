@@ -1,0 +1,273 @@
+// Working with several tabs, the keyboard chords and the main menu in the real
+// window, with real key presses and pointer moves: a fresh data folder whose
+// session hides the activity bar (so the title bar holds the menu button) and
+// shows the tab strip only with a second tab.
+import { after, before, describe, it } from 'node:test'
+import assert from 'node:assert/strict'
+import { existsSync, readFileSync } from 'node:fs'
+import { join } from 'node:path'
+import { setTimeout as sleep } from 'node:timers/promises'
+import { dataWithSession, launch, startDisplay, tempDir } from './harness.mjs'
+import { clickOn, focusEditor, press, readCode, readGroups, readTabs, typeText } from './page-probe.mjs'
+
+describe('tabs, chords and the main menu', () => {
+  const files = tempDir('tessik-files-')
+  let display
+  let app
+
+  const tabs = () => app.execute(readTabs)
+  const tabsWhen = (what, check) =>
+    app.waitFor(what, async () => {
+      const shown = await tabs()
+      return check(shown) ? shown : null
+    })
+  const activeIndex = async () => (await tabs()).findIndex((tab) => tab.active)
+  const dialogs = () =>
+    app.execute(`return [...document.querySelectorAll('[role=dialog]')].map((box) => box.getAttribute('aria-label'))`)
+  const menuState = `
+    const wrap = document.querySelector('.wrap')
+    if (!wrap) return null
+    const label = (button) => button?.querySelector('.text')?.textContent
+    return {
+      left: wrap.style.left,
+      top: wrap.style.top,
+      focused: label(document.activeElement),
+      rows: [...wrap.querySelectorAll('.sub button')].map((row) => ({ label: label(row), on: Boolean(row.querySelector('[role=img]')) })),
+    }`
+  const menuWhen = (what, check) =>
+    app.waitFor(what, async () => {
+      const menu = await app.execute(menuState)
+      return check(menu) ? menu : null
+    })
+  // Opens the menu from the title bar's button, then presses `keys` in it; gives the menu once `focused` has the focus.
+  const openMenu = async (keys, focused) => {
+    await clickOn(app, 'header button[aria-haspopup=menu]')
+    await menuWhen('the menu', (shown) => shown?.focused === 'File')
+    if (keys.length > 0) await press(app, ...keys)
+    return menuWhen(`${focused} in the menu`, (shown) => shown?.focused === focused)
+  }
+  const menuClosed = () => app.waitFor('the menu to close', async () => (await app.execute(menuState)) === null)
+  const fontSize = () =>
+    app.execute(`return getComputedStyle(document.querySelector('.monaco-editor .view-lines')).fontSize`)
+
+  before(async () => {
+    display = await startDisplay({ windowManager: true })
+    const dataHome = dataWithSession({
+      tabs: [{ id: 'one', code: "'one'\n" }],
+      settings: { showTabBar: false, showActivityBar: false },
+    })
+    app = await launch({ display, dataHome, env: { LANGUAGE: 'en' } })
+    await app.waitFor('the editor', () => app.execute(`return Boolean(document.querySelector('.monaco-editor'))`), {
+      timeout: 30000,
+    })
+    await focusEditor(app)
+  })
+  after(async () => {
+    await app?.close()
+    await display?.stop()
+  })
+
+  it('adds a tab with Ctrl+T, and the strip appears with it', async () => {
+    assert.deepEqual(await tabs(), [])
+    await press(app, 'ctrl+t')
+    const shown = await tabsWhen('the second tab', (list) => list.length === 2)
+    assert.deepEqual(
+      shown.map((tab) => [tab.title, tab.active]),
+      [
+        ["'one'", false],
+        ['Untitled', true],
+      ],
+    )
+    await typeText(app, "'two'")
+    await press(app, 'ctrl+t')
+    await tabsWhen('the third tab', (list) => list.length === 3 && list[2].active)
+    await typeText(app, "'three'")
+    await tabsWhen('the typed titles', (list) => list.map((tab) => tab.title).join() === "'one','two','three'")
+  })
+
+  it('cycles through the tabs with Ctrl+Tab and Ctrl+Shift+Tab, wrapping at both ends', async () => {
+    const seen = []
+    for (const chord of ['ctrl+Tab', 'ctrl+Tab', 'ctrl+shift+Tab', 'ctrl+shift+Tab', 'ctrl+shift+Tab']) {
+      const before = await activeIndex()
+      await press(app, chord)
+      await app.waitFor(`the tab after ${chord}`, async () => (await activeIndex()) !== before)
+      seen.push(await activeIndex())
+    }
+    assert.deepEqual(seen, [0, 1, 0, 2, 1])
+  })
+
+  it('opens the menu from its button, walks it with the arrows, closes it with Escape and runs a row', async () => {
+    let menu = await openMenu([], 'File')
+    assert.deepEqual([menu.left, menu.top], ['4px', '48px'])
+    assert.equal(menu.rows[0].label, 'New tab')
+    await app.saveScreenshot('main-menu.png')
+
+    await press(app, 'Down')
+    await menuWhen('the Edit group', (shown) => shown?.focused === 'Edit' && shown.rows[0].label === 'Undo')
+    await press(app, 'Escape')
+    await menuClosed()
+
+    // View > Tab bar with a single tab, chosen from the keyboard, turns the setting on.
+    menu = await openMenu(['Up', 'Up', 'Up'], 'View')
+    assert.deepEqual(
+      menu.rows.filter((row) => row.on).map((row) => row.label),
+      ['Output', 'Web View', 'Align output with code'],
+    )
+    await app.saveScreenshot('main-menu-view.png')
+    await press(app, 'Right')
+    await menuWhen('the first View row', (shown) => shown?.focused === 'Increase font size')
+    await press(app, 'Up', 'Up', 'Up')
+    await menuWhen('the tab bar row', (shown) => shown?.focused === 'Tab bar with a single tab')
+    await press(app, 'Return')
+    await menuClosed()
+
+    menu = await openMenu(['Up', 'Up', 'Up'], 'View')
+    assert.equal(menu.rows.find((row) => row.label === 'Tab bar with a single tab').on, true)
+    await press(app, 'Escape')
+    await menuClosed()
+  })
+
+  it('moves the first of three tabs to the end when it is dragged over the third', async () => {
+    const spots = await app.execute(`return [...document.querySelectorAll('[role=tab]')].map((tab) => {
+      const rect = tab.getBoundingClientRect()
+      return { x: Math.round(rect.left + rect.width / 2), y: Math.round(rect.top + rect.height / 2) }
+    })`)
+    const geometry = await app.geometry()
+    const at = ({ x, y }) => [String(geometry.x + x), String(geometry.y + y)]
+    await display.x('xdotool', ['mousemove', ...at(spots[0]), 'mousedown', '1'])
+    for (let step = 1; step <= 12; step++) {
+      const x = Math.round(spots[0].x + ((spots[2].x - spots[0].x) * step) / 12)
+      await display.x('xdotool', ['mousemove', ...at({ x, y: spots[0].y })])
+      await sleep(40)
+    }
+    // The order changes while the pointer passes, before any release.
+    await tabsWhen(
+      'the dragged tab at the end',
+      (list) => list.map((tab) => tab.title).join() === "'two','three','one'",
+    )
+    // Let go below the strip, over the editor: the order reached stays.
+    await display.x('xdotool', ['mousemove', ...at({ x: spots[2].x, y: 300 })])
+    await sleep(200)
+    await display.x('xdotool', ['mouseup', '1'])
+    await sleep(300)
+    assert.deepEqual(
+      (await tabs()).map((tab) => tab.title),
+      ["'two'", "'three'", "'one'"],
+    )
+  })
+
+  it('runs with Ctrl+Enter in the editor and inserts no line break', async () => {
+    await press(app, 'ctrl+t')
+    await tabsWhen('a fourth tab', (list) => list.length === 4 && list[3].active)
+    await focusEditor(app)
+    // Auto run off, from the menu: Action > Auto run.
+    await openMenu(['Down', 'Down', 'Right', 'Up', 'Up', 'Up'], 'Auto run')
+    await press(app, 'Return')
+    await menuClosed()
+
+    await focusEditor(app)
+    await typeText(app, '6 * 7')
+    await app.waitFor('the typed code', async () => (await app.execute(readCode)) === '6 * 7')
+    await sleep(800)
+    assert.deepEqual(await app.execute(readGroups), [])
+    await press(app, 'ctrl+Return')
+    const groups = await app.waitFor('the result', async () => {
+      const shown = await app.execute(readGroups)
+      return shown.length > 0 ? shown : null
+    })
+    assert.deepEqual(
+      groups.map((group) => group.text),
+      ['42'],
+    )
+    assert.equal(await app.execute(readCode), '6 * 7')
+  })
+
+  it('saves with Ctrl+S through the native dialog, and again to the same file once changed', async () => {
+    const path = join(files, 'answer.js')
+    await press(app, 'ctrl+s')
+    const chooser = await app.fileChooser('Save File')
+    await app.answerFileChooser(chooser, path, async () => existsSync(path))
+    await tabsWhen('the tab named by its file', (list) => list[3].title === 'answer.js' && !list[3].dirty)
+    assert.equal(readFileSync(path, 'utf8'), '6 * 7')
+
+    await focusEditor(app)
+    await press(app, 'End')
+    await typeText(app, ' + 1')
+    await tabsWhen('the unsaved mark', (list) => list[3].dirty)
+    await press(app, 'ctrl+s')
+    await tabsWhen('the unsaved mark to go', (list) => !list[3].dirty)
+    assert.equal(readFileSync(path, 'utf8'), '6 * 7 + 1')
+    assert.deepEqual(await display.visibleWindows().then((shown) => shown.filter((w) => w.name === '"Save File"')), [])
+  })
+
+  it('asks before Ctrl+W closes a tab with unsaved changes, and swallows Ctrl+W while it asks', async () => {
+    await typeText(app, ' + 2')
+    await tabsWhen('the unsaved mark', (list) => list[3].dirty)
+    await press(app, 'ctrl+w')
+    await app.waitFor('the save question', async () => (await dialogs()).join() === 'Save changes?')
+    await press(app, 'ctrl+w')
+    await sleep(500)
+    assert.deepEqual(await dialogs(), ['Save changes?'])
+    assert.equal((await tabs()).length, 4)
+    await press(app, 'Escape')
+    await app.waitFor('the question to go', async () => (await dialogs()).length === 0)
+    assert.equal((await tabs()).length, 4)
+
+    await press(app, 'ctrl+w')
+    await app.waitFor('the save question again', async () => (await dialogs()).length === 1)
+    await clickOn(app, '[role=dialog] .row button:nth-child(2)') // Don't save
+    await tabsWhen('the tab to close', (list) => list.length === 3)
+  })
+
+  it('reopens the closed tab with Ctrl+Shift+T, its unsaved code kept', async () => {
+    await press(app, 'ctrl+shift+t')
+    const shown = await tabsWhen('the reopened tab', (list) => list.length === 4 && list[3].active)
+    assert.deepEqual(shown[3], { title: 'answer.js', active: true, running: false, dirty: true })
+    await app.waitFor('its code', async () => (await app.execute(readCode)) === '6 * 7 + 1 + 2')
+  })
+
+  it('changes the font size with Ctrl++ and Ctrl+- and resets it with Ctrl+0', async () => {
+    assert.equal(await fontSize(), '14px')
+    const sizes = []
+    for (const chord of ['ctrl+plus', 'ctrl+equal', 'ctrl+KP_Add', 'ctrl+minus', 'ctrl+0']) {
+      const before = await fontSize()
+      await press(app, chord)
+      sizes.push(
+        await app.waitFor(`the size after ${chord}`, async () => {
+          const size = await fontSize()
+          return size !== before ? size : null
+        }),
+      )
+    }
+    assert.deepEqual(sizes, ['15px', '16px', '17px', '16px', '14px'])
+  })
+
+  it('toggles full screen with F11', async () => {
+    const fullscreen = async () => (await app.netWmState()).includes('_NET_WM_STATE_FULLSCREEN')
+    assert.equal(await fullscreen(), false)
+    await press(app, 'F11')
+    await app.waitFor('full screen', fullscreen)
+    await press(app, 'F11')
+    await app.waitFor('the window again', async () => !(await fullscreen()))
+  })
+
+  it('marks a running tab and an unsaved one in the strip', async () => {
+    await press(app, 'ctrl+t')
+    await tabsWhen('a fifth tab', (list) => list.length === 5 && list[4].active)
+    await focusEditor(app)
+    await typeText(app, 'await new Promise((done) => setTimeout(done, 60000))')
+    await press(app, 'ctrl+Return')
+    await tabsWhen('the running mark', (list) => list[4].running)
+    // The mark shows only once the run has lasted 0.3 s.
+    await sleep(600)
+    const marks = await app.execute(`return [...document.querySelectorAll('[role=tab]')].map((tab) => ({
+      running: tab.querySelector('.mark') ? getComputedStyle(tab.querySelector('.mark')).opacity : null,
+      dirty: Boolean(tab.querySelector('.dirty')),
+    }))`)
+    assert.deepEqual(marks[4], { running: '1', dirty: false })
+    assert.deepEqual(marks[3], { running: null, dirty: true })
+    await app.saveScreenshot('tab-strip.png')
+    await press(app, 'ctrl+period')
+    await tabsWhen('the run to stop', (list) => !list[4].running)
+  })
+})
