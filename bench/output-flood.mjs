@@ -21,7 +21,7 @@ const QUIET_MS = 700
 
 // Watches the next run: frames, the arrival of its `done`, and every change of the pane.
 const watchScript = `
-  const flood = (window.__flood = { start: 0, done: 0, changed: 0, longestFrame: 0, previous: 0 })
+  const flood = (window.__flood = { start: 0, done: 0, changed: 0, longestFrame: 0, longestAt: 0, previous: 0 })
   const output = document.querySelector('.output')
   new MutationObserver(() => { flood.changed = performance.now() }).observe(output, {
     childList: true, subtree: true, characterData: true, attributes: true,
@@ -30,7 +30,10 @@ const watchScript = `
     if (flood.start && !flood.done && typeof line === 'string' && line.includes('"ev":"done"')) flood.done = performance.now()
   })
   const tick = (now) => {
-    if (flood.previous) flood.longestFrame = Math.max(flood.longestFrame, now - flood.previous)
+    if (flood.previous && now - flood.previous > flood.longestFrame) {
+      flood.longestFrame = now - flood.previous
+      flood.longestAt = flood.previous - flood.start
+    }
     flood.previous = now
     requestAnimationFrame(tick)
   }
@@ -74,7 +77,7 @@ async function measure(app, label) {
   }
   const drawn = Math.max(state.changed - state.done, 0)
   console.log(
-    `${label}: longest frame ${state.longestFrame.toFixed(0)} ms, longest script round trip ${longestTrip.toFixed(0)} ms, ` +
+    `${label}: longest frame ${state.longestFrame.toFixed(0)} ms (from ${state.longestAt.toFixed(0)} ms after the key), longest script round trip ${longestTrip.toFixed(0)} ms, ` +
       `done to everything drawn ${drawn.toFixed(0)} ms (run start to done ${(state.done - state.start).toFixed(0)} ms)`,
   )
 }

@@ -76,13 +76,15 @@ interface GroupState {
 }
 
 /** Entries drawn per frame at first; adjusted to the time frames take. */
-export const FIRST_ALLOWANCE = 200
+export const FIRST_ALLOWANCE = 300
 /** A run takes entries up to about this many, then is cut at its last line break. */
-export const RUN_SIZE = 150
+export const RUN_SIZE = 100
 /** Drawn beyond the viewport above and below, in px, so scrolling meets drawn output. */
 export const OVERSCAN = 600
+/** At most this many entries are drawn in one frame. */
+const MOST_PER_FRAME = 500
 /** Time of drawing aimed at per frame, ms. */
-const FRAME_WORK_MS = 20
+const FRAME_WORK_MS = 30
 
 const covered = (state: GroupState) => state.runs.at(-1)?.end ?? 0
 
@@ -177,8 +179,10 @@ export class PaneLayout {
   frameDrawn(workMs: number): void {
     const drawn = this.#perFrame - this.#allowance
     if (drawn > 0 && workMs > 0) {
-      const perMs = drawn / workMs
-      this.#perFrame = Math.round(Math.min(1000, Math.max(20, perMs * FRAME_WORK_MS)))
+      // Changed by at most half at a time, so one quick frame does not make the next a long one.
+      const aimed = (drawn / workMs) * FRAME_WORK_MS
+      const step = Math.min(this.#perFrame * 1.5, Math.max(this.#perFrame / 2, aimed))
+      this.#perFrame = Math.round(Math.min(MOST_PER_FRAME, Math.max(RUN_SIZE, step)))
     }
   }
 
