@@ -270,4 +270,26 @@ describe('tabs, chords and the main menu', () => {
     await press(app, 'ctrl+period')
     await tabsWhen('the run to stop', (list) => !list[4].running)
   })
+
+  it('opens the menu beside the activity bar once the View menu shows the bar, and runs a row clicked with the pointer', async () => {
+    await openMenu(['Up', 'Up', 'Up', 'Right', 'Up', 'Up', 'Up', 'Up'], 'Activity bar')
+    await press(app, 'Return')
+    await menuClosed()
+    await clickOn(app, 'nav .burger')
+    let menu = await menuWhen('the menu beside the bar', (shown) => shown?.focused === 'File')
+    assert.deepEqual([menu.left, menu.top], ['68px', '8px'])
+
+    // Moving onto a group shows its rows; a click on a row closes the menu and runs it.
+    const view = await app.execute(`const r = document.querySelector('.wrap [data-group="4"]').getBoundingClientRect()
+      return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) }`)
+    await app.pointerTo(view.x, view.y)
+    menu = await menuWhen('the View rows', (shown) => shown?.focused === 'View')
+    await app.saveScreenshot('main-menu-activity-bar.png')
+    const vertical = menu.rows.findIndex((row) => row.label === 'Vertical layout')
+    await clickOn(app, '.wrap .sub button', vertical)
+    await menuClosed()
+    await app.waitFor('the stacked layout', () =>
+      app.execute(`return document.querySelector('.panes').classList.contains('vertical')`),
+    )
+  })
 })
