@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest'
-import { createCommands, stepFontSize, type Command, type CommandTab, type CommandTarget } from './commands'
+import { createCommands, stepFontSize, type Command, type CommandTab } from './commands'
+import { fakeCommandTab, fakeCommandTarget } from '../test/commandFakes'
 
 describe('stepFontSize', () => {
   it.each([
@@ -29,46 +30,8 @@ describe('stepFontSize', () => {
   })
 })
 
-function fakeTab(runtime: 'node' | 'browser' = 'node'): CommandTab {
-  return {
-    id: 'active',
-    code: 'x',
-    runtime,
-    running: false,
-    page: null,
-    entries: [],
-    run: vi.fn(),
-    stop: vi.fn(),
-    clear: vi.fn(),
-    setRuntime: vi.fn(),
-  }
-}
-
-function fakeTarget(tab: CommandTab | null = fakeTab()) {
-  const editor = { action: vi.fn(), format: vi.fn(async () => {}), magic: vi.fn() }
-  const workspace = {
-    active: tab ?? undefined,
-    closed: [],
-    add: vi.fn(),
-    reopen: vi.fn(async () => {}),
-    open: vi.fn(async () => {}),
-    save: vi.fn(async () => true),
-    exportOutput: vi.fn(async () => {}),
-    close: vi.fn(async () => true),
-    closeOthers: vi.fn(async () => {}),
-    setWorkdir: vi.fn(async () => {}),
-    cycle: vi.fn(),
-  }
-  const target = {
-    workspace,
-    settings: { fontSize: 14, showConsole: false },
-    editor: vi.fn(() => editor as ReturnType<CommandTarget['editor']>),
-    openPanel: vi.fn(),
-    toggleFullscreen: vi.fn(),
-    snippetFromEditor: vi.fn(),
-    openSnippetLibrary: vi.fn(),
-  }
-  return { target, workspace, editor, tab }
+function fakeTarget(tab: CommandTab | null = fakeCommandTab()) {
+  return { ...fakeCommandTarget(tab), tab }
 }
 
 type Fakes = ReturnType<typeof fakeTarget>
@@ -121,7 +84,7 @@ describe('commands', () => {
   })
 
   it('switches a browser tab back to the node runtime', () => {
-    const fakes = fakeTarget(fakeTab('browser'))
+    const fakes = fakeTarget(fakeCommandTab({ runtime: 'browser' }))
     createCommands(fakes.target).runOnWeb()
     expect(fakes.tab!.setRuntime).toHaveBeenCalledWith('node')
   })

@@ -1,46 +1,12 @@
-import { describe, expect, it, vi } from 'vitest'
-import { createCommands, type CommandTab } from './commands'
+import { describe, expect, it } from 'vitest'
+import { createCommands } from './commands'
 import { buildMenuGroups, type MenuGroup, type MenuRow } from './menu'
 import { en } from '../shell/messages/en'
-import { settingsDefaults, type Settings } from '../shell/settings.svelte'
+import { fakeCommandTab, fakeCommandTarget } from '../test/commandFakes'
 
 function fakeSources() {
-  const tab = {
-    id: 't',
-    code: 'let a = 1',
-    runtime: 'node',
-    running: false,
-    page: null,
-    entries: [] as unknown[],
-    run: vi.fn(),
-    stop: vi.fn(),
-    clear: vi.fn(),
-    setRuntime: vi.fn(),
-  } satisfies CommandTab as { -readonly [field in keyof CommandTab]: CommandTab[field] }
-  const workspace = {
-    active: tab as CommandTab | undefined,
-    closed: [] as unknown[],
-    add: vi.fn(),
-    reopen: vi.fn(async () => {}),
-    open: vi.fn(async () => {}),
-    save: vi.fn(async () => true),
-    exportOutput: vi.fn(async () => {}),
-    close: vi.fn(async () => true),
-    closeOthers: vi.fn(async () => {}),
-    setWorkdir: vi.fn(async () => {}),
-    cycle: vi.fn(),
-  }
-  const editor = { action: vi.fn(), format: vi.fn(async () => {}), magic: vi.fn() }
-  const settings: Settings = { ...settingsDefaults }
-  const target = {
-    workspace,
-    settings,
-    editor: () => editor,
-    openPanel: vi.fn(),
-    toggleFullscreen: vi.fn(),
-    snippetFromEditor: vi.fn(),
-    openSnippetLibrary: vi.fn(),
-  }
+  const tab = fakeCommandTab()
+  const { target, workspace, editor, settings } = fakeCommandTarget(tab)
   const groups = buildMenuGroups({
     ...target,
     commands: createCommands(target),
