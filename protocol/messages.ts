@@ -217,7 +217,7 @@ export interface LostEvent {
 export type EngineLine = RpcReply | RunEvent
 
 // ---------------------------------------------------------------------------
-// The engine and a run process (the child's IPC channel).
+// The engine and a run process (its own channel, runner/lib/run-channel.mjs).
 
 /** The work of one run, compiled and instrumented by the engine. */
 export interface RunJob {
@@ -238,6 +238,8 @@ export type FromRunProcess =
   | { t: 'expanded'; ref: string; node: ValueNode | null }
   /** The code is done; `fatal` when the process must go. */
   | { t: 'end'; fatal: boolean }
+  /** The process exits by itself (process.exit), not by a signal. */
+  | { t: 'exit' }
 
 // ---------------------------------------------------------------------------
 // The page and a browser run's page: window messages marked with `pimzel`.

@@ -31,6 +31,31 @@ process.on('uncaughtException', (error) => {
   engine.log.write(`engine failure: ${error?.stack ?? error}`)
   engine.log.idle().finally(() => process.exit(70))
 })
+// The host ends the engine by closing its input, then with SIGKILL; any other
+// program's signal that would end it, or stop it (its input would then
+// fill), is ignored. A listener on SIGUSR1 also keeps Node.js from opening
+// its inspector, which would let any local program run code in the engine.
+for (const signal of [
+  'SIGHUP',
+  'SIGINT',
+  'SIGQUIT',
+  'SIGTERM',
+  'SIGUSR1',
+  'SIGUSR2',
+  'SIGALRM',
+  'SIGVTALRM',
+  'SIGPROF',
+  'SIGIO',
+  'SIGPWR',
+  'SIGSTKFLT',
+  'SIGXCPU',
+  'SIGXFSZ',
+  'SIGTSTP',
+  'SIGTTIN',
+  'SIGTTOU',
+]) {
+  process.on(signal, () => {})
+}
 process.stdout.on('error', () => {
   // The host is gone; nobody reads the answers any more.
   process.exit(0)

@@ -1,7 +1,8 @@
 // Runs of the tabs' code: at most one per tab. A new run of a tab ends the
 // tab's previous one, `stop` ends it, `close` forgets the tab. Each run has a
 // process of its own, taken from the warm spare.
-import { createSpares } from './spare.mjs'
+import { createSpares, startRunProcess } from './spare.mjs'
+import { chooseIsolation } from './run-isolation.mjs'
 import { startNodeRun } from './node-run.mjs'
 import { compile } from './code/compile.mjs'
 import { instrument } from './code/instrument.mjs'
@@ -67,7 +68,8 @@ function warmCompilers() {
 /** Answers the run operations `{ run, stop, close, expand, shutdown }`. */
 /** @param {{ emit: import('./protocol.mjs').Emit, log: { write(text: string): void }, dataDir: string }} options */
 export function createRuns({ emit, log, dataDir }) {
-  const spares = createSpares()
+  const isolation = chooseIsolation(log)
+  const spares = createSpares(() => startRunProcess(isolation.prefix))
   const packagesDir = packageFolderOf(dataDir)
   const browserRuns = createBrowserRuns({ emit, log, dataDir })
   const current = new Map()

@@ -1,6 +1,6 @@
 // Runs code in a real engine and collects the run's events.
 import { execFileSync } from 'node:child_process'
-import { readFileSync } from 'node:fs'
+import { readFileSync, readdirSync } from 'node:fs'
 
 export const OPTIONS = {
   expressionResults: true,
@@ -50,6 +50,55 @@ export function childrenOf(pid) {
   } catch {
     return []
   }
+}
+
+function readProc(pid, file) {
+  try {
+    return readFileSync(`/proc/${pid}/${file}`, 'utf8')
+  } catch {
+    return ''
+  }
+}
+
+function processIds() {
+  return readdirSync('/proc')
+    .filter((name) => /^\d+$/.test(name))
+    .map(Number)
+}
+
+/** Process ids of everything started under a process, at any depth. */
+export function descendantsOf(pid) {
+  const children = new Map()
+  for (const id of processIds()) {
+    const stat = readProc(id, 'stat')
+    const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1])
+    children.set(parent, [...(children.get(parent) ?? []), id])
+  }
+  const found = []
+  for (let queue = [pid]; queue.length > 0;) {
+    const next = children.get(queue.shift()) ?? []
+    found.push(...next)
+    queue.push(...next)
+  }
+  return found
+}
+
+/**
+ * The engine's run processes as the host sees them: the Node.js processes,
+ * not the programs that isolate them. Code in a run sees other ids, those of
+ * its own PID namespace.
+ */
+export function runProcessesOf(engine) {
+  return descendantsOf(engine.child.pid).filter((pid) => {
+    const [program, ...args] = readProc(pid, 'cmdline').split('\0')
+    return program.endsWith('node') && args.some((arg) => arg.endsWith('/child/main.mjs'))
+  })
+}
+
+/** Ids of the processes whose arguments are exactly `args`. */
+export function processesRunning(args) {
+  const wanted = args.join('\0') + '\0'
+  return processIds().filter((pid) => readProc(pid, 'cmdline') === wanted && isAlive(pid))
 }
 
 /**

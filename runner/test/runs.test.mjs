@@ -4,7 +4,17 @@ import { mkdir, mkdtemp, readFile, writeFile } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { startEngine } from './engine-process.mjs'
-import { childrenOf, eventsOf, eventually, isAlive, plain, runToEnd, startRun } from './run-driver.mjs'
+import {
+  childrenOf,
+  eventsOf,
+  eventually,
+  isAlive,
+  plain,
+  processesRunning,
+  runProcessesOf,
+  runToEnd,
+  startRun,
+} from './run-driver.mjs'
 
 const WELCOME = await readFile(new URL('./fixtures/welcome.js', import.meta.url), 'utf8')
 
@@ -268,11 +278,11 @@ test('a busy loop is stopped by loop protection at its line', async (t) => {
 test('without loop protection a busy run is reported and ended by stop', async (t) => {
   const engine = await startEngine()
   t.after(() => engine.end())
-  const { runId, done } = startRun(engine, 'console.log(process.pid)\nwhile(true){}', {
-    opts: { loopProtection: false },
-  })
+  // The run takes the spare that waits now.
+  await eventually(() => runProcessesOf(engine).length === 1)
+  const [pid] = runProcessesOf(engine)
+  const { runId, done } = startRun(engine, 'console.log(1)\nwhile(true){}', { opts: { loopProtection: false } })
   await engine.next((msg) => msg.runId === runId && msg.ev === 'unresponsive')
-  const pid = Number(eventsOf(engine, runId)[0].values[0].v)
   engine.send({ op: 'stop', tab: 'tab-1' })
   const events = await done
   assert.deepEqual(
@@ -295,7 +305,9 @@ test('without loop protection a busy run is reported and ended by stop', async (
 test('a new run of a tab ends the previous one', async (t) => {
   const engine = await startEngine()
   t.after(() => engine.end())
-  const first = startRun(engine, 'console.log(process.pid)\nsetInterval(() => console.log("first"), 5)')
+  await eventually(() => runProcessesOf(engine).length === 1)
+  const [pid] = runProcessesOf(engine)
+  const first = startRun(engine, 'setInterval(() => console.log("first"), 5)')
   await new Promise((resolve) => setTimeout(resolve, 50))
   const second = startRun(engine, 'console.log("second")')
   const firstEvents = await first.done
@@ -307,8 +319,7 @@ test('a new run of a tab ends the previous one', async (t) => {
   assert.equal(firstEvents.filter((e) => e.ev === 'done').length, 1)
   await new Promise((resolve) => setTimeout(resolve, 100))
   assert.equal(eventsOf(engine, first.runId).length, firstEvents.length, 'nothing of the first run after its done')
-  const pid = firstEvents.find((e) => e.ev === 'entry' && e.values?.[0].t === 'number')?.values[0].v
-  if (pid) await eventually(() => !isAlive(Number(pid)))
+  await eventually(() => !isAlive(pid))
 })
 
 test('handles expand while the run lives, and expire when the tab closes', async (t) => {
@@ -357,32 +368,61 @@ test('a flood of output ends at the limit without blocking the engine', async (t
   assert.ok(runId < flood.runId)
 })
 
-// A process that outlives the run's own work unless it is ended with it.
-const START_SLEEPER =
-  "const p = require('node:child_process').spawn('sleep', ['30'], { stdio: 'ignore' })\np.unref()\np.pid"
+// Processes that outlive the run's own work unless they are ended with it:
+// a child, a detached child in a session of its own, and a grandchild whose
+// parent has exited. Each sleeps for its own time, so that the test finds it
+// by its arguments: code in a run sees process ids of its own namespace.
+const SLEEPERS = [
+  ['a child', (seconds) => `require('node:child_process').spawn('sleep', ['${seconds}'], { stdio: 'ignore' }).unref()`],
+  [
+    'a detached child',
+    (seconds) =>
+      `require('node:child_process').spawn('sleep', ['${seconds}'], { stdio: 'ignore', detached: true }).unref()`,
+  ],
+  [
+    'an orphaned grandchild',
+    (seconds) => `require('node:child_process').spawnSync('sh', ['-c', 'setsid sleep ${seconds} >/dev/null 2>&1 &'])`,
+  ],
+]
 
-test('stopping a run ends the processes its code started', async (t) => {
+/** Starts every kind of sleeper in a run of `tab`; answers the argument lists to look for. */
+async function startSleepers(engine, tab, base) {
+  const found = SLEEPERS.map(([, start], i) => ['sleep', `${base}.${i}${process.pid}`])
+  const code = SLEEPERS.map(([, start], i) => start(found[i][1])).join('\n') + '\n"started"'
+  await runToEnd(engine, code, { tab })
+  await eventually(() => found.every((args) => processesRunning(args).length === 1))
+  return found
+}
+
+test('stopping a run ends the processes its code started, detached or orphaned', async (t) => {
   const engine = await startEngine()
   t.after(() => engine.end())
-  const [{ values }] = await runToEnd(engine, START_SLEEPER)
-  const sleeper = Number(values[0].v)
-  assert.ok(isAlive(sleeper))
+  const sleepers = await startSleepers(engine, 'tab-1', 31)
   engine.send({ op: 'stop', tab: 'tab-1' })
-  await eventually(() => !isAlive(sleeper))
+  for (const [i, args] of sleepers.entries()) {
+    await eventually(() => processesRunning(args).length === 0).catch(() =>
+      assert.fail(`${SLEEPERS[i][0]} outlived the stop`),
+    )
+  }
 })
 
 test('killing the engine leaves no run process behind', async () => {
   const engine = await startEngine()
-  const [{ values }] = await runToEnd(engine, START_SLEEPER, { tab: 'sleeper' })
-  const sleeper = Number(values[0].v)
+  const sleepers = await startSleepers(engine, 'sleeper', 32)
   const busy = startRun(engine, 'while(true){}', { tab: 'busy', opts: { loopProtection: false } })
   const idle = startRun(engine, 'setInterval(() => {}, 1000)\n"ready"', { tab: 'idle' })
   await engine.next((msg) => msg.runId === idle.runId && msg.ev === 'entry')
   await new Promise((resolve) => setTimeout(resolve, 200))
   const children = childrenOf(engine.child.pid)
-  assert.ok(children.length >= 4, 'three runs and the spare')
+  const runs = runProcessesOf(engine)
+  assert.ok(children.length >= 4 && runs.length >= 4, 'three runs and the spare')
   assert.ok(busy.runId)
   engine.child.kill('SIGKILL')
   await engine.exited
-  await eventually(() => [...children, sleeper].every((pid) => !isAlive(pid)))
+  await eventually(() => [...children, ...runs].every((pid) => !isAlive(pid)))
+  for (const [i, args] of sleepers.entries()) {
+    await eventually(() => processesRunning(args).length === 0).catch(() =>
+      assert.fail(`${SLEEPERS[i][0]} outlived the engine`),
+    )
+  }
 })

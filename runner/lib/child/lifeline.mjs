@@ -1,41 +1,61 @@
 // The run process's lifeline and its clock for loop protection, both kept by a
 // worker thread so that they work while the main thread is busy in the
 // user's code. The engine holds the other end of the lifeline pipe: when the
-// engine goes away, for whatever reason, the pipe ends and the process kills
-// its process group: itself and what the user's code started. Every TICK_MS
-// the worker also raises a flag that loop guards look at.
+// engine goes away, for whatever reason, the pipe ends and the process ends
+// itself and what the user's code started. Every TICK_MS the worker also
+// raises a flag that loop guards look at, and tells the engine the line the
+// code last passed, which is all the engine can learn of a run that the
+// system or V8 ends without warning.
 import { Worker, isMainThread, workerData } from 'node:worker_threads'
 import { Socket } from 'node:net'
 
 const TICK_MS = 100
 
-const endGroup = () => process.kill(-process.pid, 'SIGKILL')
+/**
+ * Ends the run: in a namespace of its own, the end of this process ends every
+ * process in it; without one, its process group goes with it.
+ */
+export function endRun() {
+  try {
+    process.kill(-process.pid, 'SIGKILL')
+  } catch {
+    // In its own PID namespace the process leads no group that it can name.
+  }
+  process.kill(process.pid, 'SIGKILL')
+}
 
-function keepLifeline({ fd, flags }) {
-  const tick = new Int32Array(flags)
-  const pipe = new Socket({ fd, readable: true, writable: false })
-  pipe.on('end', endGroup)
-  pipe.on('close', endGroup)
-  pipe.on('error', endGroup)
+function keepLifeline({ fd, shared }) {
+  const [tick, line] = sharedState(shared)
+  const pipe = new Socket({ fd, readable: true, writable: true })
+  pipe.on('end', endRun)
+  pipe.on('close', endRun)
+  pipe.on('error', endRun)
   pipe.resume()
+  let told = 0
   setInterval(() => {
     tick[0] = 1
+    if (line[0] !== told) {
+      told = line[0]
+      pipe.write(`${told}\n`)
+    }
   }, TICK_MS)
 }
 
-/**
- * Starts the worker on the lifeline's file descriptor. Answers the shared
- * flag that the worker sets every tick.
- */
-export function startLifeline(fd) {
-  // An idle process sees the engine go as the end of its IPC channel, and
-  // would exit by itself before the worker heard of it, leaving what the
-  // user's code started running.
-  process.on('disconnect', endGroup)
-  const flags = new SharedArrayBuffer(4)
-  const worker = new Worker(new URL(import.meta.url), { workerData: { fd, flags } })
-  worker.unref()
-  return new Int32Array(flags)
+function sharedState(buffer) {
+  return [new Int32Array(buffer, 0, 1), new Int32Array(buffer, 4, 1)]
 }
 
-if (!isMainThread && workerData?.flags) keepLifeline(workerData)
+/**
+ * Starts the worker on the lifeline's file descriptor. Answers `{ tick, line }`:
+ * the flag that the worker sets every tick, and the cell where the code's
+ * current line is to be written.
+ */
+export function startLifeline(fd) {
+  const shared = new SharedArrayBuffer(8)
+  const worker = new Worker(new URL(import.meta.url), { workerData: { fd, shared } })
+  worker.unref()
+  const [tick, line] = sharedState(shared)
+  return { tick, line }
+}
+
+if (!isMainThread && workerData?.shared) keepLifeline(workerData)

@@ -1,8 +1,9 @@
 // A run process. Started ahead of need as the warm spare: it loads the run-time,
-// then waits for one run from the engine over IPC, runs it and answers value
+// then waits for one run from the engine, runs it and answers value
 // expansions until the engine ends it. The code arrives compiled and
 // instrumented: the engine's compilers are warm, a new process's are not.
-// Its messages are `ToRunProcess` and `FromRunProcess` (protocol/messages.ts).
+// Its messages are `ToRunProcess` and `FromRunProcess` (protocol/messages.ts),
+// on a channel of its own (../run-channel.mjs).
 import { homedir } from 'node:os'
 import { join } from 'node:path'
 import { format, inspect, types } from 'node:util'
@@ -10,23 +11,21 @@ import { Script } from 'node:vm'
 import { RUNTIME } from '../code/runtime-name.mjs'
 import { runnerMessage } from '../failure.mjs'
 import { createValueSerializer } from '../values/serialize.mjs'
-import { startLifeline } from './lifeline.mjs'
+import { CHANNEL_FDS } from '../run-channel.mjs'
+import { endRun, startLifeline } from './lifeline.mjs'
+import { receive, send } from './channel.mjs'
 import { createLoopGuard } from './loop-guard.mjs'
 import { captureConsole } from './console.mjs'
 import { createModuleAccess, MISSING_PACKAGE } from './modules.mjs'
 import { callerLine, errorLine, shownFrames, shownStack } from './frames.mjs'
 
-const LIFELINE_FD = 4
 const BEAT_MS = 1000
 const USER_FILE_NAME = '[code]'
 
-const tick = startLifeline(LIFELINE_FD)
+const { tick, line: currentLine } = startLifeline(CHANNEL_FDS.lifeline)
 Error.stackTraceLimit = 30
 
 /** @typedef {import('../../../protocol/messages.ts').ToRunProcess} ToRunProcess */
-
-/** @param {import('../../../protocol/messages.ts').FromRunProcess} message */
-const send = (message) => process.send(message)
 
 /** Proxies and promises, which plain JavaScript cannot see into; a rejection's stack as the code's frames. */
 function peekWith(userFile) {
@@ -67,13 +66,18 @@ function createRuntime({ opts, serialize, entry, guard, modules }) {
   const report = (line, values) => entry({ line, kind: 'result', values: values.map(serialize) })
   return {
     value(line, value) {
+      currentLine[0] = line
       if (value !== undefined || opts.showUndefined) report(line, [value])
       return value
     },
     declared(line, values) {
+      currentLine[0] = line
       if (opts.showUndefined || values.some((v) => v !== undefined)) report(line, values)
     },
-    loop: guard.check,
+    loop(line) {
+      currentLine[0] = line
+      guard.check(line)
+    },
     import: modules.import,
     meta: modules.meta,
   }
@@ -83,7 +87,7 @@ function createRuntime({ opts, serialize, entry, guard, modules }) {
  * The run's reporting: entries until the run ends, and its one end. A fatal
  * end asks the engine to end the process; otherwise it stays for expansions.
  */
-function createReporter(onEnd) {
+function createReporter(onEnd, input) {
   let ended = false
   return {
     get ended() {
@@ -100,7 +104,7 @@ function createReporter(onEnd) {
       ended = true
       onEnd()
       send({ t: 'end', fatal })
-      process.channel.ref()
+      input.ref()
     },
   }
 }
@@ -119,7 +123,7 @@ function loopGuard(reporter) {
   })
 }
 
-function runJob(job) {
+function runJob(job, input) {
   const cwd = job.cwd || homedir()
   const userFile = join(cwd, USER_FILE_NAME)
   const serializer = createValueSerializer({
@@ -127,12 +131,13 @@ function runJob(job) {
     errorText: (error) => shownStack(error, userFile),
   })
   const serialize = (value) => serializer.serialize(value)
+  expandValue = (id) => serializer.expand(id)
   const beats = setInterval(() => send({ t: 'beat' }), BEAT_MS)
   beats.unref()
   const reporter = createReporter(() => {
     clearInterval(beats)
     guard.stop()
-  })
+  }, input)
   const guard = loopGuard(reporter)
   let settled = false
 
@@ -158,9 +163,6 @@ function runJob(job) {
         ...runnerMessage('eNeverSettled'),
       })
     reporter.end(false)
-  })
-  process.on('message', (/** @type {ToRunProcess | undefined} */ message) => {
-    if (message?.t === 'expand') send({ t: 'expanded', ref: message.ref, node: serializer.expand(message.id) })
   })
 
   try {
@@ -189,7 +191,7 @@ function runJob(job) {
   }
   const module = { exports: {}, filename: userFile, id: '.', path: cwd }
   // Let the process's event loop empty when the code is done: `beforeExit` then ends the run.
-  process.channel.unref()
+  input.unref()
   body.call(undefined, runtime, modules.require, module, module.exports, userFile, cwd).then(
     () => {
       settled = true
@@ -201,6 +203,17 @@ function runJob(job) {
   )
 }
 
-process.once('message', (/** @type {ToRunProcess | undefined} */ message) => {
-  if (message?.t === 'run') runJob(message)
-})
+/** @type {(id: unknown) => import('../../../protocol/messages.ts').ValueNode | null} */
+let expandValue = () => null
+let ran = false
+const input = receive((/** @type {ToRunProcess | undefined} */ message) => {
+  if (message?.t === 'run' && !ran) {
+    ran = true
+    runJob(message, input)
+  } else if (message?.t === 'expand') {
+    send({ t: 'expanded', ref: message.ref, node: expandValue(message.id) })
+  }
+}, endRun)
+// A process.exit() of the code: the engine then reads the exit status as a
+// status, not as the signal that a namespace's first process reports.
+process.on('exit', () => send({ t: 'exit' }))

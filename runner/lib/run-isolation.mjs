@@ -1,0 +1,45 @@
+// Where run processes live: each in a PID namespace of its own, made through
+// an unprivileged user namespace. From there a run cannot name the engine or
+// another run, so no signal of its code reaches them, and when the
+// namespace's first process ends the kernel ends every process left in it,
+// detached or not. Where the kernel also lets the namespace mount its own
+// /proc, the engine is not even listed there.
+import { spawnSync } from 'node:child_process'
+
+const NAMESPACE = ['unshare', '--map-current-user', '--pid', '--fork', '--kill-child']
+const OWN_PROC = ['--mount-proc', '--propagation', 'slave']
+// The namespace's first process, which waits for the run process and ends
+// with it. Node must not be that process: the kernel drops every signal that
+// such a process sends itself, so `process.kill(process.pid)` would do
+// nothing. `timeout` with no limit passes on the signals sent to it.
+const FIRST_PROCESS = ['timeout', '--foreground', '0']
+const PROBE_TIMEOUT_MS = 5000
+
+/** The ways to start a run process, most isolated first. */
+export const ISOLATIONS = [
+  { name: 'own PID namespace and /proc', prefix: [...NAMESPACE, ...OWN_PROC, ...FIRST_PROCESS] },
+  { name: 'own PID namespace', prefix: [...NAMESPACE, ...FIRST_PROCESS] },
+]
+
+function refusal(result) {
+  if (result.error) return result.error.message
+  const said = String(result.stderr ?? '').trim()
+  return said || `exit status ${result.status ?? result.signal}`
+}
+
+/**
+ * The command prefix that starts a program in the most isolated place this
+ * system allows, tried once with `true`; an empty prefix when the kernel
+ * refuses every namespace, which is written to the log once.
+ */
+export function chooseIsolation(log, isolations = ISOLATIONS) {
+  const refusals = []
+  for (const { name, prefix } of isolations) {
+    const [file, ...args] = [...prefix, 'true']
+    const result = spawnSync(file, args, { stdio: ['ignore', 'ignore', 'pipe'], timeout: PROBE_TIMEOUT_MS })
+    if (result.status === 0) return { name, prefix }
+    refusals.push(`${name}: ${refusal(result)}`)
+  }
+  log.write(`runs start without a namespace of their own, so their code can signal the engine (${refusals.join('; ')})`)
+  return { name: 'no namespace', prefix: [] }
+}

@@ -1,0 +1,207 @@
+import { test } from 'node:test'
+import assert from 'node:assert/strict'
+import { spawnSync } from 'node:child_process'
+import { startEngine } from './engine-process.mjs'
+import { eventsOf, runToEnd, startRun } from './run-driver.mjs'
+import { ISOLATIONS, chooseIsolation } from '../lib/run-isolation.mjs'
+
+const summary = (entry) => [entry.line, entry.kind, entry.msg?.id ?? entry.text]
+const namespaces = spawnSync(ISOLATIONS.at(-1).prefix[0], [...ISOLATIONS.at(-1).prefix.slice(1), 'true']).status === 0
+const NO_NAMESPACES = 'this kernel refuses unprivileged namespaces'
+
+/** A run in another tab that lives through the hostile one and must still end whole. */
+function bystander(engine) {
+  return startRun(
+    engine,
+    'let n = 0\nawait new Promise((done) => { const t = setInterval(() => { if (++n === 8) { clearInterval(t); done() } }, 100) })\nn',
+    { tab: 'bystander' },
+  )
+}
+
+async function assertEngineServes(engine, bystanderRun) {
+  const entries = (await bystanderRun.done).filter((e) => e.ev === 'entry')
+  assert.deepEqual(entries.map(summary), [[3, 'result', undefined]])
+  assert.equal(entries[0].values[0].v, '8')
+  assert.equal((await engine.call('readLog')).cut, false)
+  assert.deepEqual(
+    (await runToEnd(engine, '6 * 7')).map((e) => e.values[0].v),
+    ['42'],
+  )
+}
+
+test('code that signals its parent or the engine ends no more than its own run', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  const enginePid = engine.child.pid
+  const cases = [
+    'process.kill(process.ppid)',
+    'process.kill(process.ppid, "SIGKILL")',
+    `process.kill(${enginePid}, "SIGTERM")`,
+    `process.kill(${enginePid}, "SIGINT")`,
+    `process.kill(${enginePid}, "SIGHUP")`,
+    `process.kill(${enginePid}, "SIGUSR1")`,
+  ]
+  for (const code of cases) {
+    const other = bystander(engine)
+    const run = startRun(engine, `${code}\nawait new Promise((done) => setTimeout(done, 300))`, { tab: 'hostile' })
+    assert.equal((await run.done).filter((e) => e.ev === 'done').length, 1, code)
+    await assertEngineServes(engine, other)
+  }
+  assert.equal(engine.child.exitCode, null)
+})
+
+test('the termination signals of other programs do not end the engine', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  await engine.call('readLog')
+  for (const signal of [
+    'SIGTERM',
+    'SIGINT',
+    'SIGHUP',
+    'SIGQUIT',
+    'SIGUSR1',
+    'SIGUSR2',
+    'SIGALRM',
+    'SIGPIPE',
+    'SIGTSTP',
+  ]) {
+    engine.child.kill(signal)
+    await new Promise((resolve) => setTimeout(resolve, 50))
+    assert.equal((await engine.call('readLog')).cut, false, signal)
+  }
+  assert.deepEqual(await engine.end(), { code: 0, signal: null }, 'it still ends when its input does')
+})
+
+test(
+  'a run does not see the engine, nor anything outside its own processes',
+  { skip: !namespaces && NO_NAMESPACES },
+  async (t) => {
+    const engine = await startEngine()
+    t.after(() => engine.end())
+    const code = `const listed = require('node:fs').readdirSync('/proc').filter((name) => /^\\d+$/.test(name))
+listed.includes('${engine.child.pid}')
+let found = true
+try { process.kill(${engine.child.pid}, 0) } catch (error) { found = error.code !== 'ESRCH' }
+found`
+    const entries = await runToEnd(engine, code)
+    assert.deepEqual(
+      entries.map((e) => [e.line, e.values[0].v]),
+      [
+        [2, 'false'],
+        [5, 'false'],
+      ],
+    )
+  },
+)
+
+test('writes onto the descriptors of the run process end at most that run', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  for (const fd of [3, 4, 5, 6, 100, 101, 102]) {
+    const other = bystander(engine)
+    const code = `try { require('node:fs').writeSync(${fd}, 'x\\n') } catch {}\nawait new Promise((done) => setTimeout(done, 200))\n"after"`
+    const events = await startRun(engine, code, { tab: 'hostile' }).done
+    assert.equal(events.filter((e) => e.ev === 'done').length, 1, `descriptor ${fd}`)
+    const ending = events.filter((e) => e.ev === 'entry').at(-1)
+    assert.ok(
+      ending.kind === 'result' || /the run's process sent a message that is not JSON/.test(ending.text),
+      `descriptor ${fd}: ${JSON.stringify(ending)}`,
+    )
+    await assertEngineServes(engine, other)
+  }
+})
+
+test('what a run process sends by itself is held to the output limits', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  // Whatever path a run process has to the engine: its own channel to the
+  // engine, or descriptor 102 where that is.
+  const forge =
+    "void (globalThis.send = process.send ? (message) => process.send(message) : (message) => require('node:fs').writeSync(102, JSON.stringify(message) + '\\n'))\n"
+  const cases = [
+    [
+      'ten messages of 20 MB',
+      `for (let i = 0; i < 10; i++) void send({ t: 'entry', line: 3, kind: 'log', text: 'x'.repeat(20e6) })`,
+      /sent a message longer than/,
+    ],
+    [
+      'a message that never ends',
+      `void require('node:fs').writeSync(102, '{"t":"entry","text":"' + 'y'.repeat(6e6))\nawait new Promise(() => setTimeout(() => {}, 5000))`,
+      /sent a message longer than/,
+    ],
+    [
+      'twenty thousand small entries',
+      'for (let i = 0; i < 20000; i++) void send({ t: "entry", line: 3, kind: "log", text: String(i) })',
+      /Output limit reached \(10000 entries\)/,
+    ],
+    [
+      'a hundred entries of 3 MB',
+      'for (let i = 0; i < 100; i++) void send({ t: "entry", line: 3, kind: "log", text: "z".repeat(3e6) })',
+      /Output limit reached \(64 MB\)/,
+    ],
+  ]
+  for (const [name, code, ending] of cases) {
+    const written = engine.lines.reduce((sum, line) => sum + line.length, 0)
+    const events = await startRun(engine, forge + code, { tab: 'forger' }).done
+    assert.equal(events.filter((e) => e.ev === 'done').length, 1, name)
+    assert.match(events.at(-2).text, ending, name)
+    const sent = engine.lines.reduce((sum, line) => sum + line.length, 0) - written
+    assert.ok(sent < 70e6, `${name}: ${sent} bytes went to the page`)
+    const rss = Number(
+      /VmRSS:\s+(\d+)/.exec(
+        await import('node:fs').then((fs) => fs.readFileSync(`/proc/${engine.child.pid}/status`, 'utf8')),
+      )[1],
+    )
+    assert.ok(rss < 600 * 1024, `${name}: the engine holds ${rss} kB`)
+  }
+  // Entries that arrive in a shape of their own keep only the fields that fit.
+  const odd = await runToEnd(
+    engine,
+    forge +
+      'void send({ t: "entry", line: "3", kind: 7, text: 1, values: "v", msg: "m", missing: {} })\nvoid send({ t: "nothing" })\nvoid send([1])',
+  )
+  assert.deepEqual(
+    odd.map((e) => Object.keys(e).sort()),
+    [['ev', 'kind', 'line', 'runId', 'tab']],
+  )
+  assert.deepEqual([odd[0].line, odd[0].kind], [null, 'log'])
+})
+
+test("a run that fills its memory ends with one error at its last line, without V8's report", async (t) => {
+  const engine = await startEngine({ env: { NODE_OPTIONS: '--max-old-space-size=64' } })
+  t.after(() => engine.end())
+  const other = bystander(engine)
+  const code =
+    'const kept = []\nvoid setInterval(() => {\n  for (let i = 0; i < 2; i++) kept.push(new Array(1e5).fill(i))\n}, 10)'
+  const events = await startRun(engine, code, { tab: 'hungry' }).done
+  assert.deepEqual(
+    events.map((e) => (e.ev === 'done' ? 'done' : summary(e))),
+    [[3, 'error', 'Error: JavaScript heap out of memory'], 'done'],
+  )
+  await assertEngineServes(engine, other)
+
+  // A program's own text that looks like the report is shown as it is.
+  const lookalike = await runToEnd(
+    engine,
+    'void process.stderr.write("\\n<--- Last few GCs --->\\nnot a crash\\n")\nawait new Promise((done) => setTimeout(done, 100))',
+  )
+  assert.deepEqual(lookalike.map(summary), [
+    [null, 'error-log', ''],
+    [null, 'error-log', '<--- Last few GCs --->'],
+    [null, 'error-log', 'not a crash'],
+  ])
+  assert.equal(eventsOf(engine, lookalike[0].runId).filter((e) => e.ev === 'done').length, 1)
+})
+
+test('where the kernel refuses namespaces, runs start without one and the log says so once', () => {
+  const written = []
+  const log = { write: (text) => written.push(text) }
+  const refused = [
+    { name: 'first', prefix: ['sh', '-c', 'echo "unshare: write failed: Operation not permitted" >&2; exit 1', 'sh'] },
+    { name: 'second', prefix: ['/nonexistent/unshare'] },
+  ]
+  assert.deepEqual(chooseIsolation(log, refused), { name: 'no namespace', prefix: [] })
+  assert.equal(written.length, 1)
+  assert.match(written[0], /first: unshare: write failed: Operation not permitted; second: .*ENOENT/)
+  if (namespaces) assert.notDeepEqual(chooseIsolation(log).prefix, [])
+})
