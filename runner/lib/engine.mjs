@@ -2,7 +2,7 @@
 // of request methods keyed by `method`.
 import { dirname, join } from 'node:path'
 import { createLog, capText } from './log.mjs'
-import { createRequestHandler, refuse } from './rpc.mjs'
+import { createRequestHandler, isAnswerableRef, refuse } from './rpc.mjs'
 import { Failure } from './failure.mjs'
 import { isRecord, recordParam, stringParam } from './params.mjs'
 import { lazy } from './lazy.mjs'
@@ -11,7 +11,15 @@ import { readFile, writeFile, directory } from './files.mjs'
 import { aboutRecord, fontFamilies, licenseTexts } from './host-info.mjs'
 import { launchDetached } from './command.mjs'
 
-const RUN_OPS = ['run', 'stop', 'close', 'expand']
+// The run operations, with the fields that their answers carry back: a
+// message whose fields could not be sent back is dropped, since no answer
+// could name it.
+const RUN_OPS = { run: ['tab', 'runId'], stop: ['tab'], close: ['tab'], expand: ['tab', 'runId', 'ref'] }
+const ECHOED_FIELDS = {
+  tab: (value) => typeof value === 'string',
+  runId: Number.isSafeInteger,
+  ref: isAnswerableRef,
+}
 const PACKAGE_METHODS = ['packages', 'installPackage', 'removePackage', 'searchPackages', 'packageTypes']
 
 /**
@@ -70,30 +78,48 @@ export function createEngine({ dataDir, emit }) {
     }
   }
 
+  const runOp = (op, msg) =>
+    runs()
+      .then(
+        (r) => r[op](msg),
+        (error) => runsUnavailable(msg, error),
+      )
+      .catch((error) => log.write(`${op} failed: ${error?.message ?? error}`))
+
   const ops = { rpc: handleRequest }
-  for (const op of RUN_OPS) {
-    ops[op] = (msg) =>
-      runs()
-        .then(
-          (r) => r[op](msg),
-          (error) => runsUnavailable(msg, error),
-        )
-        .catch((error) => log.write(`${op} failed: ${error?.message ?? error}`))
+  for (const [op, echoed] of Object.entries(RUN_OPS)) {
+    ops[op] = (msg) => {
+      if (echoed.every((field) => ECHOED_FIELDS[field](msg[field]))) runOp(op, msg)
+      else log.write(`${op} with fields that cannot be answered dropped`)
+    }
+  }
+
+  function dispatch(msg) {
+    if (isRecord(msg) && typeof msg.op === 'string' && Object.hasOwn(ops, msg.op)) {
+      ops[msg.op](msg)
+      return
+    }
+    // Only the operation's name is logged: a message may carry code or
+    // environment values.
+    const name = isRecord(msg) && typeof msg.op === 'string' ? msg.op : null
+    log.write(name ? `unknown operation dropped: ${capText(name, 80)}` : 'message without an operation dropped')
+    if (isRecord(msg) && isAnswerableRef(msg.ref)) {
+      refuse(
+        emit,
+        msg.ref,
+        new Failure(name ? `Unknown operation: ${capText(name, 80)}` : 'The message has no operation.'),
+      )
+    }
   }
 
   return {
     log,
     receive(msg) {
-      if (isRecord(msg) && typeof msg.op === 'string' && Object.hasOwn(ops, msg.op)) {
-        ops[msg.op](msg)
-        return
-      }
-      // Only the operation's name is logged: a message may carry code or
-      // environment values.
-      const name = isRecord(msg) && typeof msg.op === 'string' ? msg.op : null
-      log.write(name ? `unknown operation dropped: ${capText(name, 80)}` : 'message without an operation dropped')
-      if (isRecord(msg) && msg.ref !== undefined) {
-        refuse(emit, msg.ref, new Failure(name ? `Unknown operation: ${name}` : 'The message has no operation.'))
+      // Whatever a line holds, the engine goes on serving the next one.
+      try {
+        dispatch(msg)
+      } catch (error) {
+        log.write(`message not handled: ${error?.message ?? error}`)
       }
     },
     malformed(line) {

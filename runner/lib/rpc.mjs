@@ -17,6 +17,16 @@ function errorAnswer(ref, error) {
 }
 
 /**
+ * True for a `ref` that can be sent back: a text of reasonable length. Any
+ * other value, nested arrays for instance, might not even be written out.
+ * @param {unknown} ref
+ * @returns {ref is string}
+ */
+export function isAnswerableRef(ref) {
+  return typeof ref === 'string' && ref.length <= 1000
+}
+
+/**
  * Answers `ref` with a failure; used for lines that cannot reach a method.
  * @param {import('./protocol.mjs').Emit} emit
  * @param {string} ref
@@ -63,12 +73,14 @@ export function createRequestHandler(methods, { emit, log }) {
     } catch (error) {
       outcome = { ok: false, error }
     }
-    settle(ref, String(method), outcome)
+    settle(ref, typeof method === 'string' ? capText(method, 80) : 'a request', outcome)
   }
 
   function handleRequest(msg) {
-    if (msg.ref === undefined) {
-      log.write('request without ref dropped')
+    if (!isAnswerableRef(msg.ref)) {
+      log.write(
+        msg.ref === undefined ? 'request without ref dropped' : 'request with a ref that cannot be answered dropped',
+      )
       return
     }
     const answered = respond(msg)

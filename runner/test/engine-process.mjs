@@ -17,9 +17,11 @@ export async function makeDataHome() {
  * request and resolves with its first answer; `end` closes the input and
  * resolves with the exit code and signal.
  */
-export async function startEngine({ dataHome, env = {} } = {}) {
+export async function startEngine({ dataHome, env = {}, prefix = [] } = {}) {
   dataHome ??= await makeDataHome()
-  const child = spawn(process.execPath, [KERNEL], {
+  // `prefix`: a command that starts the engine in its place, such as prlimit.
+  const [file, ...args] = [...prefix, process.execPath, KERNEL]
+  const child = spawn(file, args, {
     env: { ...process.env, XDG_DATA_HOME: dataHome, ...env },
     stdio: ['pipe', 'pipe', 'pipe'],
   })

@@ -142,7 +142,7 @@ test('what a run process sends by itself is held to the output limits', async (t
   ]
   for (const [name, code, ending] of cases) {
     const written = engine.lines.reduce((sum, line) => sum + line.length, 0)
-    const events = await startRun(engine, forge + code, { tab: 'forger' }).done
+    const events = await startRun(engine, forge + code, { tab: 'forger', opts: { loopProtection: false } }).done
     assert.equal(events.filter((e) => e.ev === 'done').length, 1, name)
     assert.match(events.at(-2).text, ending, name)
     const sent = engine.lines.reduce((sum, line) => sum + line.length, 0) - written

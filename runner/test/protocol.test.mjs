@@ -69,3 +69,32 @@ test('the engine finishes and exits by itself when its input ends', async () => 
   assert.equal(code, 0)
   assert.equal(signal, null)
 })
+
+test('deeply nested values anywhere in a line cost one answer at most, never the engine', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  const deep = '['.repeat(5000) + ']'.repeat(5000)
+  // [line, the ref whose one answer it gets, or null for none]
+  const cases = [
+    [`{"op":"rpc","ref":${deep},"method":"readLog","params":{}}`, null],
+    [`{"op":"rpc","ref":"params","method":"saveState","params":{"state":{"tabs":${deep}}}}`, 'params'],
+    [`{"op":"rpc","ref":"method","method":${deep},"params":{}}`, 'method'],
+    [`{"op":"noSuchOp","ref":${deep}}`, null],
+    [`{"op":${deep},"ref":"op"}`, 'op'],
+    [`{"op":"run","tab":${deep},"runId":1,"code":"1","opts":{},"runtime":"node","lang":"en","env":{}}`, null],
+    [`{"op":"run","tab":"t","runId":${deep},"code":"1","opts":{},"runtime":"node","lang":"en","env":{}}`, null],
+    [`{"op":"stop","tab":${deep}}`, null],
+    [`{"op":"close","tab":${deep}}`, null],
+    [`{"op":"expand","tab":${deep},"runId":1,"id":1,"ref":"x"}`, null],
+    [`{"op":"expand","tab":"t","runId":1,"id":1,"ref":${deep}}`, null],
+    [`{"op":"expand","tab":"t","runId":1,"id":${deep},"ref":"id"}`, 'id'],
+    [`{"op":"rpc","ref":"${'x'.repeat(2000)}","method":"readLog"}`, null],
+  ]
+  for (const [line] of cases) engine.send(line)
+  engine.send({ op: 'rpc', ref: 'last', method: 'readLog', params: {} })
+  await engine.next((msg) => msg.ref === 'last')
+  await new Promise((resolve) => setTimeout(resolve, 200))
+  const refs = engine.lines.map((line) => JSON.parse(line).ref).sort()
+  assert.deepEqual(refs, [...cases.map(([, ref]) => ref).filter(Boolean), 'last'].sort())
+  assert.deepEqual(await engine.end(), { code: 0, signal: null })
+})

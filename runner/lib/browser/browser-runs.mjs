@@ -95,7 +95,7 @@ export function createBrowserRuns({ emit, log, dataDir, appOrigin = APP_ORIGIN }
         throw error
       }))
   }
-  const pageServer = once(startPageServer)
+  const pageServer = once(() => startPageServer({ log }))
   const runtimeScript = once(buildRuntimeScript)
 
   /** The page's files, or `{ error }` with the entry that ends the run instead. */

@@ -27,11 +27,29 @@ function answer(response, status, headers = {}, body = '') {
   response.end(body)
 }
 
-/** Starts the server; answers `{ publish(runId, files), withdraw(runId, files), close() }`. */
-export async function startPageServer() {
+/**
+ * How long a connection may take to send its request's head, and stay idle
+ * otherwise, and how many connections are kept at once: a local program
+ * that opens connections and sends nothing must not hold the engine's
+ * descriptors. Pages load a few files each, over a handful of connections.
+ */
+export const PAGE_SERVER_LIMITS = { headersTimeoutMs: 10_000, idleTimeoutMs: 30_000, maxConnections: 100 }
+
+/**
+ * Starts the server; answers `{ publish(runId, files), withdraw(runId, files), close() }`.
+ * A connection it cannot accept is written to `log` and costs nothing else.
+ */
+export async function startPageServer({ log, limits = PAGE_SERVER_LIMITS }) {
   const secret = randomBytes(16).toString('hex')
   const pages = new Map()
-  const server = createServer((request, response) => {
+  const { headersTimeoutMs, idleTimeoutMs, maxConnections } = limits
+  const timeouts = {
+    headersTimeout: headersTimeoutMs,
+    requestTimeout: headersTimeoutMs,
+    keepAliveTimeout: Math.min(5000, idleTimeoutMs),
+    connectionsCheckingInterval: Math.min(1000, headersTimeoutMs),
+  }
+  const server = createServer(timeouts, (request, response) => {
     if (request.headers.host !== host) return answer(response, 421, {}, 'Wrong host.')
     if (request.method !== 'GET' && request.method !== 'HEAD') return answer(response, 405, { allow: 'GET, HEAD' })
     const [, given = '', runId = '', ...rest] = new URL(request.url, 'http://x').pathname.split('/')
@@ -54,6 +72,20 @@ export async function startPageServer() {
   await new Promise((resolve, reject) => {
     server.once('error', reject)
     server.listen(0, '127.0.0.1', () => resolve(undefined))
+  })
+  server.removeAllListeners('error')
+  server.maxConnections = maxConnections
+  // A socket idle this long is destroyed, since no 'timeout' listener takes it.
+  server.setTimeout(idleTimeoutMs)
+  // Accepting fails while the engine has no descriptor left; it is written
+  // once until a connection is accepted again.
+  let refusing = false
+  server.on('error', (error) => {
+    if (!refusing) log.write(`the page server cannot accept connections: ${error.message}`)
+    refusing = true
+  })
+  server.on('connection', () => {
+    refusing = false
   })
   // Pages keep connections open; they must not hold the engine when it ends.
   server.unref()
