@@ -6,7 +6,7 @@ import { open, mkdir, stat, truncate, appendFile } from 'node:fs/promises'
 import { dirname } from 'node:path'
 import { createSerialQueue } from './serial.mjs'
 import { nullWhenMissing } from './missing.mjs'
-import { writeFileAtomic } from './atomic-write.mjs'
+import { removeStaleTemporaries, writeFileAtomic } from './atomic-write.mjs'
 
 const MAX_ENTRY_CHARS = 4000
 const DEFAULT_MAX_BYTES = 1024 * 1024
@@ -50,6 +50,8 @@ export function createLog(
 ) {
   const queue = createSerialQueue()
   let size = null
+  // Trimming the log rewrites it: an engine killed meanwhile left a temporary file.
+  queue.run(() => removeStaleTemporaries(path))
 
   async function currentSize() {
     if (size === null)
