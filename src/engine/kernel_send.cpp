@@ -61,6 +61,7 @@ std::optional<std::string> kernel_send(Kernel& kernel, std::string_view line) {
   if (!failure) {
     failure = write_all(runner.stdin.get(), "\n", sent);
   }
+  runner.in_use = runner.in_use || sent > 0;
   if (failure && sent > 0) {
     // Part of the line is in the pipe: whatever comes next would be glued to it
     // and lost. The engine is killed instead; the reader sees its output end

@@ -8,12 +8,14 @@
 
 namespace tessik::engine {
 
-void relay_lines(const ReadSome& read_some, const EmitLine& emit) {
-  const LineSink emit_valid = [&emit](std::string line) {
+bool relay_lines(const ReadSome& read_some, const EmitLine& emit) {
+  bool spoke = false;
+  const LineSink emit_valid = [&emit, &spoke](std::string line) {
     if (!is_valid_utf8(line)) {
       return false;
     }
     emit(std::move(line));
+    spoke = true;
     return true;
   };
   std::vector<char> buffer(READ_SIZE);
@@ -24,16 +26,16 @@ void relay_lines(const ReadSome& read_some, const EmitLine& emit) {
       continue;
     }
     if (count < 0) {
-      return;
+      return spoke;
     }
     if (count == 0) {
       if (auto last = splitter.take_unfinished()) {
         emit_valid(std::move(*last));
       }
-      return;
+      return spoke;
     }
     if (!splitter.feed({buffer.data(), static_cast<std::size_t>(count)}, emit_valid)) {
-      return;
+      return spoke;
     }
   }
 }

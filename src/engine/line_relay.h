@@ -22,7 +22,7 @@ using EmitLine = std::function<void(std::string line)>;
 // Relays one engine's output until it ends: the end of the stream, a read
 // error, or a line that is not valid UTF-8 (which is not emitted). A final
 // line without "\n" is emitted at the end of the stream; one pending at a read
-// error is dropped.
-void relay_lines(const ReadSome& read_some, const EmitLine& emit);
+// error is dropped. Answers whether any line was emitted.
+bool relay_lines(const ReadSome& read_some, const EmitLine& emit);
 
 }  // namespace tessik::engine

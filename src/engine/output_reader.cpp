@@ -15,7 +15,7 @@ namespace {
 
 // The loss handling after one engine's output ended, under the engine lock
 // from start to end. True when a new engine was launched and must be relayed.
-bool replace_lost_engine(ReaderClosure& closure, std::chrono::steady_clock::time_point relay_start) {
+bool replace_lost_engine(ReaderClosure& closure, std::chrono::steady_clock::time_point relay_start, bool spoke) {
   closure.output.reset();
   Kernel& kernel = *closure.kernel;
   const auto guard = kernel.engine_lock.lock();
@@ -23,15 +23,23 @@ bool replace_lost_engine(ReaderClosure& closure, std::chrono::steady_clock::time
     return false;
   }
   std::optional<std::string> last_exit;
+  bool in_use = false;
   if (auto runner = std::exchange(kernel.runner, std::nullopt)) {
     // The engine's input stays open until it is reaped: only the exit stop
     // asks an engine to end by closing it.
     if (const auto status = stop_child(runner->child, LOST_GRACE)) {
       last_exit = exit_status_text(*status);
     }
+    in_use = runner->in_use;
   }
   closure.emit(std::string(LOST_EVENT));
-  if (std::chrono::steady_clock::now() - relay_start < MIN_RESTART_LIFETIME) {
+  // An engine that ends young fails at start and would only fail again,
+  // unless it had answered the page: one lost in use is relaunched whatever
+  // its age, or code that took it down soon after a start would leave no
+  // engine at all. This does not loop: after a loss the page sends only a
+  // line that gets no answer, until the user acts.
+  const bool answered = in_use && spoke;
+  if (!answered && std::chrono::steady_clock::now() - relay_start < MIN_RESTART_LIFETIME) {
     return false;
   }
   auto launched = spawn_runner(closure.launch, last_exit);
@@ -50,8 +58,8 @@ void read_runner_output(ReaderClosure closure) {
   while (true) {
     const auto relay_start = std::chrono::steady_clock::now();
     const int fd = closure.output.get();
-    relay_lines([fd](char* into, std::size_t size) { return ::read(fd, into, size); }, closure.emit);
-    if (!replace_lost_engine(closure, relay_start)) {
+    const bool spoke = relay_lines([fd](char* into, std::size_t size) { return ::read(fd, into, size); }, closure.emit);
+    if (!replace_lost_engine(closure, relay_start, spoke)) {
       return;
     }
   }

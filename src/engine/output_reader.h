@@ -11,8 +11,9 @@ namespace tessik::engine {
 
 // Time an engine gets to exit after its output ended, before SIGKILL.
 constexpr std::chrono::milliseconds LOST_GRACE{200};
-// Least lifetime of an engine for a new one to be launched after it; a
-// shorter life means the engine fails at start and would only fail again.
+// Least lifetime of an engine that the page has not used yet, for a new one to
+// be launched after it; a shorter life means the engine fails at start and
+// would only fail again.
 constexpr std::chrono::milliseconds MIN_RESTART_LIFETIME{2000};
 
 // The page's notice that the engine was lost, sent on the same event as the lines.

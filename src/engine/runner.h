@@ -11,6 +11,9 @@ namespace tessik::engine {
 struct Runner {
   ChildProcess child;
   UniqueFd stdin;
+  // Set once a line from the page went in: an engine that also answered is
+  // in use, and its loss is no failure at start.
+  bool in_use = false;
 };
 
 }  // namespace tessik::engine

@@ -80,6 +80,41 @@ INSTANTIATE_TEST_SUITE_P(
                                false}),
     [](const ::testing::TestParamInfo<LossCase>& info) { return "Case" + std::to_string(info.index); });
 
+TEST(Reader, RelaunchesAnEngineLostInUseWhateverItsAge) {
+  TempDir resources;
+  // Every engine answers the first line from the page, then dies at once, as
+  // one would when the code it was given took it down.
+  write_script(packaged_node(resources.path()), "read line; echo \"got $line\"; exit 4");
+  auto log = std::make_shared<EventLog>();
+  auto kernel = std::get<std::shared_ptr<Kernel>>(setup_runner(launch_from(resources.path()), record_into(log)));
+
+  Events expected;
+  for (const std::string line : {"one", "two", "three"}) {
+    // The loss is announced under the engine lock, which the relaunch holds
+    // too: the next line goes to the next engine.
+    EXPECT_EQ(kernel_send(*kernel, line), std::nullopt);
+    expected.insert(expected.end(), {"got " + line, LOST});
+    EXPECT_EQ(log->wait_for(expected.size()), expected);
+  }
+  EXPECT_EQ(kernel_send(*kernel, "four"), std::nullopt);
+  EXPECT_EQ(log->wait_for(expected.size() + 1).at(expected.size()), "got four");
+  stop_runner(*kernel);
+  ASSERT_TRUE(reader_ended(log));
+}
+
+TEST(Reader, DoesNotRelaunchAYoungEngineThatAnsweredNothing) {
+  TempDir resources;
+  // The page's line after a loss gets no answer; an engine that dies then
+  // has not served, and would only die again.
+  write_script(packaged_node(resources.path()), "read line; exit 4");
+  auto log = std::make_shared<EventLog>();
+  auto kernel = std::get<std::shared_ptr<Kernel>>(setup_runner(launch_from(resources.path()), record_into(log)));
+  EXPECT_EQ(kernel_send(*kernel, "probe"), std::nullopt);
+  ASSERT_TRUE(reader_ended(log));
+  EXPECT_EQ(log->wait_for(0), Events{LOST});
+  EXPECT_EQ(kernel_send(*kernel, "probe"), "the engine is not running");
+}
+
 TEST(Reader, ExitDuringALossStopsTheRelaunchedEngine) {
   TempDir resources;
   // The first engine closes its output at 2 s and keeps running: the loss event
