@@ -19,7 +19,7 @@ APT_PACKAGES := libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libbrotli-dev
 	xvfb xauth x11-utils openbox xdotool wmctrl webkit2gtk-driver chromium clang-format desktop-file-utils \
 	clang-14 libclang-rt-14-dev
 
-.PHONY: run test lint build deps apt node npm page host licenses runner-layout icons install uninstall test-unit test-sanitizers test-fuzz test-runner test-page test-e2e bench clean
+.PHONY: run test lint build deps apt node npm page host licenses runner-layout icons install uninstall test-unit test-sanitizers test-fuzz test-runner test-reliability test-page test-e2e bench clean
 
 run: build
 	$(BUILD)/tessik
@@ -27,7 +27,7 @@ run: build
 # The checks come first: a format or type fault fails in seconds, not after the suites.
 test: build
 	$(MAKE) lint
-	$(MAKE) test-unit test-sanitizers test-fuzz test-runner test-page test-e2e
+	$(MAKE) test-unit test-sanitizers test-fuzz test-runner test-reliability test-page test-e2e
 
 # Format (clang-format for the host, Prettier for the scripts), types (the
 # page's Svelte and TypeScript, the engine's JavaScript against its JSDoc) and
@@ -175,6 +175,12 @@ test-fuzz:
 
 test-runner:
 	cd runner && npm test
+
+# The engine killed at random moments, fed malformed lines and given hostile
+# runs, one scenario at a time: they take minutes, and the hostile runs are
+# bounded by a process limit.
+test-reliability:
+	cd runner && node --test --test-concurrency=1 reliability/*.test.mjs
 
 test-page:
 	cd page && npx vitest run

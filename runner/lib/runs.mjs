@@ -106,7 +106,8 @@ export function createRuns({ emit, log, dataDir }) {
         emit({ ev: 'done', ...tag })
       }
       if (msg.runtime !== 'node' && msg.runtime !== 'browser') {
-        refuse({ text: `Error: the runtime "${String(msg.runtime)}" is not available.` })
+        const name = typeof msg.runtime === 'string' ? msg.runtime.slice(0, 40) : typeof msg.runtime
+        refuse({ text: `Error: the runtime "${name}" is not available.` })
         return
       }
       try {

@@ -1,0 +1,180 @@
+// The engine against what a careless or hostile user does: killed at random
+// moments, fed a thousand malformed lines, and given runs that garble their
+// channel, flood it and fill the process table. Whatever happens, no session
+// is lost, nothing of a run outlives it, and every other tab's run completes.
+// Anything that could harm the machine runs under a process limit.
+import { test } from 'node:test'
+import assert from 'node:assert/strict'
+import { chown, mkdir, readdir } from 'node:fs/promises'
+import { join } from 'node:path'
+import { makeDataHome, startEngine } from '../test/engine-process.mjs'
+import { eventsOf, eventually, isAlive, processesRunning, runProcessesOf, startRun } from '../test/run-driver.mjs'
+import { malformedLines } from './malformed-lines.mjs'
+
+const snapshot = (n) => ({
+  version: 2,
+  settings: { fontSize: n },
+  env: [{ key: 'K', value: `v${n}` }],
+  snippets: [],
+  active: 'a',
+  tabs: [
+    { id: 'a', code: `x = ${n}\n`, name: '', filePath: null, dirty: false, mtime: null, cwd: null, runtime: 'node' },
+  ],
+  closed: [],
+  seen: '1.0.0',
+})
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
+
+/** A random source that gives the same sequence on every machine. */
+function seeded(seed) {
+  let state = seed >>> 0
+  return () => {
+    state = (Math.imul(state ^ (state >>> 15), 0x2c1b3c6d) + 0x6d2b79f5) >>> 0
+    return state / 2 ** 32
+  }
+}
+
+test('an engine killed at random moments of runs and saves loses no session and leaves nothing behind', async (t) => {
+  const random = seeded(21)
+  const dataHome = await makeDataHome()
+  const dataDir = join(dataHome, 'tessik')
+  const sleepers = []
+  let saved = 0
+  let written = 0
+  for (let round = 0; round < 25; round++) {
+    const engine = await startEngine({ dataHome })
+    t.after(() => engine.child.kill('SIGKILL'))
+    const loaded = await engine.call('loadState')
+    // The last save answered is there, or one sent after it.
+    const stored = loaded?.settings.fontSize ?? 0
+    assert.ok(stored >= saved && stored <= written, `round ${round}: ${stored} stored, ${saved} saved`)
+    if (loaded) assert.deepEqual(loaded, snapshot(stored))
+    const leftovers = (await readdir(dataDir)).filter((name) => name.endsWith('.tmp') || name.includes('.broken-'))
+    assert.deepEqual(leftovers, [], `round ${round}`)
+
+    const marker = `${3000 + round}.${process.pid}`
+    sleepers.push(['sleep', marker])
+    startRun(
+      engine,
+      `require('node:child_process').spawn('sleep', ['${marker}'], { stdio: 'ignore', detached: true }).unref()\nsetInterval(() => console.log(Date.now()), 3)`,
+      { tab: 'flood' },
+    )
+    startRun(engine, 'while (true) {}', { tab: 'busy', opts: { loopProtection: false } })
+    const saving = setInterval(() => {
+      const n = ++written
+      engine.call('saveState', { state: snapshot(n) }).then(
+        () => {
+          saved = Math.max(saved, n)
+        },
+        () => {},
+      )
+    }, 2)
+    await sleep(100 + random() * 400)
+    const runs = runProcessesOf(engine)
+    engine.child.kill('SIGKILL')
+    clearInterval(saving)
+    await engine.exited
+    await eventually(() => runs.every((pid) => !isAlive(pid)), 10_000)
+  }
+  for (const args of sleepers) await eventually(() => processesRunning(args).length === 0, 10_000)
+  const last = await startEngine({ dataHome })
+  t.after(() => last.end())
+  assert.ok((await last.call('loadState')).settings.fontSize >= saved)
+  assert.deepEqual((await readdir(dataDir)).sort(), ['log', 'session.json'])
+})
+
+test('a thousand malformed lines: no crash, and every line that can be answered is, once', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  const lines = malformedLines(seeded(7), 1000)
+  for (const { line } of lines) engine.send(line)
+  engine.send({ op: 'rpc', ref: 'last', method: 'readLog', params: {} })
+  await engine.next((msg) => msg.ref === 'last')
+  const expected = lines.flatMap(({ answers }) => answers)
+  await eventually(() => expected.every((key) => engine.lines.some((line) => answerKey(line) === key)), 30_000).catch(
+    () => {},
+  )
+  const got = engine.lines.map(answerKey).filter((key) => key !== null && key !== 'rpc:last')
+  assert.deepEqual(got.sort(), expected.sort())
+  assert.equal(engine.child.exitCode, null)
+})
+
+/** What an output line answers: an rpc's ref, an expansion's ref, or a run's end; null for other events. */
+function answerKey(line) {
+  const msg = JSON.parse(line)
+  if (msg.ev === 'rpc') return `rpc:${msg.ref}`
+  if (msg.ev === 'expanded') return `expanded:${msg.ref}`
+  if (msg.ev === 'done') return `done:${msg.tab}:${msg.runId}`
+  return null
+}
+
+/**
+ * Starts the engine under a process limit: as an unused user of its own
+ * when this runs as root (whose limits the kernel does not apply), else
+ * nothing: the limit would count every process of the user.
+ */
+async function boundedEngine() {
+  if (process.getuid() !== 0) return null
+  const uid = 60000 + (process.pid % 5000)
+  const dataHome = await makeDataHome()
+  await mkdir(join(dataHome, 'tessik'), { recursive: true })
+  for (const path of [dataHome, join(dataHome, 'tessik')]) await chown(path, uid, uid)
+  const prefix = [
+    'setpriv',
+    `--reuid=${uid}`,
+    `--regid=${uid}`,
+    '--clear-groups',
+    'prlimit',
+    '--nproc=250:250',
+    '--core=0',
+    '--',
+  ]
+  return startEngine({ dataHome, prefix, env: { HOME: dataHome } })
+}
+
+test('runs that garble their channel, flood it or fill the process table end alone', async (t) => {
+  const engine = await boundedEngine()
+  if (!engine) return t.skip('the process limit needs root to run the engine as a user of its own')
+  t.after(() => engine.end())
+  const hostile = [
+    ['garbles its channel', 'require(\'node:fs\').writeSync(102, \'{"t":"entry"\\n\')\nawait new Promise(() => {})'],
+    ['writes to descriptor 3', "require('node:fs').writeSync(3, 'x\\n')\nawait new Promise(() => {})"],
+    ['floods its output', 'for (let i = 0; ; i++) console.log(i, "x".repeat(100))'],
+    [
+      'floods its channel',
+      "const fs = require('node:fs')\nfor (;;) fs.writeSync(102, JSON.stringify({ t: 'entry', line: 1, kind: 'log', text: 'y'.repeat(1e5) }) + '\\n')",
+    ],
+    [
+      'fills the process table',
+      "require('node:child_process').spawn('sh', ['-c', 'while :; do sleep 100 & done'], { stdio: 'ignore' })\nawait new Promise((done) => setTimeout(done, 3000))",
+    ],
+  ]
+  for (const [name, code] of hostile) {
+    const other = startRun(
+      engine,
+      'let n = 0\nawait new Promise((done) => { const t = setInterval(() => { if (++n === 20) { clearInterval(t); done() } }, 100) })\nn',
+      { tab: 'other' },
+    )
+    await sleep(100)
+    const run = startRun(engine, code, { tab: 'hostile', opts: { loopProtection: false } })
+    const events = await Promise.race([run.done, sleep(6000).then(() => null)])
+    if (events === null) engine.send({ op: 'stop', tab: 'hostile' })
+    assert.equal(eventsOf(engine, run.runId).filter((e) => e.ev === 'done').length <= 1, true, name)
+    const otherEvents = await other.done
+    assert.deepEqual(
+      otherEvents.filter((e) => e.ev === 'entry').map((e) => [e.line, e.values?.[0].v ?? e.text]),
+      [[3, '20']],
+      name,
+    )
+    engine.send({ op: 'stop', tab: 'hostile' })
+    await eventually(() => eventsOf(engine, run.runId).some((e) => e.ev === 'done'), 10_000)
+  }
+  // Once the hostile tab stopped, its processes are gone and runs start again.
+  await sleep(500)
+  const after = await startRun(engine, '6 * 7', { tab: 'after' }).done
+  assert.deepEqual(
+    after.map((e) => e.values?.[0].v ?? e.ev),
+    ['42', 'done'],
+  )
+  assert.equal(engine.child.exitCode, null)
+})
