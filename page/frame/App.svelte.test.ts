@@ -31,11 +31,12 @@ let workspace: Workspace
 let guardClose: Mock<(hook: CloseHook) => void>
 let packageStore: PackageStore
 let answerSession: (session: unknown) => void
+let fakes: ReturnType<typeof fakeWorkspace>
 
 /** Mounts the layout over a real workspace with fake services, its session held back until `loaded`. */
 function start(seen = '1.0.0', handlers: Record<string, (params: Record<string, unknown>) => unknown> = {}) {
   const session = new Promise((resolve) => (answerSession = resolve))
-  const fakes = fakeWorkspace(
+  fakes = fakeWorkspace(
     { loadState: () => session, saveState: () => null, packages: () => [], fonts: () => [], ...handlers },
     settings,
   )
@@ -139,6 +140,31 @@ describe('App run options', () => {
     settings.showUndefined = false
     flushSync()
     expect(active.run).toHaveBeenCalledTimes(1)
+  })
+})
+
+describe('App after the engine is lost', () => {
+  it('keeps a restored tab whose run the loss cut short shown and saved, and runs it again only once edited', async () => {
+    start()
+    const code = 'process.kill(process.ppid)'
+    await loaded({ ...twoTabs, tabs: [{ code, id: 'a' }, twoTabs.tabs[1]] })
+    const active = workspace.tabs[0]
+    expect(fakes.engine.ops('run')).toMatchObject([{ tab: 'a', code }])
+    fakes.requests.lose()
+    vi.spyOn(active, 'run')
+    // Changed options, packages and settings leave it alone.
+    settings.showUndefined = true
+    flushSync()
+    packageStore.onchange?.()
+    vi.advanceTimersByTime(1000)
+    expect(active.run).not.toHaveBeenCalled()
+    expect(active.code).toBe(code)
+    expect(document.querySelector('.panes .editor-stub')).not.toBeNull()
+    active.edit('6 * 7')
+    flushSync()
+    expect(vi.mocked(workspace.saveSoon).mock.lastCall![0].tabs[0]).toMatchObject({ code: '6 * 7' })
+    vi.advanceTimersByTime(300)
+    expect(active.run).toHaveBeenCalledOnce()
   })
 })
 

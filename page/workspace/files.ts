@@ -109,12 +109,12 @@ export async function exportOutput(tab: Tab, services: FileServices): Promise<vo
 }
 
 /** Lets the user pick the tab's working directory, in the engine's form of the path. */
-export async function setWorkdir(tab: Tab, autoRun: boolean, services: FileServices): Promise<void> {
+export async function setWorkdir(tab: Tab, services: FileServices): Promise<void> {
   try {
     const path = await services.pickPath('folder', tab.workdir ?? '')
     if (path === null) return
     tab.cwd = String(await services.callKernel('directory', { path }))
-    if (autoRun) tab.run()
+    tab.autoRun()
   } catch (error) {
     await services.alertDialog(services.translate('badDirectory'), errorText(error))
   }

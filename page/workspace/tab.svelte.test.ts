@@ -265,6 +265,43 @@ describe('loss of the engine', () => {
     clock.runFrames()
     expect(tab.entries).toEqual([])
   })
+
+  // The code may have taken the engine down: running it again by itself
+  // would take the next engine down too.
+  it.each<[string, (tab: Tab) => void]>([
+    ['an automatic run', (tab) => tab.autoRun()],
+    ['a change of runtime', (tab) => tab.setRuntime('browser')],
+  ])('does not run the code it was running again by %s, until it is edited', (name, trigger) => {
+    const { engine, tab } = setup({ code: 'x' })
+    tab.run()
+    tab.lose()
+    expect(tab.heldBack).toBe(true)
+    trigger(tab)
+    vi.advanceTimersByTime(1000)
+    expect(engine.ops('run')).toHaveLength(1)
+    tab.edit('y')
+    expect(tab.heldBack).toBe(false)
+    vi.advanceTimersByTime(300)
+    expect(engine.ops('run')).toHaveLength(2)
+  })
+
+  it('runs held-back code when the user runs it, and holds back only a run that the loss cut short', () => {
+    const { engine, tab } = setup()
+    tab.run()
+    tab.lose()
+    tab.run()
+    expect(tab.heldBack).toBe(false)
+    tab.receive({ ev: 'done', runId: tab.runId })
+    tab.lose()
+    tab.autoRun()
+    expect(engine.ops('run')).toHaveLength(3)
+
+    const browser = setup({ runtime: 'browser' })
+    browser.tab.run()
+    browser.tab.receive({ ev: 'page', runId: browser.tab.runId, url: `http://127.0.0.1:5000/${browser.tab.runId}/` })
+    browser.tab.lose()
+    expect(browser.tab.heldBack).toBe(false)
+  })
 })
 
 describe('expansion', () => {

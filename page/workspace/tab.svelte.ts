@@ -47,6 +47,9 @@ export class Tab {
   stuck = $state(false)
   scrollTop = $state(0)
   #ran = false
+  // The code was running when the engine was lost, perhaps by its doing: it
+  // runs again when the user edits or runs it, never by itself.
+  #heldBack = false
   #runId = 0
   #pending: OutputEntry[] = []
   #fresh = false
@@ -93,6 +96,11 @@ export class Tab {
     return this.#ran
   }
 
+  /** Whether automatic runs skip this tab until its code is edited or run by hand. */
+  get heldBack(): boolean {
+    return this.#heldBack
+  }
+
   get runId(): number {
     return this.#runId
   }
@@ -134,6 +142,7 @@ export class Tab {
   edit(text: string): void {
     if (text === this.code) return
     this.code = text
+    this.#heldBack = false
     if (!this.#services.settings.autoRun) return
     this.#cancelTimer()
     this.#timer = this.#services.clock.setTimeout(() => {
@@ -142,9 +151,15 @@ export class Tab {
     }, autoRunDelay)
   }
 
+  /** The automatic run after a change of its settings, options or environment: with auto run on, unless held back. */
+  autoRun(): void {
+    if (this.#services.settings.autoRun && !this.#heldBack) this.run()
+  }
+
   run(): void {
     this.#cancelTimer()
     this.#ran = true
+    this.#heldBack = false
     const runId = (this.#runId = this.#services.runSeq.next())
     this.running = true
     this.stuck = false
@@ -193,7 +208,7 @@ export class Tab {
     this.stop()
     this.runtime = runtime
     this.clear()
-    if (this.#services.settings.autoRun) this.run()
+    this.autoRun()
   }
 
   /** The children of the value handle `id`; never fails, answering the expired placeholder instead. */
@@ -306,6 +321,7 @@ export class Tab {
     if (!this.running || this.page?.endsWith(`/${this.#runId}/`)) return
     this.running = false
     this.stuck = false
+    this.#heldBack = true
     const lost: OutputEntry = {
       id: this.#services.entrySeq.next(),
       key: 'lost',

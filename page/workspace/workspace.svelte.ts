@@ -184,7 +184,7 @@ export class Workspace {
   }
 
   setWorkdir(tab: Tab): Promise<void> {
-    return setWorkdir(tab, this.#services.settings.autoRun, this.#services)
+    return setWorkdir(tab, this.#services)
   }
 
   syncDisk(tab: Tab, keepCode: boolean): Promise<void> {
