@@ -40,6 +40,8 @@ export function chooseIsolation(log, isolations = ISOLATIONS) {
     if (result.status === 0) return { name, prefix }
     refusals.push(`${name}: ${refusal(result)}`)
   }
-  log.write(`runs start without a namespace of their own, so their code can signal the engine (${refusals.join('; ')})`)
+  log.write(
+    `runs start without a PID namespace of their own: their code can see the engine's processes, and what it starts detached may outlive the run (${refusals.join('; ')})`,
+  )
   return { name: 'no namespace', prefix: [] }
 }

@@ -10,19 +10,8 @@ import { join } from 'node:path'
 import { makeDataHome, startEngine } from '../test/engine-process.mjs'
 import { eventsOf, eventually, isAlive, processesRunning, runProcessesOf, startRun } from '../test/run-driver.mjs'
 import { malformedLines } from './malformed-lines.mjs'
+import { snapshot } from '../test/session-snapshot.mjs'
 
-const snapshot = (n) => ({
-  version: 2,
-  settings: { fontSize: n },
-  env: [{ key: 'K', value: `v${n}` }],
-  snippets: [],
-  active: 'a',
-  tabs: [
-    { id: 'a', code: `x = ${n}\n`, name: '', filePath: null, dirty: false, mtime: null, cwd: null, runtime: 'node' },
-  ],
-  closed: [],
-  seen: '1.0.0',
-})
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
 
 /** A random source that gives the same sequence on every machine. */

@@ -3,19 +3,7 @@ import assert from 'node:assert/strict'
 import { mkdir, readdir, readFile, stat, utimes, writeFile } from 'node:fs/promises'
 import { join } from 'node:path'
 import { startEngine, makeDataHome } from './engine-process.mjs'
-
-const snapshot = (n) => ({
-  version: 2,
-  settings: { fontSize: n },
-  env: [{ key: 'K', value: 'v' }],
-  snippets: [],
-  active: 'a',
-  tabs: [
-    { id: 'a', code: `x = ${n}\n`, name: '', filePath: null, dirty: false, mtime: null, cwd: null, runtime: 'node' },
-  ],
-  closed: [],
-  seen: '1.0.0',
-})
+import { snapshot } from './session-snapshot.mjs'
 
 test('a session saved by one engine is loaded by the next, readable only by the user', async () => {
   const dataHome = await makeDataHome()
