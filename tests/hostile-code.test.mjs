@@ -1,6 +1,6 @@
 // Code that goes for the engine, typed into the editor of the real window:
-// the engine keeps running, the tab shows what its code did, and another
-// tab's run that goes on meanwhile completes.
+// the engine keeps running, the tab shows what its code did, and the other
+// tab's run, which goes on meanwhile, completes.
 import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs'
@@ -8,7 +8,7 @@ import { dirname, join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { dataWithSession, launch, startDisplay } from './harness.mjs'
-import { focusEditor, groupsWhen, press, readGroups, typeText } from './page-probe.mjs'
+import { focusEditor, groupsWhen, press, readTabs, typeText } from './page-probe.mjs'
 
 const screenshots = resolve(dirname(fileURLToPath(import.meta.url)), '..', 'build', 'screenshots')
 
@@ -30,22 +30,18 @@ async function retype(app, code) {
   await typeText(app, code)
 }
 
-// A run of a tab that the window does not show, sent through the page's host
-// object: it counts for about four seconds, and its events are kept.
-const startOtherRun = `
-  window.__other = []
-  const code = 'let n = 0\\nawait new Promise((done) => { const t = setInterval(() => { if (++n === 40) { clearInterval(t); done() } }, 100) })\\nn'
-  const opts = { expressionResults: true, showUndefined: false, loopProtection: true, magicComments: true, typescript: true, jsx: true }
-  window.tessikHost.listen('kernel', (line) => {
-    const message = JSON.parse(line)
-    if (message.tab === 'other') window.__other.push(message)
-  }).then(() => window.tessikHost.invoke('kernel_send', {
-    line: JSON.stringify({ op: 'run', tab: 'other', runId: 1, code, opts, runtime: 'node', lang: 'en', env: {} }),
-  }))
-`
+// The other tab counts for twelve seconds, long enough for the hostile
+// edits, and then shows its count.
+const COUNTER =
+  'let n = 0\nawait new Promise((done) => { const t = setInterval(() => { if (++n === 120) { clearInterval(t); done() } }, 100) })\nn'
 
 describe('code that goes for the engine', () => {
-  const dataHome = dataWithSession({ tabs: [{ id: 'hostile', code: '1 + 1' }] })
+  const dataHome = dataWithSession({
+    tabs: [
+      { id: 'counter', code: COUNTER },
+      { id: 'hostile', code: '1 + 1' },
+    ],
+  })
   let display
   let app
   before(async () => {
@@ -58,13 +54,16 @@ describe('code that goes for the engine', () => {
   })
 
   it('ends no more than its own run, while another tab runs on', async () => {
-    await groupsWhen(app, 'the first result', (groups) => groups.some((g) => g.text === '2'))
+    // The first tab's run starts with the window; the second's once it is chosen.
+    await app.waitFor('the tab strip', async () => (await app.execute(readTabs)).length === 2)
+    await focusEditor(app)
+    await press(app, 'ctrl+Tab')
+    await groupsWhen(app, "the second tab's result", (groups) => groups.some((g) => g.text === '2'))
     await app.execute(`
-      window.__modes = []
+      window.__footer = []
       const footer = document.querySelector('footer')
-      new MutationObserver(() => window.__modes.push(footer.textContent))
+      new MutationObserver(() => window.__footer.push(footer.textContent))
         .observe(footer, { subtree: true, childList: true, characterData: true })`)
-    await app.execute(startOtherRun)
     const [engine] = enginePids(dataHome)
 
     await retype(app, 'process.kill(process.ppid)')
@@ -76,17 +75,20 @@ describe('code that goes for the engine', () => {
     await retype(app, '6 * 7')
     await groupsWhen(app, 'a result after both', (groups) => groups.some((g) => g.text === '42'))
 
-    const other = await app.waitFor('the other tab to finish', async () => {
-      const events = await app.execute('return window.__other')
-      return events.some((e) => e.ev === 'done') ? events : null
-    })
+    const tabs = await app.execute(readTabs)
     assert.deepEqual(
-      other.filter((e) => e.ev === 'entry').map((e) => [e.line, e.values[0].v]),
-      [[3, '40']],
+      tabs.map((tab) => [tab.active, tab.running]),
+      [
+        [false, true],
+        [true, false],
+      ],
+      'the first tab still runs',
     )
-    assert.deepEqual(enginePids(dataHome), [engine], 'one engine, never lost')
-    assert.ok(!(await app.execute('return window.__modes')).some((text) => /disconnected/.test(text)))
+    await press(app, 'ctrl+shift+Tab')
+    await groupsWhen(app, "the first tab's count", (groups) => groups.some((g) => g.line === 3 && g.text === '120'))
+    await sleep(500)
     await shoot(app, 'hostile-code.png')
-    assert.ok((await app.execute(readGroups)).some((g) => g.text === '42'))
+    assert.deepEqual(enginePids(dataHome), [engine], 'one engine, never lost')
+    assert.ok(!(await app.execute('return window.__footer')).some((text) => /disconnected/i.test(text)))
   })
 })
