@@ -208,3 +208,44 @@ describe('browser runs in the web view', () => {
     assert.equal(value, 'typed')
   })
 })
+
+describe('browser runs in two tabs', () => {
+  // Each page counts in its own text, ten times a second.
+  const counter = 'let count = 0\nsetInterval(() => { document.body.textContent = String(++count) }, 100)'
+  let display
+  let app
+
+  before(async () => {
+    display = await startDisplay({ windowManager: true })
+    const tabs = ['first', 'second'].map((id) => ({ id, code: `// ${id}\n${counter}`, runtime: 'browser' }))
+    app = await launch({ display, dataHome: dataWithSession({ tabs }), env: { LANGUAGE: 'en' } })
+  })
+  after(async () => {
+    await app?.close()
+    await display?.stop()
+  })
+
+  const count = () => app.executeInFrame(frame, `return Number(document.body.textContent)`)
+
+  it('keeps the page of a tab in the background running and answering', async () => {
+    const first = await pageShown(app)
+    await app.waitFor('the first page counting', async () => (await count()) > 0)
+    await clickOn(app, 'header [role=tab]', 1)
+    await pageShown(app, first)
+    const frames = await app.execute(
+      `return [...document.querySelectorAll('.web iframe')].map((f) => ({ src: f.src, away: f.classList.contains('away') }))`,
+    )
+    assert.deepEqual(
+      frames.find((shown) => shown.src === first),
+      { src: first, away: true },
+    )
+    const before = await app.executeInFrame('.web iframe.away', `return Number(document.body.textContent)`)
+    // Longer than a page that does not answer has before it is marked.
+    await sleep(5500)
+    await clickOn(app, 'header [role=tab]', 0)
+    assert.equal(await pageShown(app), first)
+    assert.ok((await count()) >= before + 40, `counted from ${before} to ${await count()}`)
+    await sleep(1200)
+    assert.equal(await stuckBanner(app), false)
+  })
+})
