@@ -72,8 +72,8 @@ function stopProcess(child, signal = 'SIGTERM') {
 }
 
 // A fresh data folder whose saved session holds `tabs` ({ id, code, runtime } each), the
-// first one active, and `settings` over the defaults.
-export function dataWithSession({ tabs, settings = {} }) {
+// first one active, `settings` over the defaults, and the environment rows and snippets given.
+export function dataWithSession({ tabs, settings = {}, env = [], snippets = [] }) {
   const dataHome = tempDir('tessik-data-')
   mkdirSync(join(dataHome, 'tessik'))
   const records = tabs.map(({ id, code, runtime = 'node' }) => ({
@@ -89,8 +89,8 @@ export function dataWithSession({ tabs, settings = {} }) {
   const session = {
     version: 2,
     settings,
-    env: [],
-    snippets: [],
+    env,
+    snippets,
     active: tabs[0].id,
     tabs: records,
     closed: [],

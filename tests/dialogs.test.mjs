@@ -1,0 +1,348 @@
+// The preferences, environment, packages and snippets dialogs in the real
+// window with the real engine: the language and auto run changed in the
+// preferences, a variable every run sees, a package installed from a registry
+// on 127.0.0.1 and removed again, the output's Install button showing a failed
+// install, and a snippet made from a selection opened in a new tab. Each dialog
+// is photographed in English and in Portuguese.
+import { after, before, describe, it } from 'node:test'
+import assert from 'node:assert/strict'
+import { dataWithSession, launch, startDisplay } from './harness.mjs'
+import {
+  clickOn,
+  focusEditor,
+  groupsWhen,
+  press,
+  readCode,
+  replaceCode,
+  saveScreenshot,
+  typeText,
+} from './page-probe.mjs'
+import { startFixtureRegistry } from '../runner/test/fixture-registry.mjs'
+
+const english = { LANGUAGE: 'en' }
+
+let registry
+before(async () => {
+  registry = await startFixtureRegistry([
+    {
+      manifest: { name: 'fixture', version: '1.1.0', description: 'A package for tests', main: 'index.js' },
+      files: { 'index.js': 'exports.greet = (name) => `hello ${name}`\n' },
+    },
+  ])
+})
+after(() => registry?.close())
+
+// A window of its own display for the tests of one block, on a session made by `session`.
+function openWindow(session) {
+  const program = {}
+  before(async () => {
+    program.display = await startDisplay({ windowManager: true })
+    program.app = await launch({
+      display: program.display,
+      dataHome: dataWithSession(session),
+      env: { ...english, ...registry.env },
+    })
+    await program.app.waitFor('the panes', () => program.app.execute(`return !!document.querySelector('.panes')`))
+  })
+  after(async () => {
+    await program.app?.close()
+    await program.display?.stop()
+  })
+  return program
+}
+
+/** The title of the open panel dialog, or null. */
+const panelTitle = (app) =>
+  app.execute(`return document.querySelector('.veil [role=dialog]')?.getAttribute('aria-label') ?? null`)
+
+function panelIs(app, title) {
+  return app.waitFor(`the panel ${title}`, async () => (await panelTitle(app)) === title)
+}
+
+/** Clicks, with the real pointer, the first button under `scope` whose text is `text`. */
+async function clickButton(app, text, scope = '') {
+  const selector = `${scope} button`.trim()
+  const index = await app.waitFor(`the button ${text}`, async () => {
+    const at = await app.execute(
+      `return [...document.querySelectorAll(arguments[0])].findIndex((b) => b.textContent.trim() === arguments[1] && !b.disabled)`,
+      selector,
+      text,
+    )
+    return at >= 0 ? at + 1 : null
+  })
+  await clickOn(app, selector, index - 1)
+}
+
+/** Opens a row of the main menu's group, as a user does with the pointer. */
+async function fromMenu(app, group, row) {
+  await clickOn(app, 'nav .burger')
+  await clickButton(app, group, '.wrap')
+  await clickButton(app, row, '.wrap')
+}
+
+const statusText = (app) => app.execute(`return document.querySelector('footer .mode').textContent.trim()`)
+
+function textsOf(app, selector) {
+  return app.execute(
+    `return [...document.querySelectorAll(arguments[0])].map((node) => node.textContent.trim())`,
+    selector,
+  )
+}
+
+/** The output group beside `line`, once its text holds `wanted`. */
+function lineShows(app, line, wanted) {
+  return groupsWhen(app, `line ${line} to show ${wanted}`, (groups) =>
+    groups.some((group) => group.line === line && group.text.includes(wanted)),
+  )
+}
+
+describe('the preferences', () => {
+  const program = openWindow({ tabs: [{ id: 'prefs', code: '1 + 1' }] })
+
+  it('turn auto run off, and the status bar reads Manual run', async () => {
+    const { app } = program
+    assert.equal(await statusText(app), 'Live mode')
+    await clickOn(app, 'nav button[aria-label="Preferences"]')
+    await panelIs(app, 'Preferences')
+    assert.deepEqual(await textsOf(app, '.pages [role=tab][aria-selected=true]'), ['General'])
+    await clickOn(app, '.fields label input[type=checkbox]')
+    await app.waitFor('Manual run', async () => (await statusText(app)) === 'Manual run')
+  })
+
+  it('switch the interface to Português, with the hint that the editor follows on the next start', async () => {
+    const { app } = program
+    await clickOn(app, '.fields select')
+    await press(app, 'Down')
+    await press(app, 'Return')
+    await app.waitFor('the pages in Portuguese', async () => (await textsOf(app, '.pages [role=tab]'))[0] === 'Geral')
+    assert.equal(await panelTitle(app), 'Preferências')
+    assert.deepEqual(await textsOf(app, '.fields .hint'), ['Os menus do editor mudam quando o app for reaberto.'])
+    assert.equal(await statusText(app), 'Execução manual')
+    assert.equal(await app.execute('return document.documentElement.lang'), 'pt-BR')
+  })
+
+  it('keep every change when Escape closes them', async () => {
+    const { app } = program
+    await press(app, 'Escape')
+    await app.waitFor('the panel to close', async () => (await panelTitle(app)) === null)
+    assert.equal(await statusText(app), 'Execução manual')
+    assert.equal(
+      await app.execute(
+        `return document.querySelector('nav button[aria-label]:not(.burger)').getAttribute('aria-label')`,
+      ),
+      'Editor',
+    )
+  })
+})
+
+describe('the environment variables', () => {
+  const program = openWindow({ tabs: [{ id: 'env', code: "process.env.FOO ?? 'none'" }] })
+
+  it('reach every run once saved', async () => {
+    const { app } = program
+    await lineShows(app, 1, "'none'")
+    await fromMenu(app, 'Tools', 'Environment variables…')
+    await panelIs(app, 'Environment variables')
+    await clickOn(app, 'input[aria-label="New name"]')
+    await typeText(app, 'FOO')
+    await press(app, 'Tab')
+    await typeText(app, 'bar')
+    await press(app, 'Return')
+    await app.waitFor('the new row', async () =>
+      (
+        await app.execute(`return [...document.querySelectorAll('input[aria-label=Name]')].map((i) => i.value)`)
+      ).includes('FOO'),
+    )
+    await clickButton(app, 'Save', '.veil')
+    await app.waitFor('the panel to close', async () => (await panelTitle(app)) === null)
+    await lineShows(app, 1, "'bar'")
+  })
+
+  it('refuse a name that breaks the rule', async () => {
+    const { app } = program
+    await fromMenu(app, 'Tools', 'Environment variables…')
+    await panelIs(app, 'Environment variables')
+    await clickOn(app, 'input[aria-label="New name"]')
+    await typeText(app, '1X')
+    const footer = await app.waitFor('the rule', () =>
+      app.execute(`
+        const message = document.querySelector('.end span').textContent
+        const save = [...document.querySelectorAll('.end button')].find((b) => b.textContent === 'Save')
+        return message && { message, saveDisabled: save.disabled }`),
+    )
+    assert.deepEqual(footer, {
+      message: 'Use letters, digits and _, and do not start with a digit',
+      saveDisabled: true,
+    })
+    await press(app, 'Escape')
+    await app.waitFor('the panel to close', async () => (await panelTitle(app)) === null)
+  })
+})
+
+describe('the packages', () => {
+  const program = openWindow({ tabs: [{ id: 'packages', code: "import 'nothere'" }] })
+
+  it('show why the output’s Install failed', async () => {
+    const { app } = program
+    await clickOn(app, '.output .get')
+    await panelIs(app, 'Packages')
+    const error = await app.waitFor('the error line', () =>
+      app.execute(`return document.querySelector('.veil [role=alert]')?.textContent ?? null`),
+    )
+    assert.match(error, /nothere/)
+    await press(app, 'Escape')
+    await app.waitFor('the panel to close', async () => (await panelTitle(app)) === null)
+  })
+
+  it('install a package found in the registry, which the code then imports', async () => {
+    const { app } = program
+    await replaceCode(app, "import { greet } from 'fixture'\ngreet('you')")
+    await groupsWhen(app, 'the missing package', (groups) => groups.some((group) => group.err))
+    await clickOn(app, 'nav button[aria-label="Packages"]')
+    await panelIs(app, 'Packages')
+    await typeText(app, 'fixture')
+    await press(app, 'Return')
+    await clickOn(app, '.list button[aria-label="Install fixture"]')
+    await app.waitFor('the installed list', async () => {
+      const rows = await textsOf(app, '.list .row .info')
+      const title = await textsOf(app, '.title .label')
+      return title[0] === 'Installed' && rows.some((row) => row.startsWith('fixture1.1.0'))
+    })
+    await press(app, 'Escape')
+    await lineShows(app, 2, "'hello you'")
+  })
+
+  it('remove it after asking, and the import fails again', async () => {
+    const { app } = program
+    await clickOn(app, 'nav button[aria-label="Packages"]')
+    await panelIs(app, 'Packages')
+    await clickOn(app, '.list button[aria-label="Remove fixture"]')
+    const question = await app.waitFor('the question', () =>
+      app.execute(`return document.querySelector('.veil.top h2')?.textContent ?? null`),
+    )
+    assert.equal(question, 'Remove package?')
+    await clickButton(app, 'Remove', '.veil.top')
+    await app.waitFor('no packages', async () =>
+      (await textsOf(app, '.list .note')).includes('No packages installed. Packages are available in every tab.'),
+    )
+    await press(app, 'Escape')
+    await groupsWhen(app, 'the import to fail', (groups) =>
+      groups.some((group) => group.err && /fixture/.test(group.text)),
+    )
+  })
+})
+
+describe('the snippets', () => {
+  const program = openWindow({ tabs: [{ id: 'snippets', code: 'const a = 1\nconst twice = (n) => n * 2' }] })
+
+  it('make a snippet of the selection and open it in a new tab', async () => {
+    const { app } = program
+    await focusEditor(app)
+    await press(app, 'ctrl+End', 'shift+Home')
+    await fromMenu(app, 'Tools', 'Create snippet…')
+    await panelIs(app, 'Snippets')
+    const shown = await app.waitFor('the new snippet', () =>
+      app.execute(`
+        const name = document.querySelector('.edit input[aria-label=Name]')
+        return name && document.activeElement === name && {
+          selected: document.querySelector('[role=option][aria-selected=true] b').textContent,
+          code: document.querySelector('.edit textarea').value,
+        }`),
+    )
+    assert.deepEqual(shown, { selected: 'const twice = (n) => n * 2', code: 'const twice = (n) => n * 2' })
+    await typeText(app, 'Twice')
+    await app.waitFor('the new name in the list', async () => (await textsOf(app, '[role=option] b')).includes('Twice'))
+    await clickButton(app, 'Open in a new tab', '.veil')
+    await app.waitFor('the panel to close', async () => (await panelTitle(app)) === null)
+    await app.waitFor('the new tab', async () => (await app.execute(readCode)) === 'const twice = (n) => n * 2')
+  })
+
+  it('insert a snippet picked with the keys into the editor', async () => {
+    const { app } = program
+    await focusEditor(app)
+    await press(app, 'ctrl+a', 'Delete')
+    await clickOn(app, 'nav button[aria-label="Snippets"]')
+    await panelIs(app, 'Snippets')
+    await typeText(app, 'TWICE')
+    await press(app, 'Down', 'Return')
+    await app.waitFor('the panel to close', async () => (await panelTitle(app)) === null)
+    await app.waitFor('the inserted code', async () => (await app.execute(readCode)) === 'const twice = (n) => n * 2')
+  })
+})
+
+for (const language of ['en', 'pt']) {
+  describe(`the dialogs in ${language === 'en' ? 'English' : 'Portuguese'}`, () => {
+    const program = openWindow({
+      tabs: [{ id: 'gallery', code: "import { greet } from 'fixture'\ngreet(process.env.USER_NAME)" }],
+      settings: { language },
+      env: [
+        { key: 'USER_NAME', value: 'Ada' },
+        { key: 'API_URL', value: 'http://127.0.0.1:8080/api' },
+      ],
+      snippets: [
+        {
+          id: 's1',
+          name: 'Fetch JSON',
+          description: 'GET and parse',
+          code: 'const data = await (await fetch(url)).json()',
+        },
+        {
+          id: 's2',
+          name: 'Sleep',
+          description: 'A promise that waits',
+          code: 'await new Promise((r) => setTimeout(r, ms))',
+        },
+        { id: 's3', name: '', description: '', code: 'console.table(rows)' },
+      ],
+    })
+    const photo = (app, name) => saveScreenshot(app, `dialog-${name}-${language}.png`)
+    const closePanel = async (app) => {
+      await press(app, 'Escape')
+      await app.waitFor('the panel to close', async () => (await panelTitle(app)) === null)
+    }
+
+    it('shows the preferences', async () => {
+      const { app } = program
+      await clickOn(app, 'nav .grow ~ button')
+      await app.waitFor('the pages', async () => (await textsOf(app, '.pages [role=tab]')).length === 6)
+      await photo(app, 'preferences')
+      await clickOn(app, '.pages [role=tab]', 4)
+      await app.waitFor('the Appearance page', () => app.execute(`return !!document.querySelector('.fields .num')`))
+      await photo(app, 'preferences-appearance')
+      await closePanel(app)
+    })
+
+    it('shows the environment variables', async () => {
+      const { app } = program
+      await fromMenu(
+        app,
+        language === 'en' ? 'Tools' : 'Ferramentas',
+        language === 'en' ? 'Environment variables…' : 'Variáveis de ambiente…',
+      )
+      await app.waitFor('the rows', async () => (await textsOf(app, '.veil .row')).length === 3)
+      await photo(app, 'environment')
+      await closePanel(app)
+    })
+
+    it('shows the packages found', async () => {
+      const { app } = program
+      await clickOn(app, 'nav button', 3)
+      await app.waitFor('the query field', () =>
+        app.execute(`return document.activeElement?.matches('.veil form input')`),
+      )
+      await typeText(app, 'fixture')
+      await press(app, 'Return')
+      await app.waitFor('the results', async () => (await textsOf(app, '.list .row')).length === 1)
+      await photo(app, 'packages')
+      await closePanel(app)
+    })
+
+    it('shows the snippets', async () => {
+      const { app } = program
+      await clickOn(app, 'nav button', 2)
+      await app.waitFor('the list', async () => (await textsOf(app, '[role=option]')).length === 3)
+      await photo(app, 'snippets')
+      await closePanel(app)
+    })
+  })
+}
