@@ -172,3 +172,21 @@ export async function clickOn(app, selector, index = 0) {
   const window = await app.windowId()
   await app.display.x('xdotool', ['mousemove', '--window', window, String(spot.x), String(spot.y), 'click', '1'])
 }
+
+/** Opens the main menu from the activity bar and chooses the row `row` of the group `group`, with the pointer. */
+export async function chooseInMenu(app, group, row) {
+  const find = (column, text) =>
+    app.execute(
+      `return [...document.querySelectorAll(arguments[0])].findIndex((b) => b.querySelector('.text')?.textContent === arguments[1])`,
+      column,
+      text,
+    )
+  await clickOn(app, 'nav .burger')
+  await app.waitFor('the main menu', () => app.execute(`return Boolean(document.querySelector('.wrap'))`))
+  await clickOn(app, '.wrap .menu:not(.sub) > button', await find('.wrap .menu:not(.sub) > button', group))
+  const index = await app.waitFor(`the row ${row}`, async () => {
+    const at = await find('.wrap .sub > button', row)
+    return at >= 0 ? at + 1 : null
+  })
+  await clickOn(app, '.wrap .sub > button', index - 1)
+}

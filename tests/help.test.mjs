@@ -1,0 +1,198 @@
+// The Help menu's panels in the real window with the real engine: the news
+// after an upgrade, each Help row, the log after a run and after Clear, the
+// licence texts; and the look of the frame as computed styles, with and
+// without the system asking for reduced motion.
+import { after, before, describe, it } from 'node:test'
+import assert from 'node:assert/strict'
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs'
+import { join } from 'node:path'
+import { dataWithSession, launch, startDisplay, tempDir } from './harness.mjs'
+import { chooseInMenu, clickOn, focusEditor, press, replaceCode } from './page-probe.mjs'
+
+const english = { LANGUAGE: 'en' }
+
+const dialogTitle = `return document.querySelector('.veil [role=dialog]')?.getAttribute('aria-label') ?? null`
+
+function dialogWhen(app, title) {
+  return app.waitFor(`the ${title ?? 'closed'} dialog`, async () => (await app.execute(dialogTitle)) === title)
+}
+
+describe('the Help panels', () => {
+  let display
+  let app
+
+  before(async () => {
+    display = await startDisplay({ windowManager: true })
+    const dataHome = dataWithSession({ tabs: [{ id: 'one', code: "'hello'\n" }] })
+    // A session saved by the version before this one.
+    const sessionFile = join(dataHome, 'tessik', 'session.json')
+    writeFileSync(sessionFile, JSON.stringify({ ...JSON.parse(readFileSync(sessionFile, 'utf8')), seen: '0.1.0' }))
+    app = await launch({ display, dataHome, env: english })
+  })
+  after(async () => {
+    await app?.close()
+    await display?.stop()
+  })
+
+  it('opens the news by itself after an upgrade, once', async () => {
+    await dialogWhen(app, 'What’s new')
+    const news = await app.execute(
+      `return [...document.querySelectorAll('.veil time')].map((t) => t.textContent)`,
+    )
+    assert.deepEqual(news, ['November 27, 2026', 'November 24, 2026'])
+    await press(app, 'Escape')
+    await dialogWhen(app, null)
+  })
+
+  it('opens each dialog from its Help row', async () => {
+    for (const [row, title] of [
+      ['What’s new…', 'What’s new'],
+      ['Updates…', 'Updates'],
+      ['Log…', 'Log'],
+      ['About Tessik…', 'About Tessik'],
+    ]) {
+      await chooseInMenu(app, 'Help', row)
+      await dialogWhen(app, title)
+      await press(app, 'Escape')
+      await dialogWhen(app, null)
+    }
+  })
+
+  it('shows the engine’s log after a run, and an empty log after Clear', async () => {
+    await focusEditor(app)
+    await replaceCode(app, '40 + 2')
+    await app.waitFor('the run', () =>
+      app.execute(`return [...document.querySelectorAll('.output .group')].some((g) => g.textContent === '42')`),
+    )
+    await chooseInMenu(app, 'Help', 'Log…')
+    const text = await app.waitFor('the log text', () =>
+      app.execute(`return document.querySelector('.veil pre')?.textContent`),
+    )
+    assert.match(text, /engine started: Node\.js/)
+    assert.doesNotMatch(text, /40 \+ 2/)
+    const path = await app.execute(`return document.querySelector('.veil code').textContent`)
+    assert.match(path, /tessik\/log\/engine\.log$/)
+    await clickOn(app, '.veil .end button')
+    await app.waitFor('the empty log', () =>
+      app.execute(
+        `return document.querySelector('.veil .none')?.textContent === 'The log is empty.' && !document.querySelector('.veil pre')`,
+      ),
+    )
+    await press(app, 'Escape')
+    await dialogWhen(app, null)
+  })
+
+  it('lists the licence texts in About, widened', async () => {
+    await chooseInMenu(app, 'Help', 'About Tessik…')
+    await dialogWhen(app, 'About Tessik')
+    const rows = await app.waitFor('the engine rows', async () => {
+      const shown = await app.execute(`return [...document.querySelectorAll('.veil dt')].map((d) => d.textContent)`)
+      return shown.length === 5 ? shown : null
+    })
+    assert.deepEqual(rows, ['Version', 'Node.js', 'npm', 'System', 'Data'])
+    await clickOn(app, '.veil .body > div:not(.brand) > .btn')
+    const licences = await app.waitFor('the licence texts', () =>
+      app.execute(
+        `const pre = document.querySelector('.veil pre')
+         return pre && { chunks: pre.children.length, text: pre.children[0].textContent, width: document.querySelector('.veil .box').getBoundingClientRect().width }`,
+      ),
+    )
+    assert.ok(licences.chunks > 1)
+    assert.match(licences.text, /svelte/i)
+    assert.equal(licences.width, 760)
+    await press(app, 'Escape')
+    await dialogWhen(app, null)
+  })
+})
+
+// Each element's box and colours as drawn, with the colours the style sheet's tokens resolve to.
+const frameLook = `
+  const token = (name) => {
+    const probe = document.createElement('i')
+    probe.style.color = 'var(' + name + ')'
+    document.body.append(probe)
+    const value = getComputedStyle(probe).color
+    probe.remove()
+    return value
+  }
+  const box = (selector) => {
+    const element = document.querySelector(selector)
+    const style = getComputedStyle(element)
+    const rect = element.getBoundingClientRect()
+    return { width: rect.width, height: rect.height, color: style.color, background: style.backgroundColor, border: style.borderTopColor }
+  }
+  return {
+    tokens: { bar: token('--bar'), dim: token('--dim'), fg: token('--fg'), line: token('--line') },
+    title: box('.app > header'),
+    status: box('footer'),
+    activity: box('nav'),
+    head: box('.panes .head'),
+    run: box('.panes .head .ctl'),
+    menuRow: document.querySelector('.wrap .menu button') && box('.wrap .menu button'),
+  }`
+
+describe('the look of the frame', () => {
+  let display
+
+  before(async () => {
+    display = await startDisplay({ windowManager: true })
+  })
+  after(async () => {
+    await display?.stop()
+  })
+
+  /** A window whose tab runs for a while, so that its Run button spins; `env` for the program. */
+  async function busyWindow(env) {
+    const dataHome = dataWithSession({
+      tabs: [{ id: 'one', code: 'await new Promise((done) => setTimeout(done, 60000))\n' }],
+    })
+    const app = await launch({ display, dataHome, env: { ...english, ...env } })
+    await app.waitFor('the spinning Run icon', () => app.execute(`return Boolean(document.querySelector('svg.spin'))`), {
+      timeout: 30000,
+    })
+    return app
+  }
+
+  const motion = `
+    const spin = getComputedStyle(document.querySelector('svg.spin'))
+    const knob = getComputedStyle(document.querySelector('[role=switch] .knob'), '::after')
+    return { reduce: matchMedia('(prefers-reduced-motion: reduce)').matches, spin: spin.animationName, knob: knob.transitionDuration }`
+
+  it('gives the frame its sizes and colours, and turns the Run icon', async () => {
+    const app = await busyWindow({})
+    try {
+      await clickOn(app, 'nav .burger')
+      await app.waitFor('the menu', () => app.execute(`return Boolean(document.querySelector('.wrap'))`))
+      const look = await app.execute(frameLook)
+      const { tokens } = look
+      assert.deepEqual([look.title.height, look.title.background, look.title.border], [45, tokens.bar, tokens.line])
+      assert.deepEqual(
+        [look.status.height, look.status.background, look.status.color, look.status.border],
+        [29, tokens.bar, tokens.dim, tokens.line],
+      )
+      assert.deepEqual([look.activity.width, look.activity.background], [65, tokens.bar])
+      assert.deepEqual([look.head.height, look.run.width, look.run.height], [45, 32, 32])
+      assert.equal(look.menuRow.height, 36)
+      const turning = await app.execute(motion)
+      assert.equal(turning.reduce, false)
+      assert.notEqual(turning.spin, 'none')
+      assert.equal(turning.knob, '0.12s')
+      await press(app, 'Escape')
+    } finally {
+      await app.close()
+    }
+  })
+
+  it('keeps the Run icon still and the switch knob jumping when the system asks for reduced motion', async () => {
+    // GTK's own setting is what the web view reads for prefers-reduced-motion.
+    const config = tempDir('tessik-config-')
+    mkdirSync(join(config, 'gtk-3.0'))
+    writeFileSync(join(config, 'gtk-3.0', 'settings.ini'), '[Settings]\ngtk-enable-animations=0\n')
+    const app = await busyWindow({ XDG_CONFIG_HOME: config })
+    try {
+      assert.deepEqual(await app.execute(motion), { reduce: true, spin: 'none', knob: '0s' })
+    } finally {
+      await app.close()
+    }
+  })
+})
