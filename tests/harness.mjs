@@ -72,8 +72,9 @@ function stopProcess(child, signal = 'SIGTERM') {
 }
 
 // A fresh data folder whose saved session holds `tabs` ({ id, code, runtime } each), the
-// first one active, `settings` over the defaults, and the environment rows and snippets given.
-export function dataWithSession({ tabs, settings = {}, env = [], snippets = [] }) {
+// first one active, `settings` over the defaults, `env` and `snippets`, saved by the
+// version whose news was `seen`.
+export function dataWithSession({ tabs, settings = {}, env = [], snippets = [], seen = '1.0.0' }) {
   const dataHome = tempDir('tessik-data-')
   mkdirSync(join(dataHome, 'tessik'))
   const records = tabs.map(({ id, code, runtime = 'node' }) => ({
@@ -94,7 +95,7 @@ export function dataWithSession({ tabs, settings = {}, env = [], snippets = [] }
     active: tabs[0].id,
     tabs: records,
     closed: [],
-    seen: '1.0.0',
+    seen,
   }
   writeFileSync(join(dataHome, 'tessik', 'session.json'), JSON.stringify(session))
   return dataHome

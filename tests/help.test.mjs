@@ -4,7 +4,7 @@
 // without the system asking for reduced motion.
 import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs'
+import { mkdirSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { dataWithSession, launch, startDisplay, tempDir } from './harness.mjs'
 import { chooseInMenu, clickOn, focusEditor, press, replaceCode } from './page-probe.mjs'
@@ -23,10 +23,8 @@ describe('the Help panels', () => {
 
   before(async () => {
     display = await startDisplay({ windowManager: true })
-    const dataHome = dataWithSession({ tabs: [{ id: 'one', code: "'hello'\n" }] })
     // A session saved by the version before this one.
-    const sessionFile = join(dataHome, 'tessik', 'session.json')
-    writeFileSync(sessionFile, JSON.stringify({ ...JSON.parse(readFileSync(sessionFile, 'utf8')), seen: '0.1.0' }))
+    const dataHome = dataWithSession({ tabs: [{ id: 'one', code: "'hello'\n" }], seen: '0.1.0' })
     app = await launch({ display, dataHome, env: english })
   })
   after(async () => {
@@ -98,7 +96,7 @@ describe('the Help panels', () => {
       ),
     )
     assert.ok(licences.chunks > 1)
-    assert.match(licences.text, /svelte/i)
+    assert.match(licences.text, /\(MIT\)/)
     assert.equal(licences.width, 760)
     await press(app, 'Escape')
     await dialogWhen(app, null)

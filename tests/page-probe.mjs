@@ -173,20 +173,34 @@ export async function clickOn(app, selector, index = 0) {
   await app.display.x('xdotool', ['mousemove', '--window', window, String(spot.x), String(spot.y), 'click', '1'])
 }
 
-/** Opens the main menu from the activity bar and chooses the row `row` of the group `group`, with the pointer. */
+/**
+ * Opens the main menu from the activity bar and chooses, with the pointer, the
+ * row `row` of the group `group`: each a label, or a place counted from 0 (rows
+ * without the separators).
+ */
 export async function chooseInMenu(app, group, row) {
-  const find = (column, text) =>
-    app.execute(
-      `return [...document.querySelectorAll(arguments[0])].findIndex((b) => b.querySelector('.text')?.textContent === arguments[1])`,
-      column,
-      text,
-    )
+  const place = async (buttons, which) =>
+    typeof which === 'number'
+      ? which
+      : app.execute(
+          `return [...document.querySelectorAll(arguments[0])].findIndex((b) => b.querySelector('.text')?.textContent === arguments[1])`,
+          buttons,
+          which,
+        )
+  const groups = '.wrap .menu:not(.sub) > button'
   await clickOn(app, 'nav .burger')
   await app.waitFor('the main menu', () => app.execute(`return Boolean(document.querySelector('.wrap'))`))
-  await clickOn(app, '.wrap .menu:not(.sub) > button', await find('.wrap .menu:not(.sub) > button', group))
-  const index = await app.waitFor(`the row ${row}`, async () => {
-    const at = await find('.wrap .sub > button', row)
-    return at >= 0 ? at + 1 : null
-  })
-  await clickOn(app, '.wrap .sub > button', index - 1)
+  const groupIndex = await place(groups, group)
+  await clickOn(app, groups, groupIndex)
+  const groupName = await app.execute(
+    `return document.querySelectorAll(arguments[0])[arguments[1]].querySelector('.text').textContent`,
+    groups,
+    groupIndex,
+  )
+  await app.waitFor(`the rows of ${groupName}`, () =>
+    app.execute(`return document.querySelector('.wrap .sub')?.getAttribute('aria-label') === arguments[0]`, groupName),
+  )
+  const index = await place('.wrap .sub > button', row)
+  if (index < 0) throw new Error(`no row ${row} in ${groupName}`)
+  await clickOn(app, '.wrap .sub > button', index)
 }

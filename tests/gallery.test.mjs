@@ -1,0 +1,140 @@
+// The gallery: a picture of each screen in every interface language, kept in
+// build/screenshots as gallery-<language>-<screen>.png for a person to look
+// at. The window holds several tabs, one with an error, the console, an
+// environment variable and a snippet; each panel dialog is shown in turn.
+import { after, before, describe, it } from 'node:test'
+import assert from 'node:assert/strict'
+import { dataWithSession, launch, startDisplay } from './harness.mjs'
+import { chooseInMenu, clickOn, press, saveScreenshot } from './page-probe.mjs'
+
+const tabs = [
+  {
+    id: 'order',
+    code: [
+      "const order = { dish: 'cake', eggs: 3, sugar: '200 g' }",
+      'order',
+      "console.log('baking', order.dish)",
+      "console.warn('the oven is cold')",
+      'order.bake()',
+      '',
+    ].join('\n'),
+  },
+  { id: 'sum', code: 'const numbers = [1, 2, 3, 4]\nnumbers.reduce((a, b) => a + b, 0)\n' },
+  { id: 'long', code: '// A tab whose title is long enough to be cut at the end of its box\nMath.PI\n' },
+]
+
+const languageTags = { en: 'en', pt: 'pt-BR', es: 'es', ja: 'ja', zh: 'zh-CN' }
+
+// Places in the main menu, counted without separators.
+const menu = { tools: 3, help: 6 }
+const panelRows = [
+  ['packages', menu.tools, 0],
+  ['snippets', menu.tools, 1],
+  ['env', menu.tools, 3],
+  ['news', menu.help, 0],
+  ['updates', menu.help, 1],
+  ['log', menu.help, 2],
+  ['about', menu.help, 3],
+]
+
+describe('the gallery', () => {
+  let display
+  let app
+
+  const shot = (language, screen) => saveScreenshot(app, `gallery-${language}-${screen}.png`)
+  const dialogShown = (shown) =>
+    app.waitFor(shown ? 'a dialog' : 'no dialog', async () => {
+      const open = await app.execute(`return Boolean(document.querySelector('.veil [role=dialog]'))`)
+      return open === shown
+    })
+  const closeDialog = async () => {
+    await press(app, 'Escape')
+    await dialogShown(false)
+  }
+
+  before(async () => {
+    display = await startDisplay({ windowManager: true })
+    const dataHome = dataWithSession({
+      tabs,
+      settings: { showConsole: true },
+      env: [{ key: 'API_URL', value: 'http://localhost:3000' }],
+      snippets: [
+        {
+          id: 'fetch-json',
+          name: 'Fetch JSON',
+          description: 'Ask a server and read its answer',
+          code: "const answer = await fetch('https://example.com/data.json')\nawait answer.json()\n",
+        },
+      ],
+    })
+    app = await launch({ display, dataHome, env: { LANGUAGE: 'en' } })
+    await app.waitFor('the error run', () => app.execute(`return Boolean(document.querySelector('.output .group.err'))`), {
+      timeout: 30000,
+    })
+    await app.evaluate('document.fonts.ready.then(() => true)')
+  })
+  after(async () => {
+    await app?.close()
+    await display?.stop()
+  })
+
+  for (const language of ['en', 'pt', 'es', 'ja', 'zh']) {
+    it(`shows every screen in ${language}`, async () => {
+      // The language is chosen on the General page of the preferences.
+      await clickOn(app, 'nav > button:last-of-type')
+      await dialogShown(true)
+      await app.execute(
+        `const select = document.querySelector('.veil option[value=' + arguments[0] + ']').parentElement
+         select.value = arguments[0]
+         select.dispatchEvent(new Event('change', { bubbles: true }))`,
+        language,
+      )
+      await app.waitFor('the language', async () => (await app.execute('return document.documentElement.lang')) === languageTags[language])
+      const pages = await app.execute(`return document.querySelectorAll('.veil .pages button').length`)
+      assert.equal(pages, 6)
+      for (let page = 0; page < pages; page++) {
+        await clickOn(app, '.veil .pages button', page)
+        await app.waitFor('the page', () =>
+          app.execute(`return document.querySelectorAll('.veil .pages button')[arguments[0]].classList.contains('on')`, page),
+        )
+        await shot(language, `preferences-${page + 1}`)
+      }
+      await closeDialog()
+
+      await shot(language, 'window')
+
+      await clickOn(app, 'nav .burger')
+      await app.waitFor('the main menu', () => app.execute(`return Boolean(document.querySelector('.wrap'))`))
+      const groups = await app.execute(`return document.querySelectorAll('.wrap .menu:not(.sub) > button').length`)
+      for (let group = 0; group < groups; group++) {
+        await clickOn(app, '.wrap .menu:not(.sub) > button', group)
+        await app.waitFor('the group', () =>
+          app.execute(`return document.querySelectorAll('.wrap .menu:not(.sub) > button')[arguments[0]].classList.contains('cur')`, group),
+        )
+        await shot(language, `menu-${group + 1}`)
+      }
+      await press(app, 'Escape')
+
+      for (const [panel, group, row] of panelRows) {
+        await chooseInMenu(app, group, row)
+        await dialogShown(true)
+        if (panel === 'log') {
+          await app.waitFor('the log', () => app.execute(`return Boolean(document.querySelector('.veil pre, .veil .none'))`))
+        }
+        if (panel === 'packages') {
+          await app.waitFor('the package list', () => app.execute(`return Boolean(document.querySelector('.veil .list'))`))
+        }
+        if (panel === 'about') {
+          await app.waitFor('the engine rows', () => app.execute(`return document.querySelectorAll('.veil dt').length > 1`))
+          await shot(language, 'about')
+          await clickOn(app, '.veil .body > div:not(.brand) > .btn')
+          await app.waitFor('the licences', () => app.execute(`return Boolean(document.querySelector('.veil pre'))`))
+          await shot(language, 'about-licenses')
+        } else {
+          await shot(language, panel)
+        }
+        await closeDialog()
+      }
+    })
+  }
+})
