@@ -68,9 +68,13 @@ describe('the gallery', () => {
       ],
     })
     app = await launch({ display, dataHome, env: { LANGUAGE: 'en' } })
-    await app.waitFor('the error run', () => app.execute(`return Boolean(document.querySelector('.output .group.err'))`), {
-      timeout: 30000,
-    })
+    await app.waitFor(
+      'the error run',
+      () => app.execute(`return Boolean(document.querySelector('.output .group.err'))`),
+      {
+        timeout: 30000,
+      },
+    )
     await app.evaluate('document.fonts.ready.then(() => true)')
   })
   after(async () => {
@@ -89,13 +93,19 @@ describe('the gallery', () => {
          select.dispatchEvent(new Event('change', { bubbles: true }))`,
         language,
       )
-      await app.waitFor('the language', async () => (await app.execute('return document.documentElement.lang')) === languageTags[language])
+      await app.waitFor(
+        'the language',
+        async () => (await app.execute('return document.documentElement.lang')) === languageTags[language],
+      )
       const pages = await app.execute(`return document.querySelectorAll('.veil .pages button').length`)
       assert.equal(pages, 6)
       for (let page = 0; page < pages; page++) {
         await clickOn(app, '.veil .pages button', page)
         await app.waitFor('the page', () =>
-          app.execute(`return document.querySelectorAll('.veil .pages button')[arguments[0]].classList.contains('on')`, page),
+          app.execute(
+            `return document.querySelectorAll('.veil .pages button')[arguments[0]].classList.contains('on')`,
+            page,
+          ),
         )
         await shot(language, `preferences-${page + 1}`)
       }
@@ -109,7 +119,10 @@ describe('the gallery', () => {
       for (let group = 0; group < groups; group++) {
         await clickOn(app, '.wrap .menu:not(.sub) > button', group)
         await app.waitFor('the group', () =>
-          app.execute(`return document.querySelectorAll('.wrap .menu:not(.sub) > button')[arguments[0]].classList.contains('cur')`, group),
+          app.execute(
+            `return document.querySelectorAll('.wrap .menu:not(.sub) > button')[arguments[0]].classList.contains('cur')`,
+            group,
+          ),
         )
         await shot(language, `menu-${group + 1}`)
       }
@@ -119,13 +132,19 @@ describe('the gallery', () => {
         await chooseInMenu(app, group, row)
         await dialogShown(true)
         if (panel === 'log') {
-          await app.waitFor('the log', () => app.execute(`return Boolean(document.querySelector('.veil pre, .veil .none'))`))
+          await app.waitFor('the log', () =>
+            app.execute(`return Boolean(document.querySelector('.veil pre, .veil .none'))`),
+          )
         }
         if (panel === 'packages') {
-          await app.waitFor('the package list', () => app.execute(`return Boolean(document.querySelector('.veil .list'))`))
+          await app.waitFor('the package list', () =>
+            app.execute(`return Boolean(document.querySelector('.veil .list'))`),
+          )
         }
         if (panel === 'about') {
-          await app.waitFor('the engine rows', () => app.execute(`return document.querySelectorAll('.veil dt').length > 1`))
+          await app.waitFor('the engine rows', () =>
+            app.execute(`return document.querySelectorAll('.veil dt').length > 1`),
+          )
           await shot(language, 'about')
           await clickOn(app, '.veil .body > div:not(.brand) > .btn')
           await app.waitFor('the licences', () => app.execute(`return Boolean(document.querySelector('.veil pre'))`))
@@ -137,4 +156,24 @@ describe('the gallery', () => {
       }
     })
   }
+
+  it('shows the dialogs in a small window', async () => {
+    await app.display.x('xdotool', ['windowsize', '--sync', await app.windowId(), '640', '440'])
+    await app.waitFor('the small window', () => app.execute('return innerWidth === 640 && innerHeight === 440'))
+    await shot('small', 'window')
+    await clickOn(app, 'nav > button:last-of-type')
+    await dialogShown(true)
+    await shot('small', 'preferences')
+    await closeDialog()
+    for (const [panel, group, row] of panelRows.filter(([name]) => ['snippets', 'log', 'about'].includes(name))) {
+      await chooseInMenu(app, group, row)
+      await dialogShown(true)
+      if (panel === 'about') {
+        await clickOn(app, '.veil .body > div:not(.brand) > .btn')
+        await app.waitFor('the licences', () => app.execute(`return Boolean(document.querySelector('.veil pre'))`))
+      }
+      await shot('small', panel)
+      await closeDialog()
+    }
+  })
 })

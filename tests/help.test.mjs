@@ -34,9 +34,7 @@ describe('the Help panels', () => {
 
   it('opens the news by itself after an upgrade, once', async () => {
     await dialogWhen(app, 'What’s new')
-    const news = await app.execute(
-      `return [...document.querySelectorAll('.veil time')].map((t) => t.textContent)`,
-    )
+    const news = await app.execute(`return [...document.querySelectorAll('.veil time')].map((t) => t.textContent)`)
     assert.deepEqual(news, ['November 27, 2026', 'November 24, 2026'])
     await press(app, 'Escape')
     await dialogWhen(app, null)
@@ -117,7 +115,7 @@ const frameLook = `
     const element = document.querySelector(selector)
     const style = getComputedStyle(element)
     const rect = element.getBoundingClientRect()
-    return { width: rect.width, height: rect.height, color: style.color, background: style.backgroundColor, border: style.borderTopColor }
+    return { width: rect.width, height: rect.height, color: style.color, background: style.backgroundColor, top: style.borderTopColor, bottom: style.borderBottomColor, right: style.borderRightColor }
   }
   return {
     tokens: { bar: token('--bar'), dim: token('--dim'), fg: token('--fg'), line: token('--line') },
@@ -145,9 +143,13 @@ describe('the look of the frame', () => {
       tabs: [{ id: 'one', code: 'await new Promise((done) => setTimeout(done, 60000))\n' }],
     })
     const app = await launch({ display, dataHome, env: { ...english, ...env } })
-    await app.waitFor('the spinning Run icon', () => app.execute(`return Boolean(document.querySelector('svg.spin'))`), {
-      timeout: 30000,
-    })
+    await app.waitFor(
+      'the spinning Run icon',
+      () => app.execute(`return Boolean(document.querySelector('svg.spin'))`),
+      {
+        timeout: 30000,
+      },
+    )
     return app
   }
 
@@ -163,12 +165,15 @@ describe('the look of the frame', () => {
       await app.waitFor('the menu', () => app.execute(`return Boolean(document.querySelector('.wrap'))`))
       const look = await app.execute(frameLook)
       const { tokens } = look
-      assert.deepEqual([look.title.height, look.title.background, look.title.border], [45, tokens.bar, tokens.line])
+      assert.deepEqual([look.title.height, look.title.background, look.title.bottom], [45, tokens.bar, tokens.line])
       assert.deepEqual(
-        [look.status.height, look.status.background, look.status.color, look.status.border],
+        [look.status.height, look.status.background, look.status.color, look.status.top],
         [29, tokens.bar, tokens.dim, tokens.line],
       )
-      assert.deepEqual([look.activity.width, look.activity.background], [65, tokens.bar])
+      assert.deepEqual(
+        [look.activity.width, look.activity.background, look.activity.right],
+        [65, tokens.bar, tokens.line],
+      )
       assert.deepEqual([look.head.height, look.run.width, look.run.height], [45, 32, 32])
       assert.equal(look.menuRow.height, 36)
       const turning = await app.execute(motion)
