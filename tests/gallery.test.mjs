@@ -51,6 +51,23 @@ describe('the gallery', () => {
     await press(app, 'Escape')
     await dialogShown(false)
   }
+  // Shoots each of the buttons `selector` finds once a click on it has given it the class `chosen`.
+  const shootEach = async (selector, chosen, language, screen) => {
+    const count = await app.execute(`return document.querySelectorAll(arguments[0]).length`, selector)
+    for (let index = 0; index < count; index++) {
+      await clickOn(app, selector, index)
+      await app.waitFor(`${selector} ${index} chosen`, () =>
+        app.execute(
+          `return document.querySelectorAll(arguments[0])[arguments[1]].classList.contains(arguments[2])`,
+          selector,
+          index,
+          chosen,
+        ),
+      )
+      await shot(language, `${screen}-${index + 1}`)
+    }
+    return count
+  }
 
   before(async () => {
     display = await startDisplay({ windowManager: true })
@@ -97,35 +114,14 @@ describe('the gallery', () => {
         'the language',
         async () => (await app.execute('return document.documentElement.lang')) === languageTags[language],
       )
-      const pages = await app.execute(`return document.querySelectorAll('.veil .pages button').length`)
-      assert.equal(pages, 6)
-      for (let page = 0; page < pages; page++) {
-        await clickOn(app, '.veil .pages button', page)
-        await app.waitFor('the page', () =>
-          app.execute(
-            `return document.querySelectorAll('.veil .pages button')[arguments[0]].classList.contains('on')`,
-            page,
-          ),
-        )
-        await shot(language, `preferences-${page + 1}`)
-      }
+      assert.equal(await shootEach('.veil .pages button', 'on', language, 'preferences'), 6)
       await closeDialog()
 
       await shot(language, 'window')
 
       await clickOn(app, 'nav .burger')
       await app.waitFor('the main menu', () => app.execute(`return Boolean(document.querySelector('.wrap'))`))
-      const groups = await app.execute(`return document.querySelectorAll('.wrap .menu:not(.sub) > button').length`)
-      for (let group = 0; group < groups; group++) {
-        await clickOn(app, '.wrap .menu:not(.sub) > button', group)
-        await app.waitFor('the group', () =>
-          app.execute(
-            `return document.querySelectorAll('.wrap .menu:not(.sub) > button')[arguments[0]].classList.contains('cur')`,
-            group,
-          ),
-        )
-        await shot(language, `menu-${group + 1}`)
-      }
+      await shootEach('.wrap .menu:not(.sub) > button', 'cur', language, 'menu')
       await press(app, 'Escape')
 
       for (const [panel, group, row] of panelRows) {
