@@ -165,6 +165,10 @@ describe('the gallery', () => {
       await chooseInMenu(app, group, row)
       await dialogShown(true)
       if (panel === 'about') {
+        // The engine's rows come in above the button: click it once they stand.
+        await app.waitFor('the engine rows', () =>
+          app.execute(`return document.querySelectorAll('.veil dt').length > 1`),
+        )
         await clickOn(app, '.veil .body > div:not(.brand) > .btn')
         await app.waitFor('the licences', () => app.execute(`return Boolean(document.querySelector('.veil pre'))`))
       }
