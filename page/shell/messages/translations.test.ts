@@ -169,3 +169,25 @@ describe.each(translated)('%s wording', (language, table) => {
     expect(same).toEqual([])
   })
 })
+
+// Japanese and Chinese set their own punctuation, full width, and put no spaces
+// between words; a space stays only around Latin text, numbers and placeholders.
+const wideScript = String.raw`\p{scx=Han}\p{scx=Hira}\p{scx=Kana}\u3000-\u303f\uff00-\uffef`
+const narrowAfterWide = new RegExp(`[${wideScript}][?!,.;]`, 'u')
+const spaceBetweenWide = new RegExp(`[${wideScript}] [${wideScript}]`, 'u')
+const questions = keys.filter((key) => /[^/]\?$/.test(en[key]))
+
+describe.each(tables.filter(([language]) => language === 'ja' || language === 'zh'))('%s punctuation', (_, table) => {
+  it('ends every question with a full-width question mark', () => {
+    expect(questions.length).toBeGreaterThan(0)
+    for (const key of questions) expect(table[key].endsWith('？'), key).toBe(true)
+  })
+
+  it('follows its own words with full-width punctuation only', () => {
+    for (const key of keys) expect(narrowAfterWide.exec(table[key])?.[0], key).toBeUndefined()
+  })
+
+  it('puts no space between two of its own words', () => {
+    for (const key of keys) expect(spaceBetweenWide.exec(table[key])?.[0], key).toBeUndefined()
+  })
+})
