@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import { consoleCountText, errorCountText, statusMode, withCount } from './statusTexts'
 import { translate } from '../shell/i18n.svelte'
+import { settings } from '../shell/settings.svelte'
 
 describe('statusMode', () => {
   it.each`
@@ -27,5 +28,18 @@ describe('count texts', () => {
 
   it('names a view bare when it is empty', () => {
     expect([withCount('Errors', 0), withCount('Errors', 3)]).toEqual(['Errors', 'Errors (3)'])
+  })
+
+  it.each`
+    language | text
+    ${'ja'}  | ${'コンソール (3)'}
+    ${'zh'}  | ${'控制台（3）'}
+  `('brackets the count as $language does', ({ language, text }) => {
+    settings.language = language
+    try {
+      expect(consoleCountText(3, translate)).toBe(text)
+    } finally {
+      settings.language = 'auto'
+    }
   })
 })

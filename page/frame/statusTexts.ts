@@ -1,5 +1,5 @@
 // What the status bar says, apart from its markup.
-import type { MessageKey, PlaceholderArgs } from '../shell/i18n.svelte'
+import { withDetail, type MessageKey, type PlaceholderArgs } from '../shell/i18n.svelte'
 
 type Translate = (key: MessageKey, args?: PlaceholderArgs) => string
 
@@ -19,7 +19,7 @@ export function statusMode(offline: boolean, autoRun: boolean): StatusMode {
 
 /** A name followed by its count in brackets, or the bare name for none. */
 export function withCount(name: string, count: number): string {
-  return count === 0 ? name : `${name} (${count})`
+  return count === 0 ? name : withDetail(name, count)
 }
 
 /** The console count button's text, or null when there is no button. */

@@ -12,6 +12,7 @@ import {
   languageTagOf,
   pickStartupLanguage,
   pickSystemLanguage,
+  withDetailIn,
   type LanguageId,
   type PlaceholderArgs,
 } from './language.ts'
@@ -51,6 +52,11 @@ export function currentLanguage(): LanguageId {
 
 export function languageTag(): string {
   return languageTagOf(currentLanguage())
+}
+
+/** A label with a shortcut or a count in brackets, "Preferences (Ctrl+,)", as the interface language writes it. */
+export function withDetail(label: string, detail: string | number): string {
+  return withDetailIn(currentLanguage(), label, detail)
 }
 
 export function isMessageKey(id: unknown): id is MessageKey {

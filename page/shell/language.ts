@@ -36,6 +36,22 @@ export function languageTagOf(id: LanguageId): string {
   return languages.find((language) => language.id === id)!.tag
 }
 
+// How each language sets a detail in brackets after a label, as its own texts
+// write "Run (Ctrl+Enter)": Chinese with full-width brackets and no space.
+const detailBrackets: Record<LanguageId, readonly [string, string]> = {
+  pt: [' (', ')'],
+  en: [' (', ')'],
+  es: [' (', ')'],
+  ja: [' (', ')'],
+  zh: ['（', '）'],
+}
+
+/** `label` followed by `detail` in brackets, in the way of `language`. */
+export function withDetailIn(language: LanguageId, label: string, detail: string | number): string {
+  const [open, close] = detailBrackets[language]
+  return `${label}${open}${detail}${close}`
+}
+
 const placeholder = /\{(\w+)\}/g
 
 /**

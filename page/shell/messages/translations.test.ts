@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import { messageTables } from '../i18n.svelte.ts'
+import { withDetailIn, type LanguageId } from '../language.ts'
 import { en, type MessageKey } from './en.ts'
 
 const keys = Object.keys(en) as MessageKey[]
@@ -140,6 +141,18 @@ describe.each(tables)('%s table', (language, table) => {
 
   it.each(fixedRows)('has the fixed text of %s', (key, texts) => {
     expect(table[key]).toBe(texts[language])
+  })
+
+  it('brackets a detail the way its own shortcut texts do', () => {
+    // Texts built in code, such as "Preferences (Ctrl+,)", must read like these.
+    const shortcutTexts: [MessageKey, string, MessageKey][] = [
+      ['run', 'Ctrl+Enter', 'runLabel'],
+      ['stop', 'Ctrl+.', 'stopLabel'],
+      ['hideConsole', 'Ctrl+J', 'hideConsoleTitle'],
+      ['newTab', 'Ctrl+T', 'newTabTitle'],
+    ]
+    for (const [label, detail, whole] of shortcutTexts)
+      expect(withDetailIn(language as LanguageId, table[label], detail), whole).toBe(table[whole])
   })
 })
 
