@@ -334,8 +334,10 @@ class App {
     return cropPng(await this.screenshot(), rect)
   }
 
-  // Writes a screenshot of the window to build/screenshots/<name>, for people to look at.
+  // Writes a screenshot of the window to build/screenshots/<name>, for people to look at,
+  // once the page has drawn what it holds: the driver may otherwise give an older picture.
   async saveScreenshot(name) {
+    await this.executeAsync('requestAnimationFrame(() => requestAnimationFrame(arguments[0]))')
     const folder = join(root, 'build', 'screenshots')
     mkdirSync(folder, { recursive: true })
     writeFileSync(join(folder, name), await this.screenshot())

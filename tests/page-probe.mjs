@@ -1,16 +1,10 @@
 // Page-side probes for whole-program tests: scripts run in the real window that
 // read what a user sees (the editor's line numbers and the output groups beside
 // them), and X input (the real keyboard and pointer) through xdotool.
-import { mkdirSync, writeFileSync } from 'node:fs'
-import { dirname, join, resolve } from 'node:path'
-import { fileURLToPath } from 'node:url'
-
-const screenshots = resolve(dirname(fileURLToPath(import.meta.url)), '..', 'build', 'screenshots')
 
 /** Keeps a screenshot of the window in build/screenshots. */
-export async function saveScreenshot(app, name) {
-  mkdirSync(screenshots, { recursive: true })
-  writeFileSync(join(screenshots, name), await app.screenshot())
+export function saveScreenshot(app, name) {
+  return app.saveScreenshot(name)
 }
 
 // Each output group with the editor line it stands beside (the line whose number
