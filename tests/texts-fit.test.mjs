@@ -1,0 +1,154 @@
+// The interface texts in their places, in every language, as a user meets them:
+// every row of every main menu group whole, every preferences name whole (a long
+// one wraps between its words), and the environment dialog's messages on one
+// line. Keeps screenshots of those screens in build/screenshots.
+import { after, before, describe, it } from 'node:test'
+import assert from 'node:assert/strict'
+import { dataWithSession, launch, startDisplay } from './harness.mjs'
+import { clickOn, press, typeText } from './page-probe.mjs'
+
+// What does not fit its box, as "text (needed > given px)". Natural widths are
+// fractional and boxes whole pixels, so a pixel of slack counts as fitting.
+const cutTexts = `
+  const cut = []
+  for (const box of document.querySelectorAll(arguments[0])) {
+    const clip = box.style.overflow
+    box.style.overflow = 'visible'
+    const range = document.createRange()
+    range.selectNodeContents(box)
+    const needed = Math.max(range.getBoundingClientRect().width, box.scrollWidth)
+    box.style.overflow = clip
+    if (needed > box.clientWidth + 1) cut.push(box.textContent.trim() + ' (' + Math.ceil(needed) + ' > ' + box.clientWidth + ' px)')
+  }
+  return cut`
+
+// The lines of each element that `selector` finds, as the texts they hold.
+const linesOf = `
+  return [...document.querySelectorAll(arguments[0])].map((box) => {
+    const lines = []
+    let top
+    const walker = document.createTreeWalker(box, NodeFilter.SHOW_TEXT)
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      for (let at = 0; at < node.length; at++) {
+        const range = document.createRange()
+        range.setStart(node, at)
+        range.setEnd(node, at + 1)
+        const rect = [...range.getClientRects()].find((r) => r.width > 0)
+        if (!rect) continue
+        if (top === undefined || rect.top > top + rect.height / 2) lines.push('')
+        top = rect.top
+        lines[lines.length - 1] += node.data[at]
+      }
+    }
+    return lines.map((line) => line.trim()).filter(Boolean)
+  })`
+
+// What Japanese and Chinese never set at the start of a line: small kana, the
+// prolonged sound mark, iteration marks and closing punctuation.
+const noLineStart =
+  /^[ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶㇰ-ㇿー々ゝゞヽヾ、。，．：；？！）」』】〕〉》”’]/u
+
+const shown = (selector) => `return Boolean(document.querySelector(${JSON.stringify(selector)}))`
+
+describe('the interface texts fit their places', () => {
+  let display
+  before(async () => {
+    display = await startDisplay()
+  })
+  after(async () => {
+    await display?.stop()
+  })
+
+  for (const language of ['pt', 'en', 'es', 'ja', 'zh']) {
+    it(`in ${language}`, async () => {
+      const dataHome = dataWithSession({ tabs: [{ id: 'one', code: '1\n' }], settings: { language } })
+      const app = await launch({ display, dataHome })
+      try {
+        await app.waitFor('the editor', () => app.execute(shown('.monaco-editor')), { timeout: 30000 })
+        const cut = []
+
+        // The main menu, group by group with the arrow keys.
+        const groupButtons = `return [...document.querySelectorAll('.wrap .menu:not(.sub) > button')]`
+        const expanded = `${groupButtons}.findIndex((button) => button.getAttribute('aria-expanded') === 'true')`
+        await clickOn(app, 'nav button[aria-haspopup=menu]')
+        await app.waitFor('the menu', async () => (await app.execute(expanded)) === 0)
+        const groups = await app.execute(`${groupButtons}.length`)
+        for (let group = 0; group < groups; group++) {
+          if (group > 0) await press(app, 'Down')
+          await app.waitFor(`menu group ${group}`, async () => (await app.execute(expanded)) === group)
+          cut.push(...(await app.execute(cutTexts, '.wrap .menu .text')))
+          if (group === 4) await app.saveScreenshot(`texts-view-menu-${language}.png`)
+        }
+        await press(app, 'Escape')
+        await app.waitFor('the menu to close', async () => !(await app.execute(shown('.wrap'))))
+
+        // Every page of the preferences, from the activity bar.
+        await clickOn(app, 'nav > button:last-child')
+        await app.waitFor('the preferences', () => app.execute(shown('.fields')))
+        const pages = await app.execute(`return document.querySelectorAll('.pages button').length`)
+        for (let page = 0; page < pages; page++) {
+          await clickOn(app, '.pages button', page)
+          await app.waitFor(`preferences page ${page}`, () =>
+            app.execute(
+              `return document.querySelectorAll('.pages button')[arguments[0]].classList.contains('on')`,
+              page,
+            ),
+          )
+          cut.push(...(await app.execute(cutTexts, '.fields .name, .pages button')))
+          // A long name wraps only between its words.
+          for (const lines of await app.execute(linesOf, '.fields .name')) {
+            assert.ok(lines.length <= lines.join(' ').split(/\s+/).length, lines.join(' / '))
+          }
+          if (page === 0) await app.saveScreenshot(`texts-preferences-${language}.png`)
+        }
+        await press(app, 'Escape')
+        await app.waitFor('the preferences to close', async () => !(await app.execute(shown('.fields'))))
+
+        // The environment dialog from Tools, and each of its messages.
+        await clickOn(app, 'nav button[aria-haspopup=menu]')
+        await app.waitFor('the menu', async () => (await app.execute(expanded)) === 0)
+        await press(app, 'Down', 'Down', 'Down', 'Right', 'Up', 'Up', 'Return')
+        await app.waitFor('the environment dialog', () => app.execute(shown('.intro code')))
+        const [intro] = await app.execute(linesOf, '.intro')
+        assert.deepEqual(
+          intro.filter((line) => noLineStart.test(line)),
+          [],
+          intro.join(' / '),
+        )
+        const messageLines = {}
+        let lastMessage = ''
+        const showsMessage = async (name) => {
+          lastMessage = await app.waitFor(`the ${name} message`, async () => {
+            const text = await app.execute(`return document.querySelector('.end .message').textContent`)
+            return text !== '' && text !== lastMessage ? text : null
+          })
+          messageLines[name] = (await app.execute(linesOf, '.end .message'))[0].length
+          await app.saveScreenshot(`texts-env-${name}-${language}.png`)
+        }
+        const newName = 'form.row input'
+        await clickOn(app, newName)
+        await typeText(app, '1A')
+        await showsMessage('rule')
+        await press(app, 'ctrl+a', 'BackSpace')
+        for (let twice = 0; twice < 2; twice++) {
+          await typeText(app, 'HOME')
+          await press(app, 'Return')
+          await app.waitFor(
+            'the added row',
+            async () => (await app.execute(`return document.querySelector(arguments[0]).value`, newName)) === '',
+          )
+        }
+        await showsMessage('repeated')
+        await clickOn(app, 'div.row input', 2)
+        await press(app, 'Home')
+        await typeText(app, '2')
+        await showsMessage('bad-name')
+        assert.deepEqual(messageLines, { rule: 1, repeated: 1, 'bad-name': 1 })
+
+        assert.deepEqual(cut, [])
+      } finally {
+        await app.close()
+      }
+    })
+  }
+})
