@@ -1,11 +1,12 @@
 // The interface texts in their places, in every language, as a user meets them:
 // every row of every main menu group whole, every preferences name whole (a long
 // one wraps between its words), and the environment dialog's messages on one
-// line. Keeps screenshots of those screens in build/screenshots.
+// line. Keeps screenshots of those messages in build/screenshots (the gallery
+// has the menu and the preferences).
 import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { dataWithSession, launch, startDisplay } from './harness.mjs'
-import { clickOn, press, typeText } from './page-probe.mjs'
+import { chooseInMenu, clickOn, press, typeText } from './page-probe.mjs'
 
 // What does not fit its box, as "text (needed > given px)". Natural widths are
 // fractional and boxes whole pixels, so a pixel of slack counts as fitting.
@@ -77,7 +78,6 @@ describe('the interface texts fit their places', () => {
           if (group > 0) await press(app, 'Down')
           await app.waitFor(`menu group ${group}`, async () => (await app.execute(expanded)) === group)
           cut.push(...(await app.execute(cutTexts, '.wrap .menu .text')))
-          if (group === 4) await app.saveScreenshot(`texts-view-menu-${language}.png`)
         }
         await press(app, 'Escape')
         await app.waitFor('the menu to close', async () => !(await app.execute(shown('.wrap'))))
@@ -99,15 +99,12 @@ describe('the interface texts fit their places', () => {
           for (const lines of await app.execute(linesOf, '.fields .name')) {
             assert.ok(lines.length <= lines.join(' ').split(/\s+/).length, lines.join(' / '))
           }
-          if (page === 0) await app.saveScreenshot(`texts-preferences-${language}.png`)
         }
         await press(app, 'Escape')
         await app.waitFor('the preferences to close', async () => !(await app.execute(shown('.fields'))))
 
         // The environment dialog from Tools, and each of its messages.
-        await clickOn(app, 'nav button[aria-haspopup=menu]')
-        await app.waitFor('the menu', async () => (await app.execute(expanded)) === 0)
-        await press(app, 'Down', 'Down', 'Down', 'Right', 'Up', 'Up', 'Return')
+        await chooseInMenu(app, 3, 3)
         await app.waitFor('the environment dialog', () => app.execute(shown('.intro code')))
         const [intro] = await app.execute(linesOf, '.intro')
         assert.deepEqual(
