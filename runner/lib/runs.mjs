@@ -18,13 +18,16 @@ const RUN_OPTIONS = {
   jsx: true,
 }
 
+/** @returns {typeof RUN_OPTIONS} */
 function runOptions(opts) {
   const given = opts && typeof opts === 'object' ? opts : {}
-  return Object.fromEntries(
-    Object.entries(RUN_OPTIONS).map(([name, fallback]) => [
-      name,
-      typeof given[name] === 'boolean' ? given[name] : fallback,
-    ]),
+  return /** @type {typeof RUN_OPTIONS} */ (
+    Object.fromEntries(
+      Object.entries(RUN_OPTIONS).map(([name, fallback]) => [
+        name,
+        typeof given[name] === 'boolean' ? given[name] : fallback,
+      ]),
+    )
   )
 }
 
@@ -46,7 +49,7 @@ function prepareJob(msg, packagesDir) {
   if (compiled.error) return { error: compiled.error }
   return {
     job: {
-      code: instrument(compiled.code, opts).code,
+      code: instrument(compiled.code, opts, compiled.parsed).code,
       opts,
       cwd: typeof msg.cwd === 'string' && msg.cwd !== '' ? msg.cwd : null,
       env: environment(msg.env),

@@ -45,6 +45,7 @@ export function killRunProcess(child) {
  */
 export function createSpares(launch) {
   let spare = null
+  let stopped = false
   const startSpare = () => {
     let child
     try {
@@ -70,10 +71,15 @@ export function createSpares(launch) {
     take() {
       const child = spare ?? launch()
       spare = null
-      startSpare()
+      // Starting a process holds the engine for milliseconds: the run that
+      // took the spare is sent its work first.
+      setImmediate(() => {
+        if (!spare && !stopped) startSpare()
+      })
       return child
     },
     shutdown() {
+      stopped = true
       if (spare) killRunProcess(spare)
       spare = null
     },

@@ -1,9 +1,11 @@
 // Turns the user's TypeScript and JSX into JavaScript with the same lines.
 // Decorators, `accessor` fields and namespaces that hold values are refused up
-// front: the transformer would drop or mistranslate them without a word. The transformer is loaded on
-// first use, so plain JavaScript never pays for it.
+// front: the transformer would drop or mistranslate them without a word. The
+// transformer is loaded on first use, and code that is plain JavaScript with
+// nothing to transform never reaches it.
 import { createRequire } from 'node:module'
 import { runnerMessage } from '../failure.mjs'
+import { eachChild, parseCode } from './parse.mjs'
 
 const require = createRequire(import.meta.url)
 let sucrase = null
@@ -129,17 +131,75 @@ export function findUnsupported(source, { typescript, jsx }) {
 const NAMESPACE_REFUSAL =
   'SyntaxError: Tessik does not accept namespaces that hold values yet; only types may be declared in one.'
 
+const MODULE_DECLARATIONS = new Set([
+  'ImportDeclaration',
+  'ExportNamedDeclaration',
+  'ExportDefaultDeclaration',
+  'ExportAllDeclaration',
+])
+const LESS = new Set(['<', '<<'])
+const GREATER = new Set(['>', '>>', '>>>'])
+
 /**
- * `options`: `typescript`, `jsx` (booleans). Answers `{ code }`, or
- * `{ error: { line, text, msg? } }` for code that cannot run.
+ * Whether JavaScript that parsed as such still reads differently as
+ * TypeScript. The transformer drops imports (and exports) that it takes for
+ * types, and reads `f < T > (x)` or `` f < T > `x` `` as a call with a type
+ * argument; a comparison that meets a `>` before a parenthesis or a template
+ * somewhere in the code may be that, and so does not count as plain. Only
+ * code with both a `<` and a `>` other than an arrow's is walked for it.
+ */
+function readsAsTypeScript(parsed) {
+  const { program, text } = parsed
+  if (program.body.some((node) => MODULE_DECLARATIONS.has(node.type))) return true
+  if (!text.includes('<') || !/(?<!=)>/.test(text)) return false
+  let less = false
+  let greaterBeforeCall = false
+  const visit = (node) => {
+    if (node.type === 'BinaryExpression') {
+      if (LESS.has(node.operator)) less = true
+      if (
+        GREATER.has(node.operator) &&
+        (node.right.type === 'TemplateLiteral' || text.slice(node.left.end, node.right.start).includes('('))
+      )
+        greaterBeforeCall = true
+    }
+    eachChild(node, visit)
+  }
+  visit(program)
+  return less && greaterBeforeCall
+}
+
+/**
+ * The parse of `source` when it is plain JavaScript that the transforms would
+ * leave exactly as it is, else null.
+ */
+function plainJavaScript(source) {
+  let parsed
+  try {
+    parsed = parseCode(source)
+  } catch {
+    return null
+  }
+  return readsAsTypeScript(parsed) ? null : parsed
+}
+
+/**
+ * `options`: `typescript`, `jsx` (booleans). Answers `{ code, parsed? }`, with
+ * `parsed` the code's parse when it was made here, or `{ error: { line, text,
+ * msg? } }` for code that cannot run.
+ * @param {string} source
+ * @param {{ typescript: boolean, jsx: boolean }} options
+ * @returns {{ code?: string, parsed?: import('./parse.mjs').ParsedCode, error?: { line: number | null, text: string } }}
  */
 export function compile(source, options) {
+  const transforms = [...(options.typescript ? ['typescript'] : []), ...(options.jsx ? ['jsx'] : [])]
+  const parsed = transforms.length > 0 ? plainJavaScript(source) : null
+  if (parsed) return { code: source, parsed }
   const refused = findUnsupported(source, options)
   if (refused) {
     const shown = refused.id === 'namespace' ? { text: NAMESPACE_REFUSAL } : runnerMessage(refused.id)
     return { error: { line: refused.line, ...shown } }
   }
-  const transforms = [...(options.typescript ? ['typescript'] : []), ...(options.jsx ? ['jsx'] : [])]
   if (transforms.length === 0) return { code: source }
   try {
     const { code } = transformer().transform(source, {

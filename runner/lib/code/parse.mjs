@@ -1,0 +1,91 @@
+// One parse of a run's JavaScript, shared by the compile step (which answers
+// whether the code needs transforming at all) and the instrumenting. The
+// parser keeps no list of names per scope, so its time grows linearly with
+// the code.
+import { parseModule, parseScript } from 'meriyah'
+
+// The code runs as the body of an async function (see the run process), so a
+// body that is not a module is parsed as exactly that, in sloppy mode.
+const BODY_START = '(async function () {'
+const BODY_END = '\n})'
+
+/**
+ * @typedef {{
+ *   program: any,
+ *   text: string,
+ *   unwrap: (edited: string) => string,
+ *   comments: { type: string, value: string, start: number }[],
+ * }} ParsedCode
+ */
+
+/**
+ * Parses the code as a module, else as the body of a sloppy-mode async
+ * function (`with`, legacy octals, a top-level `return`). Answers `{ program,
+ * text, unwrap, comments }`: node offsets are offsets in `text`, `unwrap`
+ * takes the code back out of `text` once it has been edited, and `comments`
+ * lists the comments with their offsets. Throws when the code does not parse.
+ * @param {string} source
+ * @returns {ParsedCode}
+ */
+export function parseCode(source) {
+  // A leading "#!" line is a comment to the run-time too; the swap keeps
+  // offsets, and is undone in the result.
+  const hashBang = source.startsWith('#!')
+  const code = hashBang ? `//${source.slice(2)}` : source
+  const restore = (edited) => (hashBang ? `#!${edited.slice(2)}` : edited)
+  let comments = []
+  try {
+    const program = parseModule(code, { ranges: true, onComment: comments })
+    return { program, text: code, unwrap: restore, comments }
+  } catch {
+    comments = []
+    const text = BODY_START + code + BODY_END
+    const [wrapper] = parseScript(text, { ranges: true, onComment: comments, webcompat: true }).body
+    const fn = /** @type {import('meriyah').ESTree.FunctionExpression} */ (
+      /** @type {import('meriyah').ESTree.ExpressionStatement} */ (wrapper).expression
+    )
+    const program = {
+      type: /** @type {const} */ ('Program'),
+      body: fn.body.body,
+      start: BODY_START.length,
+      end: BODY_START.length + code.length,
+    }
+    return {
+      program,
+      text,
+      unwrap: (edited) => restore(edited.slice(BODY_START.length, edited.length - BODY_END.length)),
+      comments,
+    }
+  }
+}
+
+/** Answers `line(offset)`: the 1-based line of a UTF-16 offset, by a binary search of the line starts. */
+export function lineIndex(source) {
+  const starts = [0]
+  for (let at = source.indexOf('\n'); at !== -1; at = source.indexOf('\n', at + 1)) starts.push(at + 1)
+  return (offset) => {
+    let low = 0
+    let high = starts.length - 1
+    while (low < high) {
+      const middle = (low + high + 1) >> 1
+      if (starts[middle] <= offset) low = middle
+      else high = middle - 1
+    }
+    return low + 1
+  }
+}
+
+const NOT_CHILDREN = new Set(['type', 'start', 'end'])
+
+/** Calls `visit(child)` for each child node of `node`, in source order. */
+export function eachChild(node, visit) {
+  for (const key in node) {
+    if (NOT_CHILDREN.has(key)) continue
+    const value = node[key]
+    if (Array.isArray(value)) {
+      for (const item of value) if (item && typeof item.type === 'string') visit(item)
+    } else if (value && typeof value.type === 'string') {
+      visit(value)
+    }
+  }
+}

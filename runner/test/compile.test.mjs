@@ -1,0 +1,55 @@
+import { test } from 'node:test'
+import assert from 'node:assert/strict'
+import { createRequire } from 'node:module'
+import { compile } from '../lib/code/compile.mjs'
+
+const require = createRequire(import.meta.url)
+const { transform } = require('sucrase')
+const BOTH = { typescript: true, jsx: true }
+
+/** What the transformer makes of the code: what every compile must answer. */
+function transformed(source) {
+  return transform(source, {
+    transforms: ['typescript', 'jsx'],
+    jsxRuntime: 'automatic',
+    production: true,
+    disableESTransforms: true,
+  }).code
+}
+
+test('code is compiled as the transformer compiles it, also where plain JavaScript skips it', () => {
+  const cases = [
+    // Plain JavaScript, left as it is without the transformer.
+    ['declarations', 'const a = 1\nlet b = a * 2\nb', true],
+    ['class fields and modifiers as names', 'class A { x; y = 1; static z; #p; public = 1; declare\n q = 2 }', true],
+    ['words that start TypeScript declarations', 'var type = 1, declare = 2\ntype\nFoo = 2\ndeclare\nclass B {}', true],
+    ['comparisons and arrows', 'const f = (a, b) => a < b\nf(1, 2) >= 0', true],
+    // Code that the transformer reads differently, so it still runs.
+    ['a call with a type argument', 'const id = (x) => x\nid < number > (1)', false],
+    ['type arguments among call arguments', 'f(a < b, c > (d))', false],
+    ['nested type arguments', 'f < A < B >> (c)', false],
+    ['a tagged template with a type argument', 'tag < T > `x`', false],
+    ['an import used only as a type', "import fs from 'node:fs'\nimport { join } from 'node:path'\njoin('a')", false],
+    ['an export list', 'const a = 1\nexport { a }', false],
+    // TypeScript and JSX.
+    ['types', 'let x: number = 1\nx', false],
+    ['JSX', 'const el = <b>{1}</b>', false],
+  ]
+  for (const [name, source, plain] of cases) {
+    const compiled = compile(source, BOTH)
+    assert.equal(compiled.code, transformed(source), name)
+    assert.equal(compiled.parsed !== undefined, plain, `${name}: parsed here`)
+  }
+})
+
+test('plain JavaScript that the transformer cannot read runs as the JavaScript it is', () => {
+  // The transformer takes `(c) : d => e` for an arrow with a return type.
+  const source = 'const a = b ? (c) : d => e'
+  assert.throws(() => transformed(source))
+  assert.deepEqual(compile(source, BOTH).code, source)
+})
+
+test('without transforms the code is left to the run-time, refusals still apply', () => {
+  assert.deepEqual(compile('let x: number = 1', { typescript: false, jsx: false }), { code: 'let x: number = 1' })
+  assert.equal(compile('const d = (c) => c\n@d class C {}', BOTH).error?.line, 2)
+})
