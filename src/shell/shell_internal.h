@@ -33,6 +33,12 @@ struct Window {
   bool close_pending = false;                      // the page was asked whether to close
   bool page_gone = false;                          // its web process ended
   guint close_timer = 0;
+  // Key presses given to the view, and those the page has seen: WebKit hands a press
+  // to the page only once the page took the one before, so a busy page lags behind.
+  std::uint64_t keys_pressed = 0;
+  std::uint64_t keys_seen = 0;
+  bool close_waits_for_keys = false;
+  guint keys_timer = 0;
 };
 
 // Events from any thread, drained on the main loop by one source that is scheduled
@@ -80,6 +86,7 @@ Plugin window_plugin();
 void connect_window_services(Window& window);
 void request_close(Window& window);
 void destroy_window(Window& window);
+void stop_close_timers(Window& window);
 
 // page_bridge.cpp
 GObjectPtr<WebKitUserContentManager> make_page_bridge(App::Impl& impl, Window& window);

@@ -53,8 +53,9 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     webkit_web_view_stop_loading(view);
     return;
   }
-  // A new document has no listeners yet.
+  // A new document has no listeners yet, and no key presses to catch up on.
   forget_listeners(*window);
+  window->keys_seen = window->keys_pressed;
 }
 
 // WebKit would show an error page of its own, under the address that failed: the
@@ -119,7 +120,7 @@ void on_destroy(GtkWidget*, gpointer data) noexcept {
   auto* window = static_cast<Window*>(data);
   App::Impl& impl = *window->owner;
   if (window->view) g_signal_handlers_disconnect_by_data(window->view, window);
-  if (window->close_timer) g_source_remove(window->close_timer);
+  stop_close_timers(*window);
   window->widget = nullptr;
   window->view = nullptr;
   std::erase_if(impl.windows, [&](const auto& w) { return w.get() == window; });

@@ -15,6 +15,13 @@ using nlohmann::json;
 constexpr double kEdgeBand = 8;
 // How long a close request waits for the page to take it before the window closes.
 constexpr guint kCloseDeliveryMs = 3000;
+// How long a close request waits for a page that stopped catching up on the keys typed
+// before it; each key the page takes starts the wait anew.
+constexpr guint kKeysCatchUpMs = 2000;
+// The script world, of every frame, in which the shell watches what reaches the page;
+// pages cannot see it.
+constexpr const char* kShellWorld = "tessik-shell";
+constexpr const char* kKeySeen = "tessikKeySeen";
 constexpr std::string_view kCloseRequested = "close-requested";
 constexpr std::string_view kWindowState = "window-state";
 
@@ -241,27 +248,66 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) noexcept {
   return TRUE;
 }
 
-void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) noexcept {
+gboolean on_key_press(GtkWidget*, GdkEventKey*, gpointer data) noexcept {
+  ++static_cast<Window*>(data)->keys_pressed;
+  return FALSE;
+}
+
+void ask_page_to_close(Window& w);
+
+void stop_waiting_for_keys(Window& w) {
+  if (w.keys_timer) g_source_remove(w.keys_timer);
+  w.keys_timer = 0;
+  w.close_waits_for_keys = false;
+}
+
+// A page that takes no key for this long will not take the rest: close without them,
+// and count them as seen so the next close does not wait for them.
+gboolean keys_catch_up_timed_out(gpointer data) noexcept {
   auto* w = static_cast<Window*>(data);
-  w->page_gone = true;
-  w->listeners.clear();
-  if (w->close_pending) destroy_window(*w);
+  w->keys_timer = 0;
+  w->keys_seen = w->keys_pressed;
+  stop_waiting_for_keys(*w);
+  ask_page_to_close(*w);
+  return G_SOURCE_REMOVE;
 }
 
-}  // namespace
+void wait_for_keys(Window& w) {
+  if (w.keys_timer) g_source_remove(w.keys_timer);
+  w.close_waits_for_keys = true;
+  w.keys_timer = g_timeout_add(kKeysCatchUpMs, keys_catch_up_timed_out, &w);
+}
 
-void destroy_window(Window& window) {
-  if (window.close_timer) {
-    g_source_remove(window.close_timer);
-    window.close_timer = 0;
+void on_key_seen(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) noexcept {
+  auto* w = static_cast<Window*>(data);
+  ++w->keys_seen;
+  if (!w->close_waits_for_keys) return;
+  if (w->keys_seen < w->keys_pressed) {
+    wait_for_keys(*w);
+  } else {
+    stop_waiting_for_keys(*w);
+    ask_page_to_close(*w);
   }
-  if (window.widget) gtk_widget_destroy(window.widget);
 }
 
-void request_close(Window& w) {
+// Every frame tells the shell of each key press it takes, in a world of the shell's own.
+void watch_keys_seen(Window& w) {
+  static constexpr const char* kSource = R"js(addEventListener('keydown', (event) => {
+  if (event.isTrusted) webkit.messageHandlers.tessikKeySeen.postMessage('');
+}, true);)js";
+  const std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> script{
+      webkit_user_script_new_for_world(kSource, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kShellWorld, nullptr, nullptr),
+      webkit_user_script_unref};
+  webkit_user_content_manager_add_script(w.content.get(), script.get());
+  g_signal_connect(w.content.get(), "script-message-received::tessikKeySeen", G_CALLBACK(on_key_seen), &w);
+  webkit_user_content_manager_register_script_message_handler_in_world(w.content.get(), kKeySeen, kShellWorld);
+  g_signal_connect(w.view, "key-press-event", G_CALLBACK(on_key_press), &w);
+}
+
+void ask_page_to_close(Window& w) {
   if (!w.widget) return;
-  // Unguarded, asked twice, or with no page to ask: close.
-  if (w.close_pending || w.page_gone || !w.view || !has_listeners(w, kCloseRequested)) {
+  if (w.page_gone || !w.view || !has_listeners(w, kCloseRequested)) {
     destroy_window(w);
     return;
   }
@@ -272,6 +318,41 @@ void request_close(Window& w) {
   w.close_timer = g_timeout_add(kCloseDeliveryMs, close_delivery_timed_out, &w);
 }
 
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) noexcept {
+  auto* w = static_cast<Window*>(data);
+  w->page_gone = true;
+  w->listeners.clear();
+  if (w->close_pending) destroy_window(*w);
+}
+
+}  // namespace
+
+void stop_close_timers(Window& window) {
+  if (window.close_timer) g_source_remove(window.close_timer);
+  window.close_timer = 0;
+  stop_waiting_for_keys(window);
+}
+
+void destroy_window(Window& window) {
+  stop_close_timers(window);
+  if (window.widget) gtk_widget_destroy(window.widget);
+}
+
+void request_close(Window& w) {
+  if (!w.widget || w.close_waits_for_keys) return;
+  // Asked twice while the page has not answered: close.
+  if (w.close_pending) {
+    destroy_window(w);
+    return;
+  }
+  // What was typed before the close belongs to what the page saves at the close.
+  if (!w.page_gone && w.keys_seen < w.keys_pressed) {
+    wait_for_keys(w);
+    return;
+  }
+  ask_page_to_close(w);
+}
+
 void connect_window_services(Window& w) {
   gtk_widget_add_events(GTK_WIDGET(w.view), GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK);
   g_signal_connect(w.view, "motion-notify-event", G_CALLBACK(on_motion), &w);
@@ -279,6 +360,7 @@ void connect_window_services(Window& w) {
   g_signal_connect(w.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &w);
   g_signal_connect(w.widget, "window-state-event", G_CALLBACK(on_window_state), &w);
   g_signal_connect(w.widget, "delete-event", G_CALLBACK(on_delete), &w);
+  watch_keys_seen(w);
 }
 
 Plugin window_plugin() {

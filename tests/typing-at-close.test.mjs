@@ -1,0 +1,91 @@
+// Keys typed right up to the close, in a program large enough that the page runs behind
+// the keyboard: every one of them reaches the session saved at the close, whether the
+// window's own button or the window manager closes it.
+import { after, before, describe, it } from 'node:test'
+import assert from 'node:assert/strict'
+import { readFileSync, writeFileSync } from 'node:fs'
+import { join } from 'node:path'
+import { setTimeout as sleep } from 'node:timers/promises'
+import { launch, startDisplay, tempDir } from './harness.mjs'
+import { focusEditor, press } from './page-probe.mjs'
+
+const english = { LANGUAGE: 'en' }
+const typed = 'abcdefghijklmnopqrstuvwxyz0123456789ABCD'
+
+// 2,000 lines; every tenth gives a value, so each key runs a program with 200 results.
+const program =
+  Array.from({ length: 2000 }, (_, i) =>
+    i % 10 === 9
+      ? `value${i - 1}.list.map((n) => n * 2)`
+      : `const value${i} = { index: ${i}, name: 'item ${i}', list: [${i}, ${i + 1}, ${i + 2}] }`,
+  ).join('\n') + '\n'
+
+const closed = (app) =>
+  app.waitFor(
+    'the window to close',
+    () =>
+      app.execute('return 1').then(
+        () => false,
+        () => true,
+      ),
+    { timeout: 30000 },
+  )
+
+async function closeByButton(app) {
+  const spot = await app.execute(`const r = document.querySelector('button.wc.close').getBoundingClientRect()
+    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) }`)
+  await app.pointerTo(spot.x, spot.y)
+  await app.display.x('xdotool', ['click', '1'])
+}
+
+describe('typing right up to the close', () => {
+  const dataHome = tempDir('tessik-data-')
+  const sessionFile = join(dataHome, 'tessik', 'session.json')
+  let display
+  before(async () => {
+    display = await startDisplay({ windowManager: true })
+    // A first run writes the session that each case starts from.
+    const app = await launch({ display, dataHome, env: english })
+    await app.waitFor('the editor', () =>
+      app.execute(`return document.querySelector('.monaco-editor .view-lines') !== null`),
+    )
+    await sleep(1000)
+    await app.execute(`document.querySelector('button.wc.close').click()`)
+    await closed(app)
+    await app.close()
+  })
+  after(() => display?.stop())
+
+  for (const [how, keyDelay, close] of [
+    ['the close button', 30, closeByButton],
+    ['the close button', 10, closeByButton],
+    ['the window manager', 30, (app) => app.windowManagerClose()],
+  ]) {
+    it(`keeps all of 40 keys typed ${keyDelay} ms apart when ${how} closes 150 ms later`, async () => {
+      const session = JSON.parse(readFileSync(sessionFile, 'utf8'))
+      session.tabs[0].code = program
+      writeFileSync(sessionFile, JSON.stringify(session))
+      const app = await launch({ display, dataHome, env: english })
+      try {
+        await app.waitFor(
+          'the results',
+          () => app.execute(`return document.querySelectorAll('.output .group').length >= 200`),
+          {
+            timeout: 60000,
+          },
+        )
+        await focusEditor(app)
+        await press(app, 'ctrl+End')
+        await sleep(500)
+        await display.x('xdotool', ['type', '--delay', String(keyDelay), typed])
+        await sleep(150)
+        await close(app)
+        await closed(app)
+      } finally {
+        await app.close()
+      }
+      const saved = JSON.parse(readFileSync(sessionFile, 'utf8')).tabs[0].code
+      assert.equal(saved.slice(program.length), typed)
+    })
+  }
+})
