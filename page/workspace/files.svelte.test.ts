@@ -76,7 +76,7 @@ describe('save', () => {
     expect(await fakes.workspace.save(tab)).toBe(true)
     expect(fakes.pickers.map((p) => p.kind)).toEqual(['save', 'save'])
     expect(tab).toMatchObject({ filePath: '/w/new.js', disk: 'x', dirty: false })
-    expect(fakes.requests.of('writeFile')).toEqual([{ path: '/w/new.js', text: 'x', mtime: null }])
+    expect(fakes.requests.of('writeFile')).toEqual([{ path: '/w/new.js', text: 'x', force: true }])
   })
 
   it('asks before overwriting a changed file; No leaves the tab dirty, Overwrite forces the write', async () => {
@@ -99,14 +99,32 @@ describe('save', () => {
     expect(tab).toMatchObject({ dirty: false, mtime: fakes.disk.get('/w/a.js')?.mtime })
   })
 
-  it('sends the tab’s time for save-as onto its own path, and null onto another', async () => {
+  // The save dialog asks before it picks a file that exists; the tab's own file is
+  // checked against what the tab saw, since another program may have changed it.
+  it.each([
+    ['a new tab, onto a file that exists', null, '/w/b.js', [{ path: '/w/b.js', text: 'mine', force: true }]],
+    ['save-as onto another file that exists', '/w/a.js', '/w/b.js', [{ path: '/w/b.js', text: 'mine', force: true }]],
+    ['save-as onto its own file', '/w/a.js', '/w/a.js', [{ path: '/w/a.js', text: 'mine', mtime: 1 }]],
+  ])('asks no question writing %s', async (_, file, picked, writes) => {
     const fakes = withDisk({ '/w/a.js': 'one', '/w/b.js': 'other' })
-    const tab = await openedTab(fakes, '/w/a.js')
-    fakes.picked.push('/w/a.js', '/w/b.js')
+    const tab = file === null ? fakes.workspace.add(fakes.workspace.makeTab({})) : await openedTab(fakes, file)
+    tab.code = 'mine'
+    fakes.picked.push(picked)
     expect(await fakes.workspace.save(tab, true)).toBe(true)
+    expect(fakes.dialogs.asked).toEqual([])
+    expect(fakes.requests.of('writeFile')).toEqual(writes)
+    expect(fakes.disk.get(picked)?.text).toBe('mine')
+    expect(tab).toMatchObject({ filePath: picked, dirty: false, mtime: fakes.disk.get(picked)?.mtime })
+  })
+
+  it('asks before save-as onto its own file when another program changed it', async () => {
+    const fakes = withDisk({ '/w/a.js': 'one' })
+    const tab = await openedTab(fakes, '/w/a.js')
+    fakes.touch('/w/a.js', 'theirs')
+    fakes.picked.push('/w/a.js')
     fakes.dialogs.replies.push('cancel')
     expect(await fakes.workspace.save(tab, true)).toBe(false)
-    expect(fakes.requests.of('writeFile').map((w) => w.mtime)).toEqual([1, null])
+    expect(fakes.dialogs.asked).toMatchObject([{ kind: 'confirm', title: 'The file changed on disk' }])
     expect(fakes.pickers.at(-1)).toEqual({ kind: 'save', defaultPath: '/w/a.js' })
   })
 

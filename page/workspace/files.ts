@@ -70,7 +70,11 @@ export async function saveTab(tab: Tab, saveAs: boolean, services: FileServices)
     // What is written is the code as it is now; edits made meanwhile leave the tab dirty.
     const text = tab.code
     const sameFile = path === tab.filePath
-    const answer = await writeChecked(services, path, text, sameFile ? tab.mtime : null)
+    // The tab's own file is checked against what the tab last saw. A path just picked in
+    // the save dialog is written as it is: the dialog asked before replacing a file there.
+    const answer = sameFile
+      ? await writeChecked(services, path, text, tab.mtime)
+      : await writeFile(services, { path, text, force: true })
     if (answer === null) return false
     tab.filePath = sameFile ? path : answer.path
     tab.disk = text
