@@ -379,6 +379,43 @@ describe('closing', () => {
       assert.ok(engine.ended())
     }))
 
+  // With the engine gone for good the save at close fails, and the page asks whether to
+  // close anyway: once, however often the close is asked for meanwhile, and again at the
+  // next close after the user cancelled.
+  it('asks one question at a time when the save at close fails', () =>
+    withClosingProgram({}, async ({ app, display, engine, exited }) => {
+      await app.waitFor('the workspace', () => app.execute(`return !!document.querySelector('.panes')`))
+      // An engine that lived 2 s is launched again once; the second, lost at once, is not.
+      await sleep(2500)
+      const first = engine.pid()
+      process.kill(first, 'SIGKILL')
+      await app.waitFor('the engine to come back', () => engine.pid() !== first)
+      process.kill(engine.pid(), 'SIGKILL')
+      await sleep(500)
+      const questions = () =>
+        app.execute(`return [...document.querySelectorAll('[role=dialog]')].map((d) => d.textContent)`)
+      const click = async (selector) => {
+        const spot = await app.execute(
+          `const r = document.querySelector(arguments[0]).getBoundingClientRect()
+          return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) }`,
+          selector,
+        )
+        await app.pointerTo(spot.x, spot.y)
+        await display.x('xdotool', ['click', '1'])
+      }
+      await click('button.wc.close')
+      await app.waitFor('the question', async () => (await questions()).length === 1)
+      await app.windowManagerClose()
+      await sleep(700)
+      assert.equal((await questions()).length, 1)
+      assert.equal(exited(), false)
+      await click('[role=dialog] .row button:last-child')
+      await app.waitFor('the question to go', async () => (await questions()).length === 0)
+      await app.windowManagerClose()
+      await app.waitFor('the question again', async () => (await questions()).length === 1)
+      assert.equal(exited(), false)
+    }))
+
   it('closes a window whose page guards the close but never takes the request', () =>
     withClosingProgram({}, async ({ app, status }) => {
       // The page hangs as the request reaches it.

@@ -114,6 +114,7 @@ export function fakeEngine({ silent = false } = {}) {
     lines: () => read('input.log').split('\n').filter(Boolean),
     ended: () => existsSync(join(dir, 'ended')),
     started: () => existsSync(join(dir, 'pid')),
+    pid: () => Number(read('pid')),
   }
 }
 

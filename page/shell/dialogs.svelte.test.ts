@@ -37,6 +37,19 @@ describe('dialog queue', () => {
     await expect(answer).resolves.toEqual({ id: 'ok', value: 'a' })
   })
 
+  it('takes a dialog down unanswered when it is withdrawn first, and not when the withdrawal fails', async () => {
+    const queue = new DialogQueue()
+    let withdraw: () => void = () => {}
+    const withdrawn = queue.show({ title: 'Late', buttons: [] }, new Promise<void>((resolve) => (withdraw = resolve)))
+    const kept = queue.show({ title: 'Kept', buttons: [] }, Promise.reject(new Error('failed')))
+    withdraw()
+    await expect(withdrawn).resolves.toEqual({ id: '', value: '' })
+    await Promise.resolve()
+    expect(queue.list.map((entry) => entry.title)).toEqual(['Kept'])
+    queue.list[0].done({ id: 'ok', value: '' })
+    await expect(kept).resolves.toEqual({ id: 'ok', value: '' })
+  })
+
   it('replaces the list on every change instead of changing it', () => {
     const queue = new DialogQueue()
     const before = queue.list

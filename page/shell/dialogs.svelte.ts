@@ -32,7 +32,12 @@ export class DialogQueue {
   list: QueuedDialog[] = $state.raw([])
   #lastKey = 0
 
-  show(request: DialogRequest): Promise<DialogResult> {
+  /**
+   * Queues a dialog and answers with the button chosen. When `withdrawn` resolves
+   * before that, the dialog goes away unanswered, with the id "" (a rejection of it
+   * changes nothing).
+   */
+  show(request: DialogRequest, withdrawn?: Promise<unknown>): Promise<DialogResult> {
     const key = ++this.#lastKey
     return new Promise((resolve) => {
       const done = (result: DialogResult) => {
@@ -41,6 +46,10 @@ export class DialogQueue {
         resolve(result)
       }
       this.list = [...this.list, { ...request, key, done }]
+      withdrawn?.then(
+        () => done({ id: '', value: '' }),
+        () => {},
+      )
     })
   }
 
@@ -63,7 +72,7 @@ export class DialogQueue {
 
 export const dialogQueue = new DialogQueue()
 
-export const showDialog = (request: DialogRequest) => dialogQueue.show(request)
+export const showDialog = (request: DialogRequest, withdrawn?: Promise<unknown>) => dialogQueue.show(request, withdrawn)
 export const alertDialog = (title: string, message: string) => dialogQueue.alert(title, message)
 export const confirmDialog = (title: string, message: string, yesLabel: string, danger = false) =>
   dialogQueue.confirm(title, message, yesLabel, danger)

@@ -236,6 +236,34 @@ describe('close guard', () => {
     expect(destroyed(calls)).toBe(true)
   })
 
+  it('asks one question at a time: a request while it is shown leaves it, a later one asks again', async () => {
+    const { host, calls, requestClose } = fakeHost()
+    const answers: ((close: boolean) => void)[] = []
+    const hook = vi.fn(() => new Promise<boolean>((resolve) => answers.push(resolve)))
+    await adapters({ host, dialogShown: () => answers.length > 0 }).native.guardClose(hook)
+    requestClose()
+    await vi.waitFor(() => expect(hook).toHaveBeenCalledOnce())
+    requestClose()
+    await new Promise((resolve) => setTimeout(resolve, 10))
+    expect(hook).toHaveBeenCalledOnce()
+    answers.pop()!(false)
+    await new Promise((resolve) => setTimeout(resolve, 10))
+    expect(destroyed(calls)).toBe(false)
+    requestClose()
+    await vi.waitFor(() => expect(hook).toHaveBeenCalledTimes(2))
+    expect(destroyed(calls)).toBe(false)
+  })
+
+  it('closes at once when asked again while the hook still works without a question', async () => {
+    const { host, calls, requestClose } = fakeHost()
+    const hook = vi.fn(() => new Promise<boolean>(() => {}))
+    await adapters({ host, dialogShown: () => false }).native.guardClose(hook)
+    requestClose()
+    requestClose()
+    await vi.waitFor(() => expect(destroyed(calls)).toBe(true))
+    expect(hook).toHaveBeenCalledOnce()
+  })
+
   it('subscribes nothing outside the host', async () => {
     const hook = vi.fn(async () => true)
     await adapters().native.guardClose(hook)

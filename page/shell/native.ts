@@ -148,11 +148,25 @@ export function createNativeAdapters(deps: NativeDeps) {
     return Promise.race([answer, giveUp]).finally(() => clearTimeout(timer))
   }
 
-  /** Lets `hook` run (and answer whether to close) before the window closes. */
+  /**
+   * Lets `hook` run (and answer whether to close) before the window closes. One close
+   * at a time: asked again while the hook still works, the user insists and the window
+   * closes; asked again while a question is shown, the question stands.
+   */
   async function guardClose(hook: CloseHook): Promise<void> {
     if (!host) return
+    let closing = false
     await host.listen('close-requested', async () => {
-      if (await closeAllowed(hook)) await host.invoke('plugin:window|destroy')
+      if (closing) {
+        if (!deps.dialogShown?.()) await host.invoke('plugin:window|destroy')
+        return
+      }
+      closing = true
+      try {
+        if (await closeAllowed(hook)) await host.invoke('plugin:window|destroy')
+      } finally {
+        closing = false
+      }
     })
   }
 

@@ -85,7 +85,10 @@ export function fakeTabServices(overrides: Partial<TabServices> = {}) {
 
 type Reply = string | DialogResult
 
-/** Dialogs answered from a script of replies (button ids, or results with a value); alerts answer "ok". */
+/**
+ * Dialogs answered from a script of replies (button ids, or results with a value);
+ * alerts answer "ok". The reply "wait" leaves a dialog open until it is withdrawn.
+ */
 export function fakeDialogs() {
   const asked: { kind: 'dialog' | 'alert' | 'confirm'; title: string; message?: string; request?: DialogRequest }[] = []
   const replies: Reply[] = []
@@ -96,9 +99,16 @@ export function fakeDialogs() {
   return {
     asked,
     replies,
-    showDialog(request: DialogRequest): Promise<DialogResult> {
+    showDialog(request: DialogRequest, withdrawn?: Promise<unknown>): Promise<DialogResult> {
       asked.push({ kind: 'dialog', title: request.title, message: request.message, request })
-      return Promise.resolve(next('cancel'))
+      const reply = next('cancel')
+      if (reply.id !== 'wait') return Promise.resolve(reply)
+      return new Promise((resolve) =>
+        withdrawn?.then(
+          () => resolve({ id: '', value: '' }),
+          () => {},
+        ),
+      )
     },
     alertDialog(title: string, message: string): Promise<DialogResult> {
       asked.push({ kind: 'alert', title, message })

@@ -123,7 +123,8 @@ export interface SessionServices {
   onKernelEvent(listener: (event: RunEvent) => void): unknown
   onKernelLost(listener: () => void): void
   alertDialog(title: string, message: string): Promise<unknown>
-  showDialog(request: DialogRequest): Promise<DialogResult>
+  /** `withdrawn`: when it resolves first, the dialog goes away unanswered, with the id "". */
+  showDialog(request: DialogRequest, withdrawn?: Promise<unknown>): Promise<DialogResult>
   translate(key: MessageKey, args?: PlaceholderArgs): string
   settings: Settings
   applySettings(record: unknown): void

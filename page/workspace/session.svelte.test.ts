@@ -283,7 +283,7 @@ describe('saving', () => {
     ])
   })
 
-  it('asks before closing when the engine does not answer the save in time', async () => {
+  it('asks before closing when the engine does not answer the save in time, saying so', async () => {
     const { workspace, dialogs } = await loaded(null, { saveState: () => new Promise(() => {}) })
     dialogs.replies.push('close')
     const closing = workspace.flushBeforeClose()
@@ -291,7 +291,22 @@ describe('saving', () => {
     expect(dialogs.asked).toEqual([])
     await vi.advanceTimersByTimeAsync(1)
     expect(await closing).toBe(true)
-    expect(dialogs.asked).toMatchObject([{ title: 'Session not saved', message: 'The engine is not available.' }])
+    expect(dialogs.asked).toMatchObject([
+      { title: 'Session not saved', message: 'The engine has not finished saving the session yet.' },
+    ])
+  })
+
+  it('takes the question down and closes once the late save is done', async () => {
+    let finish: () => void = () => {}
+    const { workspace, dialogs } = await loaded(null, {
+      saveState: () => new Promise<void>((resolve) => (finish = resolve)),
+    })
+    dialogs.replies.push('wait')
+    const closing = workspace.flushBeforeClose()
+    await vi.advanceTimersByTimeAsync(6000)
+    expect(dialogs.asked).toHaveLength(1)
+    finish()
+    expect(await closing).toBe(true)
   })
 
   it('closes without a question when the save at close works, cancelling the pending save', async () => {

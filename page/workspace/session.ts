@@ -108,10 +108,9 @@ export function takeSnapshot(workspace: SessionHolder, settings: Settings): Sess
 const saveDelay = 400
 
 /**
- * How long the save at close may take before it counts as failed, so that an
- * engine that never answers cannot hold the window: the user is asked instead.
- * It is shorter than the close guard's own time-out, which waits while a
- * question is shown.
+ * How long the save at close may take before the user is asked whether to close
+ * without it, so that an engine that never answers cannot hold the window. It is
+ * shorter than the close guard's own time-out, which waits while a question is shown.
  */
 const closeSaveLimit = 4000
 
@@ -207,22 +206,22 @@ export class SessionStore {
     this.saveTimer = undefined
   }
 
-  #withinTime(promise: Promise<unknown>, ms: number): Promise<unknown> {
-    const { clock, translate } = this.#services
+  /** The promise's value, or undefined when `ms` pass first. */
+  #withinTime<T>(promise: Promise<T>, ms: number): Promise<T | undefined> {
+    const { clock } = this.#services
     let timer: TimerHandle | undefined
-    const late = new Promise((_, reject) => {
-      timer = clock.setTimeout(() => reject(new Error(translate('engineDown'))), ms)
+    const late = new Promise<undefined>((resolve) => {
+      timer = clock.setTimeout(() => resolve(undefined), ms)
     })
     return Promise.race([promise, late]).finally(() => clock.clearTimeout(timer!))
   }
 
   /** Sends the session to the engine, unless this page load may not save or has not loaded yet. */
-  async #send(state: SessionSnapshot, limit?: number): Promise<SaveOutcome> {
+  async #send(state: SessionSnapshot): Promise<SaveOutcome> {
     this.#cancelSave()
     if (this.readOnly || !this.#holder.ready) return { failed: false }
     try {
-      const saved = this.#services.callKernel('saveState', { state })
-      await (limit === undefined ? saved : this.#withinTime(saved, limit))
+      await this.#services.callKernel('saveState', { state })
       this.warned = false
       return { failed: false }
     } catch (error) {
@@ -244,21 +243,31 @@ export class SessionStore {
   /**
    * Saves before the window closes. A failure is always shown here, even after an
    * earlier warning, since closing now would lose the unsaved session: the user
-   * closes anyway or cancels. Answers whether the window may close.
+   * closes anyway or cancels. A save still under way after `closeSaveLimit` is
+   * asked about too, and that question goes away, closing the window, once the
+   * save is done. Answers whether the window may close.
    */
   async flushBeforeClose(state: SessionSnapshot): Promise<boolean> {
-    const outcome = await this.#send(state, closeSaveLimit)
-    if (!outcome.failed) return true
-    this.warned = true
-    const { translate } = this.#services
-    const answer = await this.#services.showDialog({
-      title: translate('sessionNotSaved'),
-      message: errorText(outcome.error),
-      buttons: [
-        { id: 'close', label: translate('close'), danger: true },
-        { id: 'cancel', label: translate('cancel') },
-      ],
+    const saving = this.#send(state)
+    const outcome = await this.#withinTime(saving, closeSaveLimit)
+    if (outcome && !outcome.failed) return true
+    if (outcome) this.warned = true
+    const saved = saving.then((late) => {
+      if (late.failed) throw late.error
     })
-    return answer.id === 'close'
+    const { translate } = this.#services
+    const answer = await this.#services.showDialog(
+      {
+        title: translate('sessionNotSaved'),
+        message: outcome ? errorText(outcome.error) : translate('sessionSaveLate'),
+        buttons: [
+          { id: 'close', label: translate('close'), danger: true },
+          { id: 'cancel', label: translate('cancel') },
+        ],
+      },
+      outcome ? undefined : saved,
+    )
+    // A question taken down unanswered (id "") was taken down by the finished save.
+    return answer.id === 'close' || answer.id === ''
   }
 }

@@ -30,7 +30,7 @@ struct Window {
     guint32 time = GDK_CURRENT_TIME;
   } last_press;
   GdkWindowEdge pointer_edge = GdkWindowEdge(-1);  // the resize edge under the pointer, if any
-  bool close_pending = false;                      // the page was asked whether to close
+  bool close_pending = false;                      // the page was asked to close and has not taken it yet
   bool page_gone = false;                          // its web process ended
   guint close_timer = 0;
   // Key presses given to the view, and those the page has seen: WebKit hands a press

@@ -140,7 +140,8 @@ struct CloseDelivery {
   std::string label;
 };
 
-// The page ran the close-requested dispatch: it is alive and in charge of the close.
+// The page ran the close-requested dispatch: it is alive and in charge of the close,
+// also of any further request, which it may keep from asking the user twice.
 void close_delivered(GObject* view, GAsyncResult* result, gpointer data) noexcept {
   std::unique_ptr<CloseDelivery> delivery(static_cast<CloseDelivery*>(data));
   GErrorOut error;
@@ -151,6 +152,7 @@ void close_delivered(GObject* view, GAsyncResult* result, gpointer data) noexcep
     g_source_remove(w->close_timer);
     w->close_timer = 0;
   }
+  w->close_pending = false;
   if (error) destroy_window(*w);  // the page could not take the request
 }
 
@@ -340,7 +342,7 @@ void destroy_window(Window& window) {
 
 void request_close(Window& w) {
   if (!w.widget || w.close_waits_for_keys) return;
-  // Asked twice while the page has not answered: close.
+  // Asked twice before the page took the first request: close.
   if (w.close_pending) {
     destroy_window(w);
     return;

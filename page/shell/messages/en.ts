@@ -142,6 +142,7 @@ export const en = {
   sessionNotLoaded: 'Session not loaded',
   sessionNotLoadedText: '{message}\n\nNothing will be saved this time, so your session is not overwritten.',
   sessionNotSaved: 'Session not saved',
+  sessionSaveLate: 'The engine has not finished saving the session yet.',
   openFile: 'Open file',
   saveFile: 'Save as',
   jsFiles: 'JavaScript and TypeScript',

@@ -143,6 +143,7 @@ export const es: MessageTable = {
   sessionNotLoaded: 'Sesión no cargada',
   sessionNotLoadedText: '{message}\n\nEsta vez no se guardará nada, para no sobrescribir tu sesión.',
   sessionNotSaved: 'Sesión no guardada',
+  sessionSaveLate: 'El motor aún no ha terminado de guardar la sesión.',
   openFile: 'Abrir archivo',
   saveFile: 'Guardar como',
   jsFiles: 'JavaScript y TypeScript',

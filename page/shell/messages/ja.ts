@@ -143,6 +143,7 @@ export const ja: MessageTable = {
   sessionNotLoaded: 'セッションを読み込めませんでした',
   sessionNotLoadedText: '{message}\n\nセッションが上書きされないよう、今回は何も保存しません。',
   sessionNotSaved: 'セッションを保存できませんでした',
+  sessionSaveLate: 'エンジンはまだセッションの保存を終えていません。',
   openFile: 'ファイルを開く',
   saveFile: '名前を付けて保存',
   jsFiles: 'JavaScript と TypeScript',

@@ -143,6 +143,7 @@ export const pt: MessageTable = {
   sessionNotLoaded: 'Sessão não carregada',
   sessionNotLoadedText: '{message}\n\nNada será salvo desta vez, para que a sua sessão não seja sobrescrita.',
   sessionNotSaved: 'Sessão não salva',
+  sessionSaveLate: 'O motor ainda não terminou de salvar a sessão.',
   openFile: 'Abrir arquivo',
   saveFile: 'Salvar como',
   jsFiles: 'JavaScript e TypeScript',

@@ -143,6 +143,7 @@ export const zh: MessageTable = {
   sessionNotLoaded: '未能加载会话',
   sessionNotLoadedText: '{message}\n\n本次不会保存任何内容，以免覆盖你的会话。',
   sessionNotSaved: '未能保存会话',
+  sessionSaveLate: '引擎尚未完成会话的保存。',
   openFile: '打开文件',
   saveFile: '另存为',
   jsFiles: 'JavaScript 和 TypeScript',
