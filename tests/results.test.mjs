@@ -5,7 +5,7 @@ import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
-import { launch, startDisplay, tempDir } from './harness.mjs'
+import { dataWithSession, launch, startDisplay, tempDir } from './harness.mjs'
 import {
   drag,
   focusEditor,
@@ -154,5 +154,34 @@ describe('the results beside the code', () => {
     const share = parseFloat(await app.execute(`return document.querySelector('.panes > section').style.flexBasis`))
     assert.ok(Math.abs(share - ((target - stacked.top) / stacked.height) * 100) < 0.5, `share ${share}`)
     await saveScreenshot(app, 'stacked.png')
+  })
+})
+
+describe('the results without highlighting', () => {
+  it('draws every part of every entry in the text colour, the Warning label too', async () => {
+    const display = await startDisplay()
+    const dataHome = dataWithSession({
+      tabs: [
+        {
+          id: 'plain',
+          code: "console.warn('careful')\nconsole.error('bad')\n;['a', 1, null]\nthrow new Error('boom')\n",
+        },
+      ],
+      settings: { outputHighlighting: false },
+    })
+    const app = await launch({ display, dataHome, env: english })
+    try {
+      await groupsWhen(app, 'the four results', (g) => g.length === 4)
+      const colours = await app.execute(`
+        const pane = document.querySelector('.output')
+        const text = getComputedStyle(pane).color
+        return [...pane.querySelectorAll('.group span')]
+          .filter((span) => getComputedStyle(span).color !== text)
+          .map((span) => span.className + ': ' + span.textContent)`)
+      assert.deepEqual(colours, [])
+    } finally {
+      await app.close()
+      await display.stop()
+    }
   })
 })
