@@ -205,6 +205,32 @@ describe('the editor in a browser', { timeout: 60_000 }, () => {
     await page.waitForFunction(() => document.querySelector('.vim')!.childNodes.length === 0)
   })
 
+  it('tells of a Vim that cannot load with the failure as text, unless Vim was switched off meanwhile', async () => {
+    const page = await openHarness()
+    let release: () => void = () => {}
+    const held = new Promise<void>((resolve) => (release = resolve))
+    await page.route(/\/vim-[\w-]+\.js$/, async (route) => {
+      await held
+      await route.abort()
+    })
+    type Globals = { settings: { vim: boolean }; dialogQueue: { list: { title: string; message?: string }[] } }
+    const setVim = (on: boolean) =>
+      page.evaluate((value) => ((globalThis as never as Globals).settings.vim = value), on)
+    const shown = () =>
+      page.evaluate(() => (globalThis as never as Globals).dialogQueue.list.map((d) => [d.title, d.message]))
+    await setVim(true)
+    await setVim(false)
+    release()
+    await page.waitForTimeout(500)
+    expect(await shown()).toEqual([])
+    await setVim(true)
+    await page.waitForFunction(() => (globalThis as never as Globals).dialogQueue.list.length > 0)
+    const [[title, message]] = await shown()
+    expect(title).toBe('Vim mode unavailable')
+    expect(message).toMatch(/\w/)
+    expect(message).not.toMatch(/\[object/)
+  })
+
   it('formats as one undo step with the cursor kept, and marks error lines', async () => {
     const page = await openHarness()
     const result = await page.evaluate(async () => {

@@ -1,6 +1,7 @@
 import { mount } from 'svelte'
 import Harness from './Harness.svelte'
 import { settings } from '../../shell/settings.svelte.ts'
+import { dialogQueue } from '../../shell/dialogs.svelte.ts'
 import { engineClient } from '../../shell/engine.ts'
 import { createPageModel } from '../../frame/pageModel.ts'
 import { pageContext } from '../../workspace/context.ts'
@@ -12,5 +13,5 @@ export function mountHarness(target: HTMLElement): void {
   const model = createPageModel(engineClient())
   model.packageStore.list = [{ name: fixturePackage.name, version: fixturePackage.version }]
   const harness = mount(Harness, { target, context: pageContext(model) })
-  Object.assign(globalThis, { harness, settings, monaco })
+  Object.assign(globalThis, { harness, settings, monaco, dialogQueue })
 }
