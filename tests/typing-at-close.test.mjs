@@ -3,10 +3,10 @@
 // window's own button or the window manager closes it.
 import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { readFileSync, writeFileSync } from 'node:fs'
+import { readFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { launch, startDisplay, tempDir } from './harness.mjs'
+import { dataWithSession, launch, startDisplay } from './harness.mjs'
 import { focusEditor, press } from './page-probe.mjs'
 
 const english = { LANGUAGE: 'en' }
@@ -39,20 +39,9 @@ async function closeByButton(app) {
 }
 
 describe('typing right up to the close', () => {
-  const dataHome = tempDir('tessik-data-')
-  const sessionFile = join(dataHome, 'tessik', 'session.json')
   let display
   before(async () => {
     display = await startDisplay({ windowManager: true })
-    // A first run writes the session that each case starts from.
-    const app = await launch({ display, dataHome, env: english })
-    await app.waitFor('the editor', () =>
-      app.execute(`return document.querySelector('.monaco-editor .view-lines') !== null`),
-    )
-    await sleep(1000)
-    await app.execute(`document.querySelector('button.wc.close').click()`)
-    await closed(app)
-    await app.close()
   })
   after(() => display?.stop())
 
@@ -62,9 +51,7 @@ describe('typing right up to the close', () => {
     ['the window manager', 30, (app) => app.windowManagerClose()],
   ]) {
     it(`keeps all of 40 keys typed ${keyDelay} ms apart when ${how} closes 150 ms later`, async () => {
-      const session = JSON.parse(readFileSync(sessionFile, 'utf8'))
-      session.tabs[0].code = program
-      writeFileSync(sessionFile, JSON.stringify(session))
+      const dataHome = dataWithSession({ tabs: [{ id: 'large', code: program }] })
       const app = await launch({ display, dataHome, env: english })
       try {
         await app.waitFor(
@@ -84,7 +71,7 @@ describe('typing right up to the close', () => {
       } finally {
         await app.close()
       }
-      const saved = JSON.parse(readFileSync(sessionFile, 'utf8')).tabs[0].code
+      const saved = JSON.parse(readFileSync(join(dataHome, 'tessik', 'session.json'), 'utf8')).tabs[0].code
       assert.equal(saved.slice(program.length), typed)
     })
   }
