@@ -252,9 +252,8 @@ export class SessionStore {
     const outcome = await this.#withinTime(saving, closeSaveLimit)
     if (outcome && !outcome.failed) return true
     if (outcome) this.warned = true
-    const saved = saving.then((late) => {
-      if (late.failed) throw late.error
-    })
+    // A late save that ends well takes the question down; one that fails leaves it.
+    const saved = outcome ? undefined : saving.then((late) => (late.failed ? new Promise(() => {}) : undefined))
     const { translate } = this.#services
     const answer = await this.#services.showDialog(
       {
@@ -265,7 +264,7 @@ export class SessionStore {
           { id: 'cancel', label: translate('cancel') },
         ],
       },
-      outcome ? undefined : saved,
+      saved,
     )
     // A question taken down unanswered (id "") was taken down by the finished save.
     return answer.id === 'close' || answer.id === ''
