@@ -54,13 +54,15 @@ describe('typing right up to the close', () => {
       const dataHome = dataWithSession({ tabs: [{ id: 'large', code: program }] })
       const app = await launch({ display, dataHome, env: english })
       try {
+        // The pane draws only the results in view: the first of them show the run is done.
         await app.waitFor(
           'the results',
-          () => app.execute(`return document.querySelectorAll('.output .group').length >= 200`),
+          () => app.execute(`return document.querySelector('.output .group') !== null`),
           {
             timeout: 60000,
           },
         )
+        await sleep(1000)
         await focusEditor(app)
         await press(app, 'ctrl+End')
         await sleep(500)
