@@ -7,6 +7,7 @@ import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { dataWithSession, fakeEngine, launch, startDisplay, tempDir } from './harness.mjs'
+import { clickOn } from './page-probe.mjs'
 
 const invoke = (app, command, args) =>
   app.evaluate(`window.tessikHost.invoke(arguments[0], arguments[1])`, command, args)
@@ -394,22 +395,13 @@ describe('closing', () => {
       await sleep(500)
       const questions = () =>
         app.execute(`return [...document.querySelectorAll('[role=dialog]')].map((d) => d.textContent)`)
-      const click = async (selector) => {
-        const spot = await app.execute(
-          `const r = document.querySelector(arguments[0]).getBoundingClientRect()
-          return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) }`,
-          selector,
-        )
-        await app.pointerTo(spot.x, spot.y)
-        await display.x('xdotool', ['click', '1'])
-      }
-      await click('button.wc.close')
+      await clickOn(app, 'button.wc.close')
       await app.waitFor('the question', async () => (await questions()).length === 1)
       await app.windowManagerClose()
       await sleep(700)
       assert.equal((await questions()).length, 1)
       assert.equal(exited(), false)
-      await click('[role=dialog] .row button:last-child')
+      await clickOn(app, '[role=dialog] .row button:last-child')
       await app.waitFor('the question to go', async () => (await questions()).length === 0)
       await app.windowManagerClose()
       await app.waitFor('the question again', async () => (await questions()).length === 1)

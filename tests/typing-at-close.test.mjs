@@ -7,7 +7,7 @@ import { readFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { dataWithSession, launch, startDisplay } from './harness.mjs'
-import { focusEditor, press } from './page-probe.mjs'
+import { clickOn, focusEditor, press } from './page-probe.mjs'
 
 const english = { LANGUAGE: 'en' }
 const typed = 'abcdefghijklmnopqrstuvwxyz0123456789ABCD'
@@ -31,13 +31,6 @@ const closed = (app) =>
     { timeout: 30000 },
   )
 
-async function closeByButton(app) {
-  const spot = await app.execute(`const r = document.querySelector('button.wc.close').getBoundingClientRect()
-    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) }`)
-  await app.pointerTo(spot.x, spot.y)
-  await app.display.x('xdotool', ['click', '1'])
-}
-
 describe('typing right up to the close', () => {
   let display
   before(async () => {
@@ -46,8 +39,8 @@ describe('typing right up to the close', () => {
   after(() => display?.stop())
 
   for (const [how, keyDelay, close] of [
-    ['the close button', 30, closeByButton],
-    ['the close button', 10, closeByButton],
+    ['the close button', 30, (app) => clickOn(app, 'button.wc.close')],
+    ['the close button', 10, (app) => clickOn(app, 'button.wc.close')],
     ['the window manager', 30, (app) => app.windowManagerClose()],
   ]) {
     it(`keeps all of 40 keys typed ${keyDelay} ms apart when ${how} closes 150 ms later`, async () => {
