@@ -4,20 +4,13 @@
 // mode in the status bar.
 import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs'
-import { dirname, join, resolve } from 'node:path'
-import { fileURLToPath } from 'node:url'
+import { readFileSync } from 'node:fs'
+import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { dataWithSession, launch, startDisplay } from './harness.mjs'
 import { clickOn, focusEditor, press, readGroups, typeText } from './page-probe.mjs'
 
 const english = { LANGUAGE: 'en' }
-const screenshots = resolve(dirname(fileURLToPath(import.meta.url)), '..', 'build', 'screenshots')
-
-async function shoot(app, name, selector) {
-  mkdirSync(screenshots, { recursive: true })
-  writeFileSync(join(screenshots, name), selector ? await app.elementScreenshot(selector) : await app.screenshot())
-}
 
 // A data folder whose saved session has one tab with `code` and the given settings.
 const sessionHome = (code, settings) => dataWithSession({ tabs: [{ id: 'console-tab', code }], settings })
@@ -119,7 +112,7 @@ describe('console, run controls and status bar', () => {
     })
     const status = await app.execute(readStatus)
     assert.deepEqual(status.texts, ['Live mode', 'Console (2)', '1 error', 'Ln 1, Col 1', 'UTF-8'])
-    await shoot(app, 'console.png')
+    await app.saveScreenshot('console.png')
 
     await clickOn(app, 'aside .at', 1)
     await when(app, 'the cursor on line 2', readStatus, (s) => s.texts.includes('Ln 2, Col 1'))
@@ -131,8 +124,8 @@ describe('console, run controls and status bar', () => {
     const panel = await when(app, 'the errors view', readConsole, (p) => p.selected === 'Errors (1)')
     assert.deepEqual(panel.rows, [{ tag: 'Error', text: 'TypeError: boom', at: null }])
     assert.deepEqual(panel.buttons, ['Go to line 3'])
-    await shoot(app, 'console-errors.png')
-    await shoot(app, 'status-bar.png', 'footer')
+    await app.saveScreenshot('console-errors.png')
+    await app.saveScreenshot('status-bar.png', 'footer')
     await clickOn(app, 'aside .rows .btn')
     await when(app, 'the cursor on line 3', readStatus, (s) => s.texts.includes('Ln 3, Col 1'))
   })
@@ -151,7 +144,7 @@ describe('console, run controls and status bar', () => {
     assert.equal(Math.round(boxes.panes.bottom - boxes.banner.bottom), 16)
     assert.equal(Math.round(boxes.panes.right - boxes.banner.right), 16)
     assert.ok(boxes.console.top >= boxes.panes.bottom)
-    await shoot(app, 'stuck.png')
+    await app.saveScreenshot('stuck.png')
     await clickOn(app, '.head .ctl.stop')
     await when(app, 'the run to end', readRunControls, (c) => c.stop === 'ctl stop off' && c.run === 'Run (Ctrl+Enter)')
     await retype(app, '6 * 7')
@@ -185,7 +178,7 @@ describe('console, run controls and status bar', () => {
     process.kill(enginePids(dataHome).at(-1), 'SIGKILL')
     const status = await when(app, 'the lasting loss', readStatus, (s) => s.alert === 'Engine disconnected')
     assert.equal(status.mode, 'mode lost')
-    await shoot(app, 'status-offline.png', 'footer')
+    await app.saveScreenshot('status-offline.png', 'footer')
     await sleep(1000)
     assert.equal((await app.execute(readStatus)).alert, 'Engine disconnected')
   })
@@ -214,7 +207,7 @@ describe('manual runs and Vim', () => {
     await focusEditor(app)
     await press(app, 'i')
     await app.waitFor('the insert mode', async () => /INSERT/.test(await vim()))
-    await shoot(app, 'status-bar-vim.png', 'footer')
+    await app.saveScreenshot('status-bar-vim.png', 'footer')
     await press(app, 'Escape')
     await app.waitFor('the normal mode again', async () => /NORMAL/.test(await vim()))
   })

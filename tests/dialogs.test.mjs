@@ -7,16 +7,7 @@
 import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { dataWithSession, launch, startDisplay } from './harness.mjs'
-import {
-  clickOn,
-  focusEditor,
-  groupsWhen,
-  press,
-  readCode,
-  replaceCode,
-  saveScreenshot,
-  typeText,
-} from './page-probe.mjs'
+import { clickOn, focusEditor, groupsWhen, press, readCode, replaceCode, typeText } from './page-probe.mjs'
 import { startFixtureRegistry } from '../runner/test/fixture-registry.mjs'
 
 const english = { LANGUAGE: 'en' }
@@ -295,7 +286,7 @@ for (const language of ['en', 'pt']) {
         { id: 's3', name: '', description: '', code: 'console.table(rows)' },
       ],
     })
-    const photo = (app, name) => saveScreenshot(app, `dialog-${name}-${language}.png`)
+    const photo = (app, name) => app.saveScreenshot(`dialog-${name}-${language}.png`)
     const closePanel = async (app) => {
       await press(app, 'Escape')
       await app.waitFor('the panel to close', async () => (await panelTitle(app)) === null)

@@ -5,7 +5,7 @@
 import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { dataWithSession, launch, startDisplay } from './harness.mjs'
-import { chooseInMenu, clickOn, press, saveScreenshot } from './page-probe.mjs'
+import { chooseInMenu, clickOn, press } from './page-probe.mjs'
 
 const tabs = [
   {
@@ -41,7 +41,7 @@ describe('the gallery', () => {
   let display
   let app
 
-  const shot = (language, screen) => saveScreenshot(app, `gallery-${language}-${screen}.png`)
+  const shot = (language, screen) => app.saveScreenshot(`gallery-${language}-${screen}.png`)
   const dialogShown = (shown) =>
     app.waitFor(shown ? 'a dialog' : 'no dialog', async () => {
       const open = await app.execute(`return Boolean(document.querySelector('.veil [role=dialog]'))`)

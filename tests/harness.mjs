@@ -335,13 +335,14 @@ class App {
     return cropPng(await this.screenshot(), rect)
   }
 
-  // Writes a screenshot of the window to build/screenshots/<name>, for people to look at,
-  // once the page has drawn what it holds: the driver may otherwise give an older picture.
-  async saveScreenshot(name) {
+  // Writes a picture of the window, or of the first element that matches `selector`, to
+  // build/screenshots/<name>, for people to look at, once the page has drawn what it
+  // holds: the driver may otherwise give an older picture.
+  async saveScreenshot(name, selector) {
     await this.executeAsync('requestAnimationFrame(() => requestAnimationFrame(arguments[0]))')
     const folder = join(root, 'build', 'screenshots')
     mkdirSync(folder, { recursive: true })
-    writeFileSync(join(folder, name), await this.screenshot())
+    writeFileSync(join(folder, name), selector ? await this.elementScreenshot(selector) : await this.screenshot())
   }
 
   async url() {

@@ -2,11 +2,6 @@
 // read what a user sees (the editor's line numbers and the output groups beside
 // them), and X input (the real keyboard and pointer) through xdotool.
 
-/** Keeps a screenshot of the window in build/screenshots. */
-export function saveScreenshot(app, name) {
-  return app.saveScreenshot(name)
-}
-
 // Each output group with the editor line it stands beside (the line whose number
 // has the same top within 2 px), its text and whether it is an error group.
 export const readGroups = `

@@ -3,12 +3,9 @@
 // engine's log.
 import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { mkdirSync, writeFileSync } from 'node:fs'
-import { dirname, join, resolve } from 'node:path'
-import { fileURLToPath } from 'node:url'
+import { mkdirSync } from 'node:fs'
+import { join } from 'node:path'
 import { launch, startDisplay, tempDir } from './harness.mjs'
-
-const screenshots = resolve(dirname(fileURLToPath(import.meta.url)), '..', 'build', 'screenshots')
 
 describe('the page shell', () => {
   let display
@@ -74,8 +71,7 @@ describe('a question the page asks', () => {
       assert.equal(shown.title, 'Session not loaded')
       assert.match(shown.message, /^Cannot read the session: .*EISDIR/)
       assert.deepEqual([shown.button, shown.focused, shown.onTop], ['OK', true, true])
-      mkdirSync(screenshots, { recursive: true })
-      writeFileSync(join(screenshots, 'question.png'), await app.screenshot())
+      await app.saveScreenshot('question.png')
 
       await app.display.x('xdotool', [
         'mousemove',

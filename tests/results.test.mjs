@@ -6,17 +6,7 @@ import assert from 'node:assert/strict'
 import { readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { dataWithSession, launch, startDisplay, tempDir } from './harness.mjs'
-import {
-  drag,
-  focusEditor,
-  groupsWhen,
-  openNested,
-  press,
-  readCode,
-  readErrorMarks,
-  saveScreenshot,
-  typeText,
-} from './page-probe.mjs'
+import { drag, focusEditor, groupsWhen, openNested, press, readCode, readErrorMarks, typeText } from './page-probe.mjs'
 
 // The welcome program's names are English ones; pin the interface language.
 const english = { LANGUAGE: 'en' }
@@ -57,7 +47,7 @@ describe('the results beside the code', () => {
     assert.match(groups[1].text, /'FLOUR'/)
     assert.match(groups[2].text, /out of the oven/)
     assert.match(groups[3].text, /80/)
-    await saveScreenshot(app, 'first-start.png')
+    await app.saveScreenshot('first-start.png')
   })
 
   it('runs a line typed at the end and shows its value beside it', async () => {
@@ -153,7 +143,7 @@ describe('the results beside the code', () => {
     await drag(app, stacked, { x: stacked.x, y: target })
     const share = parseFloat(await app.execute(`return document.querySelector('.panes > section').style.flexBasis`))
     assert.ok(Math.abs(share - ((target - stacked.top) / stacked.height) * 100) < 0.5, `share ${share}`)
-    await saveScreenshot(app, 'stacked.png')
+    await app.saveScreenshot('stacked.png')
   })
 })
 

@@ -6,7 +6,7 @@ import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { dataWithSession, launch, startDisplay } from './harness.mjs'
-import { clickOn, drag, groupsWhen, openNested, readGroups, replaceCode, saveScreenshot } from './page-probe.mjs'
+import { clickOn, drag, groupsWhen, openNested, readGroups, replaceCode } from './page-probe.mjs'
 
 const tabId = 'web-tab'
 const frame = '.web iframe:not(.away)'
@@ -73,7 +73,7 @@ describe('browser runs in the web view', () => {
         'allow-scripts allow-same-origin allow-forms allow-modals allow-popups allow-downloads allow-pointer-lock',
       empty: false,
     })
-    await saveScreenshot(app, 'browser-run.png')
+    await app.saveScreenshot('browser-run.png')
   })
 
   it('fetches the deeper levels of a page’s value from the page', async () => {
@@ -131,7 +131,7 @@ describe('browser runs in the web view', () => {
     assert.ok(after > 3500 && after < 6500, `shown ${after} ms after the page`)
     const banner = await app.execute(`return document.querySelector('.stuck-banner').textContent`)
     assert.match(banner, /This tab is not responding\..*The code has kept its process busy/)
-    await saveScreenshot(app, 'not-responding.png')
+    await app.saveScreenshot('not-responding.png')
 
     await clickOn(app, '.stuck-banner .btn:not(.danger)')
     await app.waitFor('the banner to go', async () => !(await stuckBanner(app)))
