@@ -83,7 +83,7 @@ export const releaseNotes: readonly Release[] = [
         'Web モード：コードは DOM、fetch、canvas が使える本物のページで実行されます。',
         'エディターで型が使える npm パッケージと、スニペットライブラリ。',
         'IntelliSense、Prettier による整形、オプションの Vim モード。',
-        '障害のローカルログ：ヘルプ、ログ から開けます。',
+        '障害のローカルログ。「ヘルプ」の「ログ」から開けます。',
       ],
       zh: [
         '第一个可安装的版本：.deb 和 AppImage 软件包，内含 Node.js 和 npm。',
