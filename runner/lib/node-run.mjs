@@ -189,7 +189,12 @@ export function startNodeRun({ child, job, tab, runId, emit, log }) {
 
   function answerExpansion(ref, node) {
     if (!waitingExpansions.delete(ref)) return
-    emit({ ev: 'expanded', ...tag, ref, node })
+    try {
+      emit({ ev: 'expanded', ...tag, ref, node })
+    } catch {
+      // A value nested too deep to be written out: the page gets the placeholder.
+      emit({ ev: 'expanded', ...tag, ref, node: null })
+    }
   }
 
   /** @type {{ [T in FromRunProcess['t']]: (message: Extract<FromRunProcess, { t: T }>) => void }} */
@@ -216,7 +221,13 @@ export function startNodeRun({ child, job, tab, runId, emit, log }) {
     onMessage(message) {
       answered()
       if (!isRecord(message) || !Object.hasOwn(messages, message.t)) return
-      messages[message.t](/** @type {never} */ (message))
+      try {
+        messages[message.t](/** @type {never} */ (message))
+      } catch (error) {
+        // A value that cannot be written out again, nested too deep for one.
+        log.write(`run process sent a message that cannot be passed on: ${error?.message ?? error}`)
+        end({ text: "Error: the run's process sent a message that cannot be passed on, so the run was ended." })
+      }
     },
     onUnreadable(reason) {
       log.write(`run process sent ${reason}`)

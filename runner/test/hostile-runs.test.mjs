@@ -1,9 +1,13 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { spawnSync } from 'node:child_process'
+import { EventEmitter } from 'node:events'
+import { PassThrough } from 'node:stream'
 import { startEngine } from './engine-process.mjs'
-import { eventsOf, runToEnd, startRun } from './run-driver.mjs'
+import { OPTIONS, eventsOf, runToEnd, startRun } from './run-driver.mjs'
 import { ISOLATIONS, chooseIsolation } from '../lib/run-isolation.mjs'
+import { CHANNEL_FDS } from '../lib/run-channel.mjs'
+import { startNodeRun } from '../lib/node-run.mjs'
 
 const summary = (entry) => [entry.line, entry.kind, entry.msg?.id ?? entry.text]
 const namespaces = spawnSync(ISOLATIONS.at(-1).prefix[0], [...ISOLATIONS.at(-1).prefix.slice(1), 'true']).status === 0
@@ -130,6 +134,11 @@ test('what a run process sends by itself is held to the output limits', async (t
       /sent a message longer than/,
     ],
     [
+      'a value nested five thousand deep',
+      `void require('node:fs').writeSync(102, '{"t":"entry","line":1,"kind":"log","values":' + '['.repeat(5000) + ']'.repeat(5000) + '}\\n')\nawait new Promise(() => setTimeout(() => {}, 5000))`,
+      /sent a message that cannot be passed on/,
+    ],
+    [
       'twenty thousand small entries',
       'for (let i = 0; i < 20000; i++) void send({ t: "entry", line: 3, kind: "log", text: String(i) })',
       /Output limit reached \(10000 entries\)/,
@@ -204,4 +213,23 @@ test('where the kernel refuses namespaces, runs start without one and the log sa
   assert.equal(written.length, 1)
   assert.match(written[0], /first: unshare: write failed: Operation not permitted; second: .*ENOENT/)
   if (namespaces) assert.notDeepEqual(chooseIsolation(log).prefix, [])
+})
+
+test('an answer nested too deep to be written out reaches the page as an expired value', async () => {
+  // A run process whose channel the test writes itself.
+  const stdio = []
+  for (const fd of [1, 2, ...Object.values(CHANNEL_FDS)]) stdio[fd] = new PassThrough()
+  // No process has this id, so ending the run signals nothing.
+  const child = Object.assign(new EventEmitter(), { pid: 2 ** 22 + 1, stdio, kill: () => true })
+  const events = []
+  const job = { code: '', opts: OPTIONS, cwd: null, env: {}, packagesDir: '' }
+  // Writes each message out, as the engine's own emit does.
+  const emit = (msg) => events.push(JSON.parse(JSON.stringify(msg)))
+  const run = startNodeRun({ child, job, tab: 't', runId: 1, emit, log: { write() {} } })
+  run.expand(1, 'e1')
+  const deep = '['.repeat(5000) + ']'.repeat(5000)
+  stdio[CHANNEL_FDS.fromRun].write(`{"t":"expanded","ref":"e1","node":${deep}}\n`)
+  await new Promise((resolve) => setImmediate(resolve))
+  assert.deepEqual(events, [{ ev: 'expanded', tab: 't', runId: 1, ref: 'e1', node: null }])
+  run.stop()
 })
