@@ -1,7 +1,7 @@
 // Programs the engine asks for facts or actions: always an argument vector,
 // never a shell, and always a time limit.
 import { execFile, spawn } from 'node:child_process'
-import { Failure } from './failure.mjs'
+import { failure } from './failure.mjs'
 
 const DEFAULT_TIMEOUT_MS = 5000
 
@@ -10,9 +10,9 @@ export function runCommand(file, args, { timeoutMs = DEFAULT_TIMEOUT_MS } = {}) 
   return new Promise((resolve, reject) => {
     execFile(file, args, { timeout: timeoutMs, maxBuffer: 16 * 1024 * 1024, encoding: 'utf8' }, (error, stdout) => {
       if (!error) resolve(stdout)
-      else if (error.code === 'ENOENT') reject(new Failure(`${file} was not found.`))
-      else if (error.killed) reject(new Failure(`${file} took too long and was stopped.`))
-      else reject(new Failure(`${file} failed: ${error.message}`))
+      else if (error.code === 'ENOENT') reject(failure('eProgramMissing', { name: file }))
+      else if (error.killed) reject(failure('eProgramSlow', { name: file }))
+      else reject(failure('eProgramFailed', { name: file, message: error.message }))
     })
   })
 }
@@ -24,7 +24,7 @@ export function runCommand(file, args, { timeoutMs = DEFAULT_TIMEOUT_MS } = {}) 
 export function launchDetached(file, args, { timeoutMs = DEFAULT_TIMEOUT_MS } = {}) {
   return new Promise((resolve, reject) => {
     const child = spawn(file, args, { detached: true, stdio: 'ignore' })
-    const timer = setTimeout(() => reject(new Failure(`${file} did not start in time.`)), timeoutMs)
+    const timer = setTimeout(() => reject(failure('eProgramLate', { name: file })), timeoutMs)
     child.once('spawn', () => {
       clearTimeout(timer)
       child.unref()
@@ -33,7 +33,9 @@ export function launchDetached(file, args, { timeoutMs = DEFAULT_TIMEOUT_MS } = 
     child.once('error', (/** @type {NodeJS.ErrnoException} */ error) => {
       clearTimeout(timer)
       reject(
-        new Failure(error.code === 'ENOENT' ? `${file} was not found.` : `${file} could not start: ${error.message}`),
+        error.code === 'ENOENT'
+          ? failure('eProgramMissing', { name: file })
+          : failure('eProgramNoStart', { name: file, message: error.message }),
       )
     })
   })

@@ -3,7 +3,7 @@
 import { dirname, join } from 'node:path'
 import { createLog, capText } from './log.mjs'
 import { createRequestHandler, isAnswerableRef, refuse } from './rpc.mjs'
-import { Failure } from './failure.mjs'
+import { Failure, runnerMessage } from './failure.mjs'
 import { isRecord, recordParam, stringParam } from './params.mjs'
 import { lazy } from './lazy.mjs'
 import { createSession } from './session.mjs'
@@ -71,7 +71,7 @@ export function createEngine({ dataDir, emit }) {
     log.write(`runs are not available: ${error.message}`)
     const tag = { tab: msg.tab, runId: msg.runId }
     if (msg.op === 'run') {
-      emit({ ev: 'entry', ...tag, line: null, kind: 'error', text: `The engine cannot run code: ${error.message}` })
+      emit({ ev: 'entry', ...tag, line: null, kind: 'error', ...runnerMessage('eNoRuns', { message: error.message }) })
       emit({ ev: 'done', ...tag })
     } else if (msg.op === 'expand') {
       emit({ ev: 'expanded', ...tag, ref: msg.ref })

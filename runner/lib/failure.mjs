@@ -25,6 +25,30 @@ export const RUNNER_MESSAGES = {
   eTerminated: 'Process terminated ({signal}).',
   eOutputLimit: 'Output limit reached ({n} entries).',
   eNeverSettled: 'Execution ended on an await that never settled.',
+  eNamespace:
+    'SyntaxError: Tessik does not accept namespaces that hold values yet. A namespace may only declare types.',
+  eOutputSize: 'Output limit reached ({n} MB).',
+  eEntryTooLarge: 'Error: this output is too large to show (the limit is {n} MB).',
+  eRunNotJson: 'Error: the run’s process sent a message that is not JSON, so the run was ended.',
+  eRunTooLong: 'Error: the run’s process sent a message longer than {n} bytes, so the run was ended.',
+  eRunUnpassable: 'Error: the run’s process sent a message that cannot be passed on, so the run was ended.',
+  eRunNoStart: 'Error: the run’s process could not start: {message}',
+  eRunNoChannel: 'Error: the run’s process could not start: its channel to the engine is closed.',
+  eRunEndedEarly: 'Error: the run’s process ended before the run started (exit status {n}).',
+  eBrowserPackages: 'Error: the packages could not be made ready for the browser.\n{message}',
+  eNoRuns: 'The engine cannot run code: {message}',
+  eSessionRead: 'Cannot read the session: {message}',
+  eSessionSave: 'Cannot save the session: {message}',
+  eSessionUnreadable: 'The session file could not be read. It was kept as {path}.',
+  eSessionStuck: 'The session file {path} cannot be read, nor moved aside: {message}',
+  eSessionNoCopy: 'Part of the session file {path} cannot be used, and no copy of it can be kept: {message}',
+  eProgramMissing: '{name} was not found.',
+  eProgramNoStart: '{name} could not start: {message}',
+  eProgramLate: '{name} did not start in time.',
+  eProgramSlow: '{name} took too long and was stopped.',
+  eProgramFailed: '{name} failed: {message}',
+  eNpmAnswer: 'npm gave a search answer that is not JSON.',
+  eLinkLoop: 'Too many levels of symbolic links.',
 }
 
 /** An error whose message is shown as it is; `msg` is set when an id fits. */
@@ -66,6 +90,7 @@ const SYSTEM_IDS = {
   EROFS: 'eNoAccess',
   ENOTDIR: 'eNotDirectory',
   EISDIR: 'eNotFile',
+  ELOOP: 'eLinkLoop',
 }
 
 /** Turns a system error into the failure the page understands, or keeps its text. */

@@ -69,7 +69,7 @@ async function writeTarget(path) {
     if (!info?.isSymbolicLink()) return path
     path = resolve(dirname(path), await readlink(path))
   }
-  throw new Failure('Too many levels of symbolic links.')
+  throw failure('eLinkLoop')
 }
 
 /** The target's mode and owner, or null when it does not exist. */

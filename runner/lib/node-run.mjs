@@ -134,7 +134,7 @@ export function startNodeRun({ child, job, tab, runId, emit, log }) {
     bytes += chunk.length
     if (bytes <= OUTPUT_BYTES_LIMIT) return true
     if (finished) kill()
-    else end({ text: `Output limit reached (${OUTPUT_BYTES_LIMIT / 1024 / 1024} MB).` })
+    else end(runnerMessage('eOutputSize', { n: OUTPUT_BYTES_LIMIT / 1024 / 1024 }))
     return false
   }
 
@@ -226,12 +226,12 @@ export function startNodeRun({ child, job, tab, runId, emit, log }) {
       } catch (error) {
         // A value that cannot be written out again, nested too deep for one.
         log.write(`run process sent a message that cannot be passed on: ${error?.message ?? error}`)
-        end({ text: "Error: the run's process sent a message that cannot be passed on, so the run was ended." })
+        end(runnerMessage('eRunUnpassable'))
       }
     },
-    onUnreadable(reason) {
-      log.write(`run process sent ${reason}`)
-      end({ text: `Error: the run's process sent ${reason}, so the run was ended.` })
+    onUnreadable(shown) {
+      log.write(`run ended: ${shown.text}`)
+      end(shown)
     },
   })
   streams[CHANNEL_FDS.fromRun]?.on('data', (chunk) => count(chunk) && reader.write(chunk))
@@ -249,9 +249,10 @@ export function startNodeRun({ child, job, tab, runId, emit, log }) {
     }
   }
 
-  function startFailed(text) {
-    log.write(`run process could not start: ${text}`)
-    end({ text: `Error: the run's process could not start: ${text}` })
+  /** Ends a run whose process never took its job, with the entry that says why. */
+  function startFailed(shown) {
+    log.write(`run ended: ${shown.text}`)
+    end(shown)
   }
 
   /** The error entry for a process that ended before its run did, or null. */
@@ -263,12 +264,12 @@ export function startNodeRun({ child, job, tab, runId, emit, log }) {
     const statusSignal = !exitedItself && code > SIGNAL_STATUS_BASE ? SIGNAL_NAMES.get(code - SIGNAL_STATUS_BASE) : null
     const killedBy = signal ?? statusSignal
     if (killedBy) return runnerMessage('eTerminated', { signal: killedBy })
-    if (!heard) return { text: `Error: the run's process ended before the run started (exit status ${code}).` }
+    if (!heard) return runnerMessage('eRunEndedEarly', { n: String(code) })
     return null
   }
 
   child.on('error', (error) => {
-    if (!heard) startFailed(error.message)
+    if (!heard) startFailed(runnerMessage('eRunNoStart', { message: error.message }))
   })
   child.on('exit', (code, signal) => {
     alive = false
@@ -284,7 +285,7 @@ export function startNodeRun({ child, job, tab, runId, emit, log }) {
     // The system refused the process; its 'error' event follows.
     alive = false
   } else if (!tell({ t: 'run', ...job })) {
-    startFailed('its channel is closed')
+    startFailed(runnerMessage('eRunNoChannel'))
   }
 
   return {

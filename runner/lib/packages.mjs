@@ -2,7 +2,7 @@
 // by every tab, changed by npm one operation at a time. Specs and names are
 // checked before npm starts, so that nothing the page sends can make npm
 // fetch from elsewhere or read it as an option.
-import { Failure } from './failure.mjs'
+import { failure } from './failure.mjs'
 import { flagParam, isRecord, stringParam } from './params.mjs'
 import { createSerialQueue } from './serial.mjs'
 import { createPackageFolder, packageFolderOf } from './packages/folder.mjs'
@@ -97,7 +97,7 @@ export function createPackages({ dataDir, log, timeouts = {} }) {
       try {
         hits = JSON.parse(answer)
       } catch {
-        throw new Failure('npm gave a search answer that is not JSON.')
+        throw failure('eNpmAnswer')
       }
       return Array.isArray(hits) ? hits.map(foundPackage).filter(Boolean) : []
     },

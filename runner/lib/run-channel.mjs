@@ -3,6 +3,7 @@
 // numbers far above the ones a program opens or writes to by habit, so code
 // that writes to descriptor 3 or 4 hits nothing of ours; code that finds them
 // on purpose can only garble its own run, which then ends as failed.
+import { runnerMessage } from './failure.mjs'
 
 /** Descriptors of the run process: the lifeline, the engine's messages, the run's messages. */
 export const CHANNEL_FDS = { lifeline: 100, toRun: 101, fromRun: 102 }
@@ -14,19 +15,20 @@ const NEWLINE = 10
 
 /**
  * Cuts a byte stream into message lines and parses each. `onMessage(value)`
- * gets each parsed line; `onUnreadable(reason)` is called once for the first
- * line that is too long or not JSON, and from then on nothing more is read.
- * A line is never held beyond `maxBytes`. Answers `{ write(chunk), end() }`.
+ * gets each parsed line; `onUnreadable(shown)` is called once for the first
+ * line that is too long or not JSON, with the text and message record that
+ * say so, and from then on nothing more is read. A line is never held beyond
+ * `maxBytes`. Answers `{ write(chunk) }`.
  */
 export function createMessageReader({ onMessage, onUnreadable, maxBytes = MAX_MESSAGE_BYTES }) {
   let parts = []
   let pending = 0
   let broken = false
 
-  function fail(reason) {
+  function fail(shown) {
     broken = true
     parts = []
-    onUnreadable(reason)
+    onUnreadable(shown)
   }
 
   function take(line) {
@@ -34,7 +36,7 @@ export function createMessageReader({ onMessage, onUnreadable, maxBytes = MAX_ME
     try {
       message = JSON.parse(line.toString('utf8'))
     } catch {
-      return fail('a message that is not JSON')
+      return fail(runnerMessage('eRunNotJson'))
     }
     onMessage(message)
   }
@@ -45,7 +47,7 @@ export function createMessageReader({ onMessage, onUnreadable, maxBytes = MAX_ME
       while (!broken) {
         const end = chunk.indexOf(NEWLINE, start)
         const size = (end === -1 ? chunk.length : end) - start
-        if (pending + size > maxBytes) return fail(`a message longer than ${maxBytes} bytes`)
+        if (pending + size > maxBytes) return fail(runnerMessage('eRunTooLong', { n: maxBytes }))
         if (end === -1) {
           if (size > 0) parts.push(chunk.subarray(start))
           pending += size
@@ -58,9 +60,6 @@ export function createMessageReader({ onMessage, onUnreadable, maxBytes = MAX_ME
         start = end + 1
         if (line.length > 0) take(line)
       }
-    },
-    end() {
-      if (!broken && pending > 0) fail('a message cut off at the end')
     },
   }
 }

@@ -3,7 +3,7 @@
 import { isUtf8 } from 'node:buffer'
 import { chmod, constants, copyFile, mkdir, readFile, rename } from 'node:fs/promises'
 import { dirname } from 'node:path'
-import { Failure } from './failure.mjs'
+import { failure } from './failure.mjs'
 import { isRecord } from './params.mjs'
 import { createSerialQueue } from './serial.mjs'
 import { removeStaleTemporaries, writeFileAtomic } from './atomic-write.mjs'
@@ -59,10 +59,11 @@ export function createSession(path, { log, now = () => new Date() }) {
     try {
       await rename(path, aside)
     } catch (error) {
-      throw new Failure(`The session file ${path} cannot be read (${reason}) nor moved aside: ${error.message}`)
+      log.write(`session file unreadable (${reason}) and not moved aside: ${error.message}`)
+      throw failure('eSessionStuck', { path, message: error.message })
     }
     log.write(`session file unreadable (${reason}), kept as ${aside}`)
-    throw new Failure(`The session file could not be read (${reason}). It was kept as ${aside}.`)
+    throw failure('eSessionUnreadable', { path: aside })
   }
 
   async function copyAside(damage) {
@@ -71,9 +72,8 @@ export function createSession(path, { log, now = () => new Date() }) {
       await copyFile(path, aside, constants.COPYFILE_EXCL)
       await chmod(aside, 0o600)
     } catch (error) {
-      throw new Failure(
-        `The session file ${path} does not fit (${damage.join('; ')}) and no copy of it can be kept: ${error.message}`,
-      )
+      log.write(`session file does not fit (${damage.join('; ')}) and no copy is kept: ${error.message}`)
+      throw failure('eSessionNoCopy', { path, message: error.message })
     }
     log.write(`session file does not fit (${damage.join('; ')}), a copy is kept as ${aside}`)
   }
@@ -81,7 +81,7 @@ export function createSession(path, { log, now = () => new Date() }) {
   async function readStored() {
     examined = true
     return nullWhenMissing(readFile(path)).catch((error) => {
-      throw new Failure(`Cannot read the session: ${error.message}`)
+      throw failure('eSessionRead', { message: error.message })
     })
   }
 
@@ -125,7 +125,7 @@ export function createSession(path, { log, now = () => new Date() }) {
           await mkdir(dirname(path), { recursive: true, mode: 0o700 })
           await writeFileAtomic(path, batch.text, { mode: 0o600 })
         } catch (error) {
-          throw new Failure(`Cannot save the session: ${error.message}`)
+          throw failure('eSessionSave', { message: error.message })
         }
       })
       return batch.done

@@ -40,6 +40,8 @@ test('readFile refuses what is not a small regular file', { timeout: 10_000 }, a
   execFileSync('mkfifo', [fifo])
   const big = join(dir, 'big.txt')
   await writeFile(big, Buffer.alloc(6 * 1024 * 1024, 97))
+  const loop = join(dir, 'loop.js')
+  await symlink('loop.js', loop)
   const cases = [
     [fifo, 'eNotFile'],
     [dir, 'eNotFile'],
@@ -47,6 +49,7 @@ test('readFile refuses what is not a small regular file', { timeout: 10_000 }, a
     [big, 'eTooBig'],
     [join(dir, 'missing.js'), 'eNotFound'],
     [join(big, 'below-a-file'), 'eNotDirectory'],
+    [loop, 'eLinkLoop'],
   ]
   for (const [path, id] of cases) {
     const answer = await failure('readFile', { path })
@@ -135,8 +138,11 @@ test('writeFile keeps the mode, writes through symbolic links and leaves no temp
 })
 
 test('writeFile refuses bad targets and parameters', async () => {
+  const loop = join(dir, 'write-loop.js')
+  await symlink('write-loop.js', loop)
   const cases = [
     [{ path: dir, text: 'x' }, 'eNotFile'],
+    [{ path: loop, text: 'x' }, 'eLinkLoop'],
     [{ path: join(dir, 'no-folder', 'a.js'), text: 'x' }, 'eNotFound'],
     [{ path: 'a.js', text: 'x' }, undefined],
     [{ path: join(dir, 'b.js') }, undefined],

@@ -108,7 +108,7 @@ test('writes onto the descriptors of the run process end at most that run', asyn
     assert.equal(events.filter((e) => e.ev === 'done').length, 1, `descriptor ${fd}`)
     const ending = events.filter((e) => e.ev === 'entry').at(-1)
     assert.ok(
-      ending.kind === 'result' || /the run's process sent a message that is not JSON/.test(ending.text),
+      ending.kind === 'result' || /the run’s process sent a message that is not JSON/.test(ending.text),
       `descriptor ${fd}: ${JSON.stringify(ending)}`,
     )
     await assertEngineServes(engine, other)

@@ -43,7 +43,10 @@ test('npm failures become the messages the page knows', async () => {
       'console.error("npm error code ETARGET\\nnpm error notarget none"); process.exitCode = 1',
       { id: 'eNoVersion', args: { spec: 'fixture@2' } },
     ],
-    [json({ code: 'EACCES', summary: 'permission denied, mkdir' }), undefined],
+    [
+      json({ code: 'EACCES', summary: 'permission denied, mkdir' }),
+      { id: 'eProgramFailed', args: { name: 'npm', message: 'EACCES permission denied, mkdir' } },
+    ],
   ]
   for (const [body, msg] of cases) {
     await useNpm(body)
@@ -54,7 +57,6 @@ test('npm failures become the messages the page knows', async () => {
     )
     assert.ok(error, body)
     assert.deepEqual(error.msg, msg, body)
-    if (!msg) assert.match(error.message, /EACCES.*permission denied, mkdir/)
   }
 })
 

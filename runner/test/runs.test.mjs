@@ -29,9 +29,6 @@ async function installFakeReact(dataDir) {
   await writeFile(join(dir, 'jsx-runtime.js'), 'exports.jsx = exports.jsxs = (type, props) => ({ type, props })\n')
 }
 
-const NAMESPACE_REFUSED =
-  'SyntaxError: Tessik does not accept namespaces that hold values yet; only types may be declared in one.'
-
 const summary = (entry) => [entry.line, entry.kind, entry.msg?.id ?? entry.text ?? entry.values.map(plain)]
 
 test('the welcome program gives its four results, then done', async (t) => {
@@ -98,19 +95,14 @@ test('compiling, refusing and failing land on the right lines', async (t) => {
       'a namespace with values',
       'const a = 1\n\nnamespace NS {\n  export const v = a\n}\nNS.v',
       {},
-      [[3, 'error', NAMESPACE_REFUSED]],
+      [[3, 'error', 'eNamespace']],
     ],
-    [
-      'a module block with a side effect',
-      'module M {\n  console.log("lost")\n}',
-      {},
-      [[1, 'error', NAMESPACE_REFUSED]],
-    ],
+    ['a module block with a side effect', 'module M {\n  console.log("lost")\n}', {}, [[1, 'error', 'eNamespace']]],
     [
       'values in a namespace nested in a type-only one',
       'namespace A {\n  export type T = 1\n  export namespace B { export const v = 2 }\n}',
       {},
-      [[3, 'error', NAMESPACE_REFUSED]],
+      [[3, 'error', 'eNamespace']],
     ],
     [
       'type-only and ambient namespaces',

@@ -52,10 +52,20 @@ test('a damaged session file fails the load once, is kept aside, and the next st
     await first.call('readLog')
     await writeFile(join(dataDir, 'session.json'), damage)
 
-    await assert.rejects(first.call('loadState'), (error) => /kept as/.test(error.message))
+    const refused = await first.call('loadState').then(
+      () => null,
+      (error) => error.answer,
+    )
     const aside = (await readdir(dataDir)).filter((name) => name.startsWith('session.json.broken-'))
     assert.equal(aside.length, 1)
     assert.equal(await readFile(join(dataDir, aside[0]), 'utf8'), damage)
+    const asidePath = join(dataDir, aside[0])
+    assert.deepEqual(refused, {
+      ev: 'rpc',
+      ref: refused?.ref,
+      error: `The session file could not be read. It was kept as ${asidePath}.`,
+      msg: { id: 'eSessionUnreadable', args: { path: asidePath } },
+    })
     await first.end()
 
     const second = await startEngine({ dataHome })

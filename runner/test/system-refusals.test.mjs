@@ -43,7 +43,8 @@ test('a run process the system refuses ends its run with one error and one done'
       ],
       name,
     )
-    assert.match(events[0].text, /^Error: the run's process could not start: spawn \/nonexistent\/wrapper ENOENT/)
+    assert.match(events[0].text, /^Error: the run’s process could not start: spawn \/nonexistent\/wrapper ENOENT/)
+    assert.equal(events[0].msg.id, 'eRunNoStart')
     spares.shutdown()
   }
   // A launch that throws reaches the caller, which answers the run itself.

@@ -321,6 +321,34 @@ export const es: MessageTable = {
   eTerminated: 'Proceso terminado ({signal}).',
   eOutputLimit: 'Se alcanzó el límite de salida ({n} entradas).',
   eNeverSettled: 'La ejecución terminó en un await que nunca se resolvió.',
+  eNamespace:
+    'SyntaxError: Tessik todavía no acepta espacios de nombres que contengan valores. Un espacio de nombres solo puede declarar tipos.',
+  eOutputSize: 'Se alcanzó el límite de salida ({n} MB).',
+  eEntryTooLarge: 'Error: esta salida es demasiado grande para mostrarla (el límite es de {n} MB).',
+  eRunNotJson: 'Error: el proceso de la ejecución envió un mensaje que no es JSON, así que se terminó la ejecución.',
+  eRunTooLong:
+    'Error: el proceso de la ejecución envió un mensaje de más de {n} bytes, así que se terminó la ejecución.',
+  eRunUnpassable:
+    'Error: el proceso de la ejecución envió un mensaje que no se puede transmitir, así que se terminó la ejecución.',
+  eRunNoStart: 'Error: no se pudo iniciar el proceso de la ejecución: {message}',
+  eRunNoChannel: 'Error: no se pudo iniciar el proceso de la ejecución: su canal con el motor está cerrado.',
+  eRunEndedEarly:
+    'Error: el proceso de la ejecución terminó antes de que empezara la ejecución (estado de salida {n}).',
+  eBrowserPackages: 'Error: no se pudieron preparar los paquetes para el navegador.\n{message}',
+  eNoRuns: 'El motor no puede ejecutar código: {message}',
+  eSessionRead: 'No se puede leer la sesión: {message}',
+  eSessionSave: 'No se puede guardar la sesión: {message}',
+  eSessionUnreadable: 'No se pudo leer el archivo de la sesión. Se conservó como {path}.',
+  eSessionStuck: 'El archivo de la sesión {path} no se puede leer ni mover a otro sitio: {message}',
+  eSessionNoCopy:
+    'Parte del archivo de la sesión {path} no se puede usar, y no es posible conservar una copia: {message}',
+  eProgramMissing: 'No se encontró {name}.',
+  eProgramNoStart: 'No se pudo iniciar {name}: {message}',
+  eProgramLate: '{name} no se inició a tiempo.',
+  eProgramSlow: '{name} tardó demasiado y se detuvo.',
+  eProgramFailed: '{name} falló: {message}',
+  eNpmAnswer: 'npm dio una respuesta de búsqueda que no es JSON.',
+  eLinkLoop: 'Demasiados niveles de enlaces simbólicos.',
   welcome:
     "// Tessik: escribe a la izquierda, prueba el resultado a la derecha.\n\nconst receta = { plato: 'pastel', minutos: 40 };\nreceta;\n\n['harina', 'huevos', 'leche'].map((i) => i.toUpperCase());\n\nawait new Promise((ok) => setTimeout(ok, 200, 'recién horneado'));\n\nconst doble = receta.minutos * 2; //?\n",
 }

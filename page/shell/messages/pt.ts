@@ -321,6 +321,33 @@ export const pt: MessageTable = {
   eTerminated: 'Processo encerrado ({signal}).',
   eOutputLimit: 'Limite de saída atingido ({n} entradas).',
   eNeverSettled: 'A execução terminou em um await que nunca foi resolvido.',
+  eNamespace:
+    'SyntaxError: o Tessik ainda não aceita namespaces que contêm valores. Um namespace só pode declarar tipos.',
+  eOutputSize: 'Limite de saída atingido ({n} MB).',
+  eEntryTooLarge: 'Error: esta saída é grande demais para ser exibida (o limite é {n} MB).',
+  eRunNotJson: 'Error: o processo da execução enviou uma mensagem que não é JSON, por isso a execução foi encerrada.',
+  eRunTooLong:
+    'Error: o processo da execução enviou uma mensagem com mais de {n} bytes, por isso a execução foi encerrada.',
+  eRunUnpassable:
+    'Error: o processo da execução enviou uma mensagem que não pode ser repassada, por isso a execução foi encerrada.',
+  eRunNoStart: 'Error: não foi possível iniciar o processo da execução: {message}',
+  eRunNoChannel: 'Error: não foi possível iniciar o processo da execução: o canal dele com o motor está fechado.',
+  eRunEndedEarly: 'Error: o processo da execução terminou antes de a execução começar (status de saída {n}).',
+  eBrowserPackages: 'Error: não foi possível preparar os pacotes para o navegador.\n{message}',
+  eNoRuns: 'O motor não consegue executar código: {message}',
+  eSessionRead: 'Não foi possível ler a sessão: {message}',
+  eSessionSave: 'Não foi possível salvar a sessão: {message}',
+  eSessionUnreadable: 'Não foi possível ler o arquivo da sessão. Ele foi guardado como {path}.',
+  eSessionStuck: 'O arquivo da sessão {path} não pode ser lido nem movido para outro lugar: {message}',
+  eSessionNoCopy:
+    'Parte do arquivo da sessão {path} não pode ser usada, e não é possível guardar uma cópia dele: {message}',
+  eProgramMissing: '{name} não foi encontrado.',
+  eProgramNoStart: 'Não foi possível iniciar {name}: {message}',
+  eProgramLate: '{name} não iniciou a tempo.',
+  eProgramSlow: '{name} demorou demais e foi interrompido.',
+  eProgramFailed: '{name} falhou: {message}',
+  eNpmAnswer: 'O npm deu uma resposta de busca que não é JSON.',
+  eLinkLoop: 'Níveis demais de links simbólicos.',
   welcome:
     "// Tessik: escreva à esquerda, prove o resultado à direita.\n\nconst receita = { prato: 'bolo', minutos: 40 };\nreceita;\n\n['farinha', 'ovos', 'leite'].map((i) => i.toUpperCase());\n\nawait new Promise((ok) => setTimeout(ok, 200, 'saiu do forno'));\n\nconst dobro = receita.minutos * 2; //?\n",
 }

@@ -69,8 +69,7 @@ function endingEntry(bundled, lineOf) {
       missing: packageName(bundled.missing),
     }
   }
-  if (bundled.text)
-    return { line: null, text: `Error: the packages could not be made ready for the browser.\n${bundled.text}` }
+  if (bundled.text) return { line: null, ...runnerMessage('eBrowserPackages', { message: bundled.text }) }
   return null
 }
 

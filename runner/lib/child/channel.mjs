@@ -4,14 +4,15 @@
 import { writeSync } from 'node:fs'
 import { Socket } from 'node:net'
 import { CHANNEL_FDS, MAX_MESSAGE_BYTES, createMessageReader, messageLine } from '../run-channel.mjs'
+import { runnerMessage } from '../failure.mjs'
 
-const TOO_LARGE = `Error: this output is too large to show (the limit is ${MAX_MESSAGE_BYTES / 1024 / 1024} MB).`
+const TOO_LARGE = runnerMessage('eEntryTooLarge', { n: MAX_MESSAGE_BYTES / 1024 / 1024 })
 const pause = new Int32Array(new SharedArrayBuffer(4))
 
 /** What goes out instead of a message that cannot be written whole. */
 function standIn(message) {
   if (message.t === 'expanded') return { t: 'expanded', ref: message.ref, node: null }
-  return { t: 'entry', line: Number.isInteger(message.line) ? message.line : null, kind: 'error', text: TOO_LARGE }
+  return { t: 'entry', line: Number.isInteger(message.line) ? message.line : null, kind: 'error', ...TOO_LARGE }
 }
 
 function writeAll(fd, bytes) {

@@ -105,7 +105,7 @@ const MIGHT_BE_REFUSED = ['@', 'accessor', 'namespace', 'module']
 /**
  * The first decorator or `accessor` field, else the first namespace with
  * values, as `{ line, id }`, or null.
- * @returns {{ line: number, id: 'eDecorators' | 'eAccessor' | 'namespace' } | null}
+ * @returns {{ line: number, id: 'eDecorators' | 'eAccessor' | 'eNamespace' } | null}
  */
 export function findUnsupported(source, { typescript, jsx }) {
   if (!MIGHT_BE_REFUSED.some((text) => source.includes(text))) return null
@@ -123,13 +123,8 @@ export function findUnsupported(source, { typescript, jsx }) {
   }
   if (!typescript) return null
   const namespace = findValueNamespace(tokens, source, jsx, tools)
-  return namespace === -1 ? null : { line: lineAt(source, tokens[namespace].start), id: 'namespace' }
+  return namespace === -1 ? null : { line: lineAt(source, tokens[namespace].start), id: 'eNamespace' }
 }
-
-// The catalogue has texts for the decorator refusals only; the namespace
-// refusal travels as plain text.
-const NAMESPACE_REFUSAL =
-  'SyntaxError: Tessik does not accept namespaces that hold values yet; only types may be declared in one.'
 
 const MODULE_DECLARATIONS = new Set([
   'ImportDeclaration',
@@ -197,8 +192,7 @@ export function compile(source, options) {
   if (parsed) return { code: source, parsed }
   const refused = findUnsupported(source, options)
   if (refused) {
-    const shown = refused.id === 'namespace' ? { text: NAMESPACE_REFUSAL } : runnerMessage(refused.id)
-    return { error: { line: refused.line, ...shown } }
+    return { error: { line: refused.line, ...runnerMessage(refused.id) } }
   }
   if (transforms.length === 0) return { code: source }
   try {

@@ -2,7 +2,7 @@
 // readable output; a time limit after which npm and every process it started
 // are stopped; and its failures turned into the messages the page knows.
 import { spawn } from 'node:child_process'
-import { Failure, failure } from '../failure.mjs'
+import { failure } from '../failure.mjs'
 import { capText } from '../log.mjs'
 import { npmProgram } from '../bundled-node.mjs'
 
@@ -62,7 +62,7 @@ export function npmFailure({ code, summary }, spec) {
   if (Object.hasOwn(SPEC_CODES, code)) return failure(SPEC_CODES[code], { spec })
   if (NETWORK_CODES.has(code)) return failure('eOffline')
   if (!summary) return failure('eNpmSilent')
-  return new Failure(capText(`npm failed${code ? ` (${code})` : ''}: ${summary}`, 1000))
+  return failure('eProgramFailed', { name: 'npm', message: capText(code ? `${code} ${summary}` : summary, 1000) })
 }
 
 /**
@@ -101,7 +101,11 @@ export function runNpm(args, { cwd, timeoutMs, spec, running }) {
     child.once('error', (/** @type {NodeJS.ErrnoException} */ error) => {
       clearTimeout(timer)
       running.delete(child)
-      reject(error.code === 'ENOENT' ? failure('eNpmMissing') : new Failure(`npm could not start: ${error.message}`))
+      reject(
+        error.code === 'ENOENT'
+          ? failure('eNpmMissing')
+          : failure('eProgramNoStart', { name: 'npm', message: error.message }),
+      )
     })
     // 'close' waits for the output pipes too, so the whole answer is read.
     child.once('close', (code) => {
