@@ -4,9 +4,9 @@
 // start does not wait for it (bench/runs.mjs measures that start).
 import { spawnSync } from 'node:child_process'
 import { ISOLATIONS } from '../runner/lib/run-isolation.mjs'
+import { median } from './lib/timing.mjs'
 
 const ROUNDS = 21
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
 
 function startTime(prefix) {
   const times = []

@@ -8,28 +8,7 @@ import { compile } from './code/compile.mjs'
 import { instrument } from './code/instrument.mjs'
 import { packageFolderOf } from './packages/folder.mjs'
 import { createBrowserRuns } from './browser/browser-runs.mjs'
-
-const RUN_OPTIONS = {
-  expressionResults: true,
-  showUndefined: false,
-  loopProtection: true,
-  magicComments: true,
-  typescript: true,
-  jsx: true,
-}
-
-/** @returns {typeof RUN_OPTIONS} */
-function runOptions(opts) {
-  const given = opts && typeof opts === 'object' ? opts : {}
-  return /** @type {typeof RUN_OPTIONS} */ (
-    Object.fromEntries(
-      Object.entries(RUN_OPTIONS).map(([name, fallback]) => [
-        name,
-        typeof given[name] === 'boolean' ? given[name] : fallback,
-      ]),
-    )
-  )
-}
+import { runOptions } from './run-options.mjs'
 
 function environment(env) {
   if (!env || typeof env !== 'object') return {}

@@ -9,16 +9,9 @@ import { startEngine } from './engine-process.mjs'
 import { createBrowserRuns } from '../lib/browser/browser-runs.mjs'
 import { compile } from '../lib/code/compile.mjs'
 import { instrument } from '../lib/code/instrument.mjs'
+import { RUN_OPTIONS } from '../lib/run-options.mjs'
 
 const PAGE_URL = /^http:\/\/127\.0\.0\.1:\d+\/[0-9a-f]{32,}\/\d+\/$/
-const OPTIONS = {
-  expressionResults: true,
-  showUndefined: false,
-  loopProtection: true,
-  magicComments: true,
-  typescript: true,
-  jsx: true,
-}
 
 /** Sends a browser run and collects its events until `page` or `done`. */
 async function browserRun(engine, code, runId = 1) {
@@ -212,7 +205,7 @@ describe('served pages in Chromium, framed by a test page', () => {
   })
 
   /** Runs `source` as a browser run, shows its page in the test frame, and answers the messages until done. */
-  async function showRun(source, options = OPTIONS) {
+  async function showRun(source, options = RUN_OPTIONS) {
     const id = ++runId
     const compiled = compile(source, options)
     runs.start({ tab: 't1', runId: id, source, code: instrument(compiled.code, options).code, opts: options })
@@ -294,7 +287,7 @@ describe('served pages in Chromium, framed by a test page', () => {
   })
 
   it('ends with an error entry on a throw, a syntax error or an endless loop', async () => {
-    const plain = { ...OPTIONS, typescript: false, jsx: false }
+    const plain = { ...RUN_OPTIONS, typescript: false, jsx: false }
     const cases = [
       ['const a = 1\nthrow new TypeError("bad")\n2', { line: 2, text: 'TypeError: bad' }],
       ['const a = 1\nawait Promise.reject(new RangeError("later"))', { line: 2, text: 'RangeError: later' }],

@@ -4,7 +4,8 @@ import { spawnSync } from 'node:child_process'
 import { EventEmitter } from 'node:events'
 import { PassThrough } from 'node:stream'
 import { startEngine } from './engine-process.mjs'
-import { OPTIONS, eventsOf, runToEnd, startRun } from './run-driver.mjs'
+import { eventsOf, runToEnd, startRun } from './run-driver.mjs'
+import { RUN_OPTIONS } from '../lib/run-options.mjs'
 import { ISOLATIONS, chooseIsolation } from '../lib/run-isolation.mjs'
 import { CHANNEL_FDS } from '../lib/run-channel.mjs'
 import { startNodeRun } from '../lib/node-run.mjs'
@@ -222,7 +223,7 @@ test('an answer nested too deep to be written out reaches the page as an expired
   // No process has this id, so ending the run signals nothing.
   const child = Object.assign(new EventEmitter(), { pid: 2 ** 22 + 1, stdio, kill: () => true })
   const events = []
-  const job = { code: '', opts: OPTIONS, cwd: null, env: {}, packagesDir: '' }
+  const job = { code: '', opts: RUN_OPTIONS, cwd: null, env: {}, packagesDir: '' }
   // Writes each message out, as the engine's own emit does.
   const emit = (msg) => events.push(JSON.parse(JSON.stringify(msg)))
   const run = startNodeRun({ child, job, tab: 't', runId: 1, emit, log: { write() {} } })

@@ -1,15 +1,7 @@
 // Runs code in a real engine and collects the run's events.
 import { execFileSync } from 'node:child_process'
 import { readFileSync, readdirSync } from 'node:fs'
-
-export const OPTIONS = {
-  expressionResults: true,
-  showUndefined: false,
-  loopProtection: true,
-  magicComments: true,
-  typescript: true,
-  jsx: true,
-}
+import { RUN_OPTIONS } from '../lib/run-options.mjs'
 
 let nextRunId = 1
 
@@ -22,7 +14,7 @@ export function eventsOf(engine, runId) {
 export function startRun(engine, code, { tab = 'tab-1', opts = {}, cwd, env = {} } = {}) {
   const runId = nextRunId++
   const done = engine.next((msg) => msg.runId === runId && msg.ev === 'done').then(() => eventsOf(engine, runId))
-  engine.send({ op: 'run', tab, runId, code, opts: { ...OPTIONS, ...opts }, runtime: 'node', lang: 'en', cwd, env })
+  engine.send({ op: 'run', tab, runId, code, opts: { ...RUN_OPTIONS, ...opts }, runtime: 'node', lang: 'en', cwd, env })
   return { runId, done }
 }
 
