@@ -1,7 +1,7 @@
 // How the views reach the page's model: the page's start-up builds it once and
 // mounts the root with it in the Svelte context; every component takes it from
 // there with these getters, never from a module of its own.
-import { getContext, setContext } from 'svelte'
+import { getContext } from 'svelte'
 import type { CallKernel } from '../shell/engine-client'
 import type { CloseHook } from '../shell/native'
 import type { PackageStore } from './packages.svelte'
@@ -26,11 +26,6 @@ const key = Symbol('page model')
 /** The context to mount the root with. */
 export function pageContext(model: PageModel): Map<symbol, PageModel> {
   return new Map([[key, model]])
-}
-
-/** Gives the calling component's children this model (for a root mounted without one). */
-export function setPageModel(model: PageModel): void {
-  setContext(key, model)
 }
 
 export function getPageModel(): PageModel {

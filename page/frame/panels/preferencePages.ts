@@ -11,6 +11,9 @@ export type TextSetting = KeysOf<string>
 
 export type SpecialKind = 'language' | 'scrolling' | 'theme' | 'font' | 'size'
 
+/** A value of a choice and the key of its text. */
+export type ChoiceOption = readonly [string, MessageKey]
+
 export interface FieldDescription {
   /** The name cell's text. */
   label: MessageKey
@@ -21,7 +24,7 @@ export interface FieldDescription {
   min?: number
   max?: number
   pick?: TextSetting
-  options?: readonly (readonly [string, MessageKey])[]
+  options?: readonly ChoiceOption[]
   kind?: string
 }
 
