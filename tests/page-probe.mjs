@@ -97,6 +97,14 @@ export async function typeText(app, text) {
 
 /** Gives the window the input focus and clicks into the editor's text. */
 export async function focusEditor(app) {
+  // The editor loads after the window's first paint; the code shows as text until then.
+  await app.waitFor(
+    'the editor',
+    () => app.execute(`return document.querySelector('.monaco-editor .view-lines') !== null`),
+    {
+      timeout: 30000,
+    },
+  )
   const window = await app.windowId()
   await app.display.x('xdotool', ['windowactivate', '--sync', window])
   const spot = await app.execute(`

@@ -1,11 +1,10 @@
 import { builtinThemes, chromeProperties, pimzelDarkTheme, type ThemeDefinition } from './themes.ts'
 import { editorThemeName, isLight, themeProperties } from './themeProperties.ts'
 import { themeLoaders } from './themeLoaders.ts'
+import { editorThemes, type ThemeRegistry } from './themeRegistry.ts'
 
 /** What applying a theme writes: the editor's theme registry and the document's root element. */
-export interface ThemeTarget {
-  defineTheme(name: string, definition: ThemeDefinition): void
-  setTheme(name: string): void
+export interface ThemeTarget extends ThemeRegistry {
   root: HTMLElement
 }
 
@@ -38,4 +37,18 @@ export async function applyThemeTo(
   const properties = { ...themeProperties(definition), ...definition.ui }
   for (const [property, value] of Object.entries(properties)) style.setProperty(property, value)
   style.colorScheme = isLight(definition) ? 'light' : 'dark'
+}
+
+/**
+ * Makes `id` the theme of the editor and the window; `stillCurrent()` tells a
+ * call that finishes loading late whether it is still wanted. The window's
+ * colours need no editor: the editor takes the theme when it has loaded.
+ */
+export function applyTheme(id: string, prefersDark: boolean, stillCurrent: () => boolean): Promise<void> {
+  const target = {
+    defineTheme: (name: string, definition: ThemeDefinition) => editorThemes.defineTheme(name, definition),
+    setTheme: (name: string) => editorThemes.setTheme(name),
+    root: document.documentElement,
+  }
+  return applyThemeTo(target, id, prefersDark, stillCurrent)
 }

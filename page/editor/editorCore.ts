@@ -1,10 +1,10 @@
 import * as monaco from 'monaco-editor'
 import { FindWidget } from 'monaco-editor/esm/vs/editor/contrib/find/browser/findWidget.js'
 import { engineClient } from '../shell/engine.ts'
-import { applyThemeTo } from './applyTheme.ts'
 import { resyncFindWidgetButtons, type FindWidgetClass } from './findWidgetPatch.ts'
 import { snippetCompletionProvider, type SnippetLike } from './snippetCompletions.ts'
 import { configureTypeScript, typeServiceDefaults } from './languageSetup.ts'
+import { editorThemes } from './themeRegistry.ts'
 import { TypeService, type TypeFile } from './typeService.ts'
 import { getWorker } from './workers.ts'
 
@@ -28,20 +28,11 @@ export function setUpEditorCore(): void {
   // how it gives the controls back.
   resyncFindWidgetButtons(FindWidget as unknown as FindWidgetClass)
   configureTypeScript(monaco.typescript.typescriptDefaults)
-}
-
-/**
- * Makes `id` the theme of the editor and the window; `stillCurrent()` tells a
- * call that finishes loading late whether it is still wanted.
- */
-export function applyTheme(id: string, prefersDark: boolean, stillCurrent: () => boolean): Promise<void> {
-  const target = {
-    defineTheme: (name: string, definition: monaco.editor.IStandaloneThemeData) =>
-      monaco.editor.defineTheme(name, definition),
-    setTheme: (name: string) => monaco.editor.setTheme(name),
-    root: document.documentElement,
-  }
-  return applyThemeTo(target, id, prefersDark, stillCurrent)
+  editorThemes.connect({
+    defineTheme: (name, definition) =>
+      monaco.editor.defineTheme(name, definition as monaco.editor.IStandaloneThemeData),
+    setTheme: (name) => monaco.editor.setTheme(name),
+  })
 }
 
 /** Offers the snippets that `getSnippets()` gives at the time of asking as completions. */

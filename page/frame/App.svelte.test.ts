@@ -8,11 +8,10 @@ import { pageContext } from '../workspace/context'
 import type { PackageStore } from '../workspace/packages.svelte'
 import type { Workspace } from '../workspace/workspace.svelte'
 
-// The editor and the theme loader need Monaco, which happy-dom cannot run.
+// The editor needs Monaco, which happy-dom cannot run.
 vi.mock('../editor/CodeEditor.svelte', async () => ({
   default: (await import('../test/EditorStub.test.svelte')).default,
 }))
-vi.mock('../editor/editorCore', () => ({ applyTheme: vi.fn(async () => {}) }))
 
 const { default: App } = await import('./App.svelte')
 
@@ -53,10 +52,20 @@ function start(seen = '1.0.0', handlers: Record<string, (params: Record<string, 
 }
 
 /** Lets the held-back session arrive and the workspace finish loading. */
-async function loaded(session: unknown = twoTabs) {
+async function loaded(session: unknown = twoTabs, { editor = true } = {}) {
   answerSession(session)
   for (let turn = 0; turn < 100 && !workspace.ready; turn++) await Promise.resolve()
   flushSync()
+  if (editor) await editorLoaded()
+}
+
+/** The editor loads once a frame with the session has been drawn. */
+async function editorLoaded() {
+  for (let turn = 0; turn < 30 && !document.querySelector('.editor-stub'); turn++) {
+    await vi.advanceTimersByTimeAsync(16)
+    await vi.dynamicImportSettled()
+    flushSync()
+  }
 }
 
 beforeEach(() => vi.useFakeTimers())
@@ -77,6 +86,17 @@ describe('App start-up', () => {
     await loaded()
     expect(document.querySelector('.panes .editor-stub')).not.toBeNull()
     expect(document.querySelector('.panes .output')).not.toBeNull()
+  })
+
+  it('shows the restored code as text in the editor’s place until the editor has loaded', async () => {
+    start()
+    const code = 'const a = 1\n\na'
+    await loaded({ ...twoTabs, tabs: [{ code, id: 'a' }] }, { editor: false })
+    expect(document.querySelector('.pane .preview')?.textContent).toBe(code)
+    expect(document.querySelector('.editor-stub')).toBeNull()
+    await editorLoaded()
+    expect(document.querySelector('.pane .preview')).toBeNull()
+    expect(document.querySelector('.pane .editor-stub')).not.toBeNull()
   })
 
   it('guards the close with the session save', async () => {

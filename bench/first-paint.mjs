@@ -1,0 +1,165 @@
+// How soon the window shows something, in the real window with the real
+// engine, beside Debian's Chromium showing a simple page in an app window,
+// measured in the same run on the same display. For the program: from the
+// exec of its process to the first paint, to the restored code's text on
+// screen, to the first result of the restored tab, and to the editor taking
+// over. Medians of a few starts. Targets: first paint at most 2x Chromium's;
+// the first restored result at most 1.0 s after exec.
+import { spawn } from 'node:child_process'
+import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs'
+import { join } from 'node:path'
+import { setTimeout as sleep } from 'node:timers/promises'
+import { launch, startDisplay, tempDir, waitFor } from '../tests/harness.mjs'
+
+const STARTS = 5
+const english = { LANGUAGE: 'en' }
+const CODE = 'const greeting = "hello"\ngreeting.length\n'
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
+
+// Jiffies since boot, as /proc gives process start times.
+const TICKS_PER_SECOND = 100
+const bootTime = Number(/^btime (\d+)$/m.exec(readFileSync('/proc/stat', 'utf8'))[1]) * 1000
+
+/** When the process `pid` was started, in ms since the epoch (to 10 ms). */
+function startedAt(pid) {
+  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8')
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ')
+  return bootTime + (Number(fields[19]) / TICKS_PER_SECOND) * 1000
+}
+
+/** The program's process on `display`: the newest test build there. */
+function programPid(display) {
+  const found = []
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const command = readFileSync(`/proc/${pid}/cmdline`, 'utf8')
+      const environment = readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0')
+      if (command.includes('tessik-test') && environment.includes(`DISPLAY=${display}`)) found.push(Number(pid))
+    } catch {
+      // Gone meanwhile, or not ours to read.
+    }
+  }
+  return Math.max(...found)
+}
+
+// Everything the page records is in ms since the epoch.
+const timesScript = `
+  const paint = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint')
+  const firstPaint = paint ? performance.timeOrigin + paint.startTime : 0
+  return { pageStart: performance.timeOrigin, firstPaint, ...window.__startTimes }
+`
+// Installed as soon as the page has loaded its scripts; what is shown already then
+// counts from that moment. A change is noted when it enters the document, which
+// the frame then being drawn shows.
+const watchScript = `
+  const times = (window.__startTimes = { code: 0, result: 0, editor: 0 })
+  const now = () => performance.timeOrigin + performance.now()
+  const look = () => {
+    if (!times.code && document.querySelector('.pane')?.textContent.includes('greeting.length')) times.code = now()
+    if (!times.result && document.querySelector('.output .group')) times.result = now()
+    if (!times.editor && document.querySelector('.monaco-editor .view-lines')) times.editor = now()
+    if (times.code && times.result && times.editor) observer.disconnect()
+  }
+  const observer = new MutationObserver(look)
+  observer.observe(document.body, { childList: true, subtree: true, characterData: true })
+  look()
+`
+
+async function programStart(display, dataHome) {
+  const app = await launch({ display, dataHome, env: english })
+  const exec = startedAt(programPid(display.display))
+  await app.execute(watchScript)
+  const times = await waitFor(
+    'the editor',
+    async () => {
+      const t = await app.execute(timesScript)
+      return t.firstPaint && t.code && t.result && t.editor ? t : null
+    },
+    { timeout: 30000, interval: 20 },
+  )
+  await app.close()
+  return Object.fromEntries(Object.entries(times).map(([name, at]) => [name, at - exec]))
+}
+
+/** Exec to Chromium's first contentful paint of a simple page in an app window. */
+async function chromiumStart(display, page) {
+  const profile = tempDir('tessik-bench-chromium-')
+  const started = Date.now()
+  const chromium = spawn(
+    '/usr/bin/chromium',
+    [
+      `--app=file://${page}`,
+      `--user-data-dir=${profile}`,
+      '--no-sandbox',
+      '--disable-gpu',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--enable-logging=stderr',
+    ],
+    { env: { ...process.env, DISPLAY: display.display }, stdio: ['ignore', 'ignore', 'pipe'] },
+  )
+  let log = ''
+  chromium.stderr.on('data', (chunk) => (log += chunk))
+  try {
+    const painted = await waitFor('Chromium to paint', () => Number(/FIRST-PAINT (\d+(?:\.\d+)?)/.exec(log)?.[1]), {
+      timeout: 30000,
+      interval: 10,
+    })
+    return painted - started
+  } finally {
+    chromium.kill('SIGKILL')
+    await new Promise((resolve) => chromium.once('exit', resolve))
+  }
+}
+
+const display = await startDisplay({ windowManager: true })
+const dataHome = tempDir('tessik-bench-')
+const page = join(tempDir('tessik-bench-page-'), 'simple.html')
+writeFileSync(
+  page,
+  `<!doctype html><title>Simple</title><h1>A simple page</h1><p>Some text.</p>
+<script>
+new PerformanceObserver((list) => {
+  for (const entry of list.getEntries())
+    if (entry.name === 'first-contentful-paint') console.log('FIRST-PAINT ' + (performance.timeOrigin + entry.startTime))
+}).observe({ type: 'paint', buffered: true })
+</script>`,
+)
+try {
+  // A first start writes the session that the measured starts restore.
+  let app = await launch({ display, dataHome, env: english })
+  await waitFor('the session', () => app.execute(`return document.querySelector('.output') !== null`), {
+    timeout: 30000,
+  })
+  const sessionFile = join(dataHome, 'tessik', 'session.json')
+  await waitFor('the saved session', () => existsSync(sessionFile))
+  await app.close()
+  const saved = JSON.parse(readFileSync(sessionFile, 'utf8'))
+  saved.tabs = [{ ...saved.tabs[0], code: CODE }]
+  writeFileSync(sessionFile, JSON.stringify(saved))
+
+  const ours = []
+  const theirs = []
+  for (let i = 0; i < STARTS; i++) {
+    theirs.push(await chromiumStart(display, page))
+    await sleep(300)
+    ours.push(await programStart(display, dataHome))
+    await sleep(300)
+  }
+  const chromium = median(theirs)
+  const at = (name) => median(ours.map((times) => times[name]))
+  console.log(`Chromium, exec to first paint of a simple page in an app window: ${chromium.toFixed(0)} ms`)
+  console.log(
+    `exec to first paint: ${at('firstPaint').toFixed(0)} ms (${(at('firstPaint') / chromium).toFixed(2)}x Chromium's)`,
+  )
+  console.log(`exec to the page's start (its window and web view made): ${at('pageStart').toFixed(0)} ms`)
+  console.log(`exec to the restored code's text: ${at('code').toFixed(0)} ms`)
+  console.log(`exec to the first restored result: ${at('result').toFixed(0)} ms`)
+  console.log(`exec to the editor drawn: ${at('editor').toFixed(0)} ms`)
+  console.log('targets: first paint at most 2x Chromium; the first restored result at most 1.0 s')
+} finally {
+  await display.stop()
+}
