@@ -96,15 +96,17 @@ export async function typeText(app, text) {
 }
 
 /** Gives the window the input focus and clicks into the editor's text. */
-export async function focusEditor(app) {
-  // The editor loads after the window's first paint; the code shows as text until then.
+/** Waits for the editor, which loads after the window's first paint: the code shows as text until then. */
+export async function editorShown(app) {
   await app.waitFor(
     'the editor',
     () => app.execute(`return document.querySelector('.monaco-editor .view-lines') !== null`),
-    {
-      timeout: 30000,
-    },
+    { timeout: 30000 },
   )
+}
+
+export async function focusEditor(app) {
+  await editorShown(app)
   const window = await app.windowId()
   await app.display.x('xdotool', ['windowactivate', '--sync', window])
   const spot = await app.execute(`

@@ -126,7 +126,8 @@ describe('the results beside the code', () => {
     writeFileSync(sessionFile, JSON.stringify(saved))
     app = await launch({ display, dataHome, env: english })
     await groupsWhen(app, 'the restored results', (g) => g.some((x) => x.text === '7'))
-    assert.equal(await app.execute(readCode), code)
+    // The editor loads after the results: the code shows as text until then.
+    await app.waitFor('the restored code in the editor', async () => (await app.execute(readCode)) === code)
     const layout = await app.execute(`return {
       basis: document.querySelector('.panes > section').style.flexBasis,
       stacked: document.querySelector('.panes').classList.contains('vertical'),

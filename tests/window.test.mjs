@@ -7,7 +7,7 @@ import { createServer } from 'node:http'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { launch, root, startDisplay } from './harness.mjs'
-import { readGroups } from './page-probe.mjs'
+import { editorShown, readGroups } from './page-probe.mjs'
 
 const centre = (selector) => `
   const r = document.querySelector(${JSON.stringify(selector)})?.getBoundingClientRect()
@@ -115,6 +115,8 @@ describe('a drop on the window', () => {
     app = await launch({ display })
     source = await startDragSource(display, `http://127.0.0.1:${server.address().port}/dropped`)
     await app.waitFor('the results', async () => (await app.execute(readGroups)).length > 0)
+    // The editor loads after the results; a drag while it loads could find the page busy.
+    await editorShown(app)
     // A part of the page that takes drops, and a browser run's page in a frame.
     await app.execute(
       `
