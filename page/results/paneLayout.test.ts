@@ -45,9 +45,15 @@ function runHeight(run: { start: number; end: number; indent: number }): number 
 }
 
 /** Plans and measures until the plan is stable, frame after frame, until nothing waits to be drawn. */
-function settle(layout: PaneLayout, groups: OutputGroup<Entry>[], top: number, bottom: number): PaneView<Entry> {
+function settle(
+  layout: PaneLayout,
+  groups: OutputGroup<Entry>[],
+  top: number,
+  bottom: number,
+  estimate?: (group: OutputGroup<Entry>, start: number, end: number) => number,
+): PaneView<Entry> {
   for (let pass = 0; pass < 1000; pass++) {
-    const view = layout.view(groups, grid, top, bottom)
+    const view = layout.view(groups, grid, top, bottom, estimate)
     if (layout.measured(groups, readPlan(view))) continue
     if (!view.busy) return view
     layout.nextFrame()
@@ -114,5 +120,25 @@ describe('PaneLayout', () => {
     expect(view.pieces.filter((piece) => piece.kind === 'group')).toHaveLength(2)
     // The second group keeps its place from the first group's old height until measured again.
     expect(view.pieces[1]).toMatchObject({ kind: 'group', index: 1, margin: grid(40) - 5 * 24 })
+  })
+
+  it('leaves a long group undrawn below the viewport, and places what follows exactly once scrolled to', () => {
+    const layout = new PaneLayout()
+    const groups = [group(1, 3000), group(400, 1, 5000)]
+    // Twice the real height: a poor estimate that measurement must replace.
+    const estimate = (_: OutputGroup<Entry>, start: number, end: number) => Math.ceil((end - start) / 10) * 48
+    const top = settle(layout, groups, 0, 240, estimate)
+    const first = top.pieces[0] as { pieces: GroupPiece[] }
+    const drawnEnd = Math.max(...first.pieces.map((part) => (part.kind === 'run' ? part.end : 0)))
+    expect(drawnEnd).toBeLessThan(500)
+    expect(top.busy).toBe(false)
+    const tail = first.pieces.at(-1) as { kind: string; key: string; height: number }
+    expect(tail).toMatchObject({ kind: 'gap', key: 'tail' })
+    expect(tail.height).toBeGreaterThan(estimate(groups[0], 500, 3000))
+    // 3,000 entries, ten a line: 300 lines of 24 px; line 400 stands lower, so the next group sits at its line.
+    const end = settle(layout, groups, grid(400), grid(400) + 240, estimate)
+    expect(end.pieces.find((piece) => piece.kind === 'group' && piece.index === 1)).toMatchObject({
+      margin: grid(400) - 300 * 24,
+    })
   })
 })

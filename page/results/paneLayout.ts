@@ -16,7 +16,10 @@ import { groupMargins } from './placement'
  * starts on that line, indented to where that entry stood and pulled up over
  * that line when the line began inside the entry before it. Entries not drawn
  * yet are drawn a few hundred per frame, in order, so a flood never holds a
- * frame.
+ * frame. Past a group's first run they are drawn only as far down as the
+ * viewport reaches: a group's place depends only on what stands above it, so
+ * the rest of a long group below the viewport is never drawn, and a height
+ * estimated from its text stands in for it until the viewport comes near.
  */
 
 /** Where a run starts within the group's lines. */
@@ -41,6 +44,12 @@ interface Run extends RunStart {
 export interface LineBreak extends RunStart {
   at: number
 }
+
+/**
+ * The estimated height in px of a group's entries [start, end), none of them
+ * drawn yet: what stands in for them below the viewport.
+ */
+export type EntriesEstimate<E extends PlacedEntry> = (group: OutputGroup<E>, start: number, end: number) => number
 
 /** A piece of a drawn group: a run of entries, or the height of runs left out. */
 export type GroupPiece =
@@ -71,8 +80,8 @@ interface GroupState {
   runs: Run[]
   /** Height of the group's block when last drawn; null before. */
   height: number | null
-  /** Height from before a change of width, until the group is measured again. */
-  estimate: number
+  /** Height from before a change of width, until the group is measured again; null when never measured. */
+  estimate: number | null
 }
 
 /** Entries drawn per frame at first; adjusted to the time frames take. */
@@ -87,6 +96,12 @@ const MOST_PER_FRAME = 500
 const FRAME_WORK_MS = 30
 
 const covered = (state: GroupState) => state.runs.at(-1)?.end ?? 0
+const noEstimate = () => 0
+
+/** The height of the runs drawn so far, as they stack: each run's pull laps over the one before. */
+function coveredHeight(state: GroupState): number {
+  return state.runs.reduce((sum, run) => sum + (run.height ?? 0) - run.pull, 0)
+}
 
 /**
  * How many entries the group may take in one drawing: its open run grows to
@@ -114,9 +129,12 @@ export class PaneLayout {
     lineTop: (line: number) => number,
     top: number,
     bottom: number,
+    estimate: EntriesEstimate<E> = noEstimate,
   ): PaneView<E> {
     const states = this.#sync(groups)
-    const heights = states.map((state) => state.height ?? state.estimate)
+    const heights = states.map(
+      (state, index) => state.height ?? state.estimate ?? estimate(groups[index], 0, groups[index].entries.length),
+    )
     const margins = groupMargins(
       heights,
       groups.map((group) => group.line),
@@ -134,18 +152,23 @@ export class PaneLayout {
       const before = y
       const groupTop = y + margins[index]
       y = groupTop + heights[index]
-      const added = Math.max(0, Math.min(group.entries.length - covered(state), allowance, growthRoom(state)))
+      // Every group is drawn once, so that its height is known; after that its
+      // entries are drawn only while what is drawn of it ends within the viewport's reach.
+      const reached = state.runs.length === 0 || groupTop + coveredHeight(state) <= high
+      const waiting = group.entries.length - covered(state)
+      const added = reached ? Math.max(0, Math.min(waiting, allowance, growthRoom(state))) : 0
       allowance -= added
-      if (covered(state) + added < group.entries.length) busy = true
+      if (reached && added < waiting) busy = true
       const near = y >= low && groupTop <= high && state.runs.length > 0
       if (!near && added === 0) return
       if (before > drawnEnd) pieces.push({ kind: 'gap', key: `before ${group.key}`, height: before - drawnEnd })
+      const tail = waiting > added ? estimate(group, covered(state) + added, group.entries.length) : null
       pieces.push({
         kind: 'group',
         index,
         group,
         margin: margins[index],
-        pieces: groupPieces(state, added, groupTop, low, high),
+        pieces: groupPieces(state, added, groupTop, low, high, tail),
       })
       drawnEnd = y
     })
@@ -202,7 +225,9 @@ export class PaneLayout {
       const known = this.#states.get(group.key)
       const firstId = group.entries[0]?.id ?? -1
       const kept = known && known.firstId === firstId && covered(known) <= group.entries.length
-      const state = kept ? known : { firstId, runs: [], height: null, estimate: known?.height ?? known?.estimate ?? 0 }
+      const state = kept
+        ? known
+        : { firstId, runs: [], height: null, estimate: known?.height ?? known?.estimate ?? null }
       next.set(group.key, state)
       return state
     })
@@ -252,8 +277,19 @@ export class PaneLayout {
   }
 }
 
-/** The runs of a drawn group near the viewport, the one that grows, and gaps for the rest. */
-function groupPieces(state: GroupState, added: number, groupTop: number, low: number, high: number): GroupPiece[] {
+/**
+ * The runs of a drawn group near the viewport, the one that grows, and gaps
+ * for the rest; `tail` is the estimated height of the entries not drawn yet
+ * (null when there are none).
+ */
+function groupPieces(
+  state: GroupState,
+  added: number,
+  groupTop: number,
+  low: number,
+  high: number,
+  tail: number | null,
+): GroupPiece[] {
   const pieces: GroupPiece[] = []
   const last = state.runs.at(-1)
   const grows = added > 0 && last && last.next === null ? last : null
@@ -281,5 +317,6 @@ function groupPieces(state: GroupState, added: number, groupTop: number, low: nu
     drawnEnd = at
   }
   if (at > drawnEnd) pieces.push({ kind: 'gap', key: 'after', height: at - drawnEnd })
+  if (tail !== null) pieces.push({ kind: 'gap', key: 'tail', height: tail })
   return pieces
 }
