@@ -270,6 +270,43 @@ describe('OutputPane', () => {
     expect(groups.map((group) => group.textContent)).toEqual(['hi', "'hi'"])
   })
 
+  it.each([
+    ['a console string', entry(1, 'log', { values: [{ t: 'string', v: 'a b' }] }), 'a b', '<span class="v-raw">'],
+    ['a console text', entry(1, 'log', { text: 'plain' }), 'plain', null],
+    ['a note', entry(1, 'note', { text: 'noted' }), 'noted', null],
+    [
+      'a logged object that fits',
+      entry(1, 'log', { values: [{ t: 'node', kind: 'object', label: '', items: [{ k: 'i', v: num('1') }] }] }),
+      '{ i: 1 }',
+      '<span class="v-key">',
+    ],
+    [
+      'an empty logged list',
+      entry(1, 'log', { values: [{ t: 'node', kind: 'list', label: '', items: [] }] }),
+      '[]',
+      null,
+    ],
+  ])('draws %s as its text alone, with no arrow', (_, shown, text, inner) => {
+    const { groups } = draw([shown])
+    const drawn = groups[0].querySelector('.entry')!
+    expect([...drawn.classList].filter((name) => !name.startsWith('svelte-'))).toEqual(['entry', `k-${shown.kind}`])
+    expect(drawn.textContent).toBe(text)
+    expect(groups[0].querySelector('.v-arrow')).toBeNull()
+    if (inner) expect(drawn.innerHTML).toContain(inner)
+  })
+
+  it('keeps the arrow of a result that fits, and of a logged object too long for one line', () => {
+    const small = { t: 'node', kind: 'object', label: '', items: [{ k: 'i', v: num('1') }] }
+    const long = {
+      t: 'node',
+      kind: 'list',
+      label: '',
+      items: Array.from({ length: 40 }, (_, i) => ({ v: num(String(i)) })),
+    }
+    const { groups } = draw([entry(1, 'result', { values: [small] }), entry(2, 'log', { values: [long] })])
+    expect(groups.map((group) => group.querySelectorAll('.v-arrow').length)).toEqual([1, 1])
+  })
+
   it('reports a scroll of its own but not the echo of a position it was given', () => {
     const { target, onscroll } = draw([], { linked: true, scrollTop: 0 })
     const pane = target.querySelector<HTMLElement>('.output')!

@@ -85,15 +85,15 @@ interface GroupState {
 }
 
 /** Entries drawn per frame at first; adjusted to the time frames take. */
-export const FIRST_ALLOWANCE = 300
+export const FIRST_ALLOWANCE = 150
 /** A run takes entries up to about this many, then is cut at its last line break. */
 export const RUN_SIZE = 100
 /** Drawn beyond the viewport above and below, in px, so scrolling meets drawn output. */
 export const OVERSCAN = 600
 /** At most this many entries are drawn in one frame. */
-const MOST_PER_FRAME = 500
+const MOST_PER_FRAME = 300
 /** Time of drawing aimed at per frame, ms. */
-const FRAME_WORK_MS = 30
+const FRAME_WORK_MS = 12
 
 const covered = (state: GroupState) => state.runs.at(-1)?.end ?? 0
 const noEstimate = () => 0
