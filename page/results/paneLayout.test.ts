@@ -141,4 +141,14 @@ describe('PaneLayout', () => {
       margin: grid(400) - 300 * 24,
     })
   })
+
+  it('keeps the run that holds a selection’s end drawn when the viewport moves far from it', () => {
+    const layout = new PaneLayout()
+    const groups = [group(1, 3000)]
+    settle(layout, groups, 6000, 6240)
+    const runsOf = (view: PaneView<Entry>) =>
+      (view.pieces[0] as { pieces: GroupPiece[] }).pieces.flatMap((part) => (part.kind === 'run' ? [part.start] : []))
+    expect(runsOf(layout.view(groups, grid, 6000, 6240))).not.toContain(0)
+    expect(runsOf(layout.view(groups, grid, 6000, 6240, undefined, new Map([['L1', [5]]])))).toContain(0)
+  })
 })

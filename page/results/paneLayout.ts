@@ -51,15 +51,15 @@ export interface LineBreak extends RunStart {
  */
 export type EntriesEstimate<E extends PlacedEntry> = (group: OutputGroup<E>, start: number, end: number) => number
 
-/** A piece of a drawn group: a run of entries, or the height of runs left out. */
+/** A piece of a drawn group: a run of entries, or the height of the entries [start, end) left out. */
 export type GroupPiece =
   | { kind: 'run'; start: number; end: number; cut: boolean; indent: number; pull: number }
-  | { kind: 'gap'; key: string; height: number }
+  | { kind: 'gap'; key: string; height: number; start: number; end: number }
 
-/** A piece of the pane's body: a drawn group, or the height of groups left out. */
+/** A piece of the pane's body: a drawn group, or the height of the groups [from, to) left out. */
 export type BodyPiece<E extends PlacedEntry> =
   | { kind: 'group'; index: number; group: OutputGroup<E>; margin: number; pieces: GroupPiece[] }
-  | { kind: 'gap'; key: string; height: number }
+  | { kind: 'gap'; key: string; height: number; from: number; to: number }
 
 export interface PaneView<E extends PlacedEntry> {
   pieces: BodyPiece<E>[]
@@ -122,7 +122,9 @@ export class PaneLayout {
 
   /**
    * The plan for `groups`, with the viewport from `top` to `bottom` in the
-   * body's coordinates. What it draws is committed by `measured`.
+   * body's coordinates; `kept` names, by group key, entries whose runs stay
+   * drawn wherever they are (a selection's ends). What it draws is committed
+   * by `measured`.
    */
   view<E extends PlacedEntry>(
     groups: readonly OutputGroup<E>[],
@@ -130,6 +132,7 @@ export class PaneLayout {
     top: number,
     bottom: number,
     estimate: EntriesEstimate<E> = noEstimate,
+    kept: ReadonlyMap<string, readonly number[]> = new Map(),
   ): PaneView<E> {
     const states = this.#sync(groups)
     const heights = states.map(
@@ -147,6 +150,7 @@ export class PaneLayout {
     const pieces: BodyPiece<E>[] = []
     let y = 0
     let drawnEnd = 0
+    let nextUndrawn = 0
     groups.forEach((group, index) => {
       const state = states[index]
       const before = y
@@ -159,20 +163,35 @@ export class PaneLayout {
       const added = reached ? Math.max(0, Math.min(waiting, allowance, growthRoom(state))) : 0
       allowance -= added
       if (reached && added < waiting) busy = true
-      const near = y >= low && groupTop <= high && state.runs.length > 0
+      const keep = kept.get(group.key) ?? []
+      const near = ((y >= low && groupTop <= high) || keep.length > 0) && state.runs.length > 0
       if (!near && added === 0) return
-      if (before > drawnEnd) pieces.push({ kind: 'gap', key: `before ${group.key}`, height: before - drawnEnd })
-      const tail = waiting > added ? estimate(group, covered(state) + added, group.entries.length) : null
+      if (before > drawnEnd) {
+        pieces.push({
+          kind: 'gap',
+          key: `before ${group.key}`,
+          height: before - drawnEnd,
+          from: nextUndrawn,
+          to: index,
+        })
+      }
+      const tailStart = covered(state) + added
+      const tail =
+        waiting > added
+          ? { start: tailStart, end: group.entries.length, height: estimate(group, tailStart, group.entries.length) }
+          : null
       pieces.push({
         kind: 'group',
         index,
         group,
         margin: margins[index],
-        pieces: groupPieces(state, added, groupTop, low, high, tail),
+        pieces: groupPieces(state, { added, groupTop, low, high, tail, keep }),
       })
       drawnEnd = y
+      nextUndrawn = index + 1
     })
-    if (y > drawnEnd) pieces.push({ kind: 'gap', key: 'end', height: y - drawnEnd })
+    if (y > drawnEnd)
+      pieces.push({ kind: 'gap', key: 'end', height: y - drawnEnd, from: nextUndrawn, to: groups.length })
     return { pieces, busy }
   }
 
@@ -278,33 +297,47 @@ export class PaneLayout {
 }
 
 /**
- * The runs of a drawn group near the viewport, the one that grows, and gaps
- * for the rest; `tail` is the estimated height of the entries not drawn yet
- * (null when there are none).
+ * The runs of a drawn group near the viewport or holding an entry of `keep`,
+ * the one that grows, and gaps for the rest; `tail` is the entries not drawn
+ * yet, with their estimated height (null when there are none).
  */
 function groupPieces(
   state: GroupState,
-  added: number,
-  groupTop: number,
-  low: number,
-  high: number,
-  tail: number | null,
+  {
+    added,
+    groupTop,
+    low,
+    high,
+    tail,
+    keep,
+  }: {
+    added: number
+    groupTop: number
+    low: number
+    high: number
+    tail: { start: number; end: number; height: number } | null
+    keep: readonly number[]
+  },
 ): GroupPiece[] {
   const pieces: GroupPiece[] = []
   const last = state.runs.at(-1)
   const grows = added > 0 && last && last.next === null ? last : null
   let drawnEnd = groupTop
   let at = groupTop
+  // The first entry that no drawn run or gap stands for yet.
+  let next = 0
   const draw = (run: RunStart & { start: number; end: number; cut: boolean }, top: number) => {
     // The gap reaches to where the run's pulled-up first line begins.
     const gap = top + run.pull - drawnEnd
-    if (gap > 0) pieces.push({ kind: 'gap', key: `before ${run.start}`, height: gap })
+    if (gap > 0) pieces.push({ kind: 'gap', key: `before ${run.start}`, height: gap, start: next, end: run.start })
     pieces.push({ kind: 'run', start: run.start, end: run.end, cut: run.cut, indent: run.indent, pull: run.pull })
+    next = run.end
   }
   for (const run of state.runs) {
     const top = at - run.pull
     const height = run.height ?? 0
-    if (run === grows || run.height === null || (top + height >= low && top <= high)) {
+    const kept = keep.some((at) => at >= run.start && at < run.end)
+    if (run === grows || run.height === null || kept || (top + height >= low && top <= high)) {
       draw({ ...run, end: run === grows ? run.end + added : run.end, cut: run.next !== null }, top)
       drawnEnd = top + height
     }
@@ -316,7 +349,7 @@ function groupPieces(
     draw({ start, end: start + added, cut: false, ...begin }, at - begin.pull)
     drawnEnd = at
   }
-  if (at > drawnEnd) pieces.push({ kind: 'gap', key: 'after', height: at - drawnEnd })
-  if (tail !== null) pieces.push({ kind: 'gap', key: 'tail', height: tail })
+  if (at > drawnEnd) pieces.push({ kind: 'gap', key: 'after', height: at - drawnEnd, start: next, end: covered(state) })
+  if (tail !== null) pieces.push({ kind: 'gap', key: 'tail', height: tail.height, start: tail.start, end: tail.end })
   return pieces
 }
