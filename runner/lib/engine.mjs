@@ -25,8 +25,8 @@ const PACKAGE_METHODS = ['packages', 'installPackage', 'removePackage', 'searchP
 /**
  * Builds the engine around its data folder. `emit` writes one message to the
  * page. Answers `{ receive(msg), malformed(line), shutdown() }`.
+ * @param {{ dataDir: string, emit: import('./protocol.mjs').Emit }} options
  */
-/** @param {{ dataDir: string, emit: import('./protocol.mjs').Emit }} options */
 export function createEngine({ dataDir, emit }) {
   const log = createLog(join(dataDir, 'log', 'engine.log'))
   const session = createSession(join(dataDir, 'session.json'), { log })

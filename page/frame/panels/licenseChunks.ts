@@ -1,3 +1,5 @@
+import { chunksOf } from '../../results/chunks'
+
 /** Lines per chunk of the licence text: each chunk is one block the renderer may skip while out of view. */
 export const linesPerChunk = 200
 
@@ -7,10 +9,5 @@ export const linesPerChunk = 200
  * chunks stacked line under line give the text back.
  */
 export function licenseChunks(text: string): string[] {
-  const lines = text.split('\n')
-  const chunks: string[] = []
-  for (let start = 0; start < lines.length; start += linesPerChunk) {
-    chunks.push(lines.slice(start, start + linesPerChunk).join('\n'))
-  }
-  return chunks
+  return chunksOf(text.split('\n'), linesPerChunk).map((lines) => lines.join('\n'))
 }

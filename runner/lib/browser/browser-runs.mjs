@@ -77,8 +77,6 @@ function endingEntry(bundled, lineOf) {
  * Answers `{ start({ tab, runId, source, code, opts }), shutdown() }`
  * (`source` as the user wrote it, `code` compiled and instrumented); a started run
  * is `{ runId, stop(), expand(id, ref) }` like a Node run.
- */
-/**
  * @param {{ emit: import('../protocol.mjs').Emit, log: { write(text: string): void }, dataDir: string, appOrigin?: string }} options
  */
 export function createBrowserRuns({ emit, log, dataDir, appOrigin = APP_ORIGIN }) {
