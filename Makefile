@@ -16,7 +16,7 @@ export PATH := $(NODE_DIR)/bin:$(PATH)
 
 APT_PACKAGES := libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libbrotli-dev \
 	nlohmann-json3-dev libgtest-dev cmake ninja-build pkg-config g++ librsvg2-bin \
-	xvfb xauth x11-utils openbox xdotool wmctrl webkit2gtk-driver chromium clang-format desktop-file-utils \
+	xvfb xauth x11-utils x11-apps openbox xdotool wmctrl webkit2gtk-driver chromium clang-format desktop-file-utils \
 	clang-14 libclang-rt-14-dev
 
 .PHONY: run test lint build deps apt node npm page host licenses runner-layout icons install uninstall test-unit test-sanitizers test-fuzz test-runner test-reliability test-page test-e2e bench clean

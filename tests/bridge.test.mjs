@@ -243,6 +243,7 @@ report('channel', !!channel)
 const forgedLine = JSON.stringify({ op: 'rpc', ref: 'forged', method: 'report', params: { text: 'forged by a page' } })
 const attempts = {
   kernel: { token: '', command: 'kernel_send', args: { line: forgedLine } },
+  banner: { token: '', command: 'set_stuck_banner', args: { title: 'forged', text: '', wait: '', terminate: '' } },
   minimize: { token: '0'.repeat(32), command: 'plugin:window|minimize', args: {} },
   open: { command: 'plugin:dialog|open', args: {} },
 }
@@ -270,6 +271,7 @@ describe('a browser run’s page', () => {
       if (reports.includes('channel: true')) {
         for (const [name, command] of [
           ['kernel', 'kernel_send'],
+          ['banner', 'set_stuck_banner'],
           ['minimize', 'plugin:window|minimize'],
           ['open', 'plugin:dialog|open'],
         ]) {

@@ -8,14 +8,14 @@
 //   await app.close()
 //   await display.stop()
 import { spawn, execFile } from 'node:child_process'
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs'
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import { createServer } from 'node:net'
 import { tmpdir } from 'node:os'
 import { dirname, join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { promisify } from 'node:util'
-import { cropPng } from './png.mjs'
+import { cropPng, pngFromXwd } from './png.mjs'
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '..')
 export const testProgram = join(root, 'build', 'tessik-test')
@@ -222,7 +222,8 @@ function onPath(name) {
 // the program looks for its engine (runner/kernel.mjs); `exitFile` receives the
 // program's exit status when it ends; `args` are extra arguments of the test build;
 // `env` extra environment variables; `program` another copy of the test build, and
-// `cwd` the working directory it starts in.
+// `cwd` the working directory it starts in. `seams` gives the test build a folder
+// through which the tests see what WebDriver cannot (see `bannerReport` and `probe`).
 export async function launch({
   display,
   dataHome,
@@ -233,9 +234,12 @@ export async function launch({
   env = {},
   program = testProgram,
   cwd,
+  seams = false,
 } = {}) {
   if (!display) throw new Error('launch needs a display from startDisplay()')
   if (resourceDir) args = [`--resource-dir=${resourceDir}`, ...args]
+  const seamDir = seams ? tempDir('tessik-seams-') : null
+  if (seamDir) args = [`--seam-dir=${seamDir}`, ...args]
   if (exitFile) env = { ...env, TESSIK_EXIT_FILE: exitFile }
   const port = await freePort()
   const programEnv = {
@@ -266,7 +270,7 @@ export async function launch({
     },
   })
   const id = session.sessionId
-  const app = new App({ base, id, driver, display, stderr })
+  const app = new App({ base, id, driver, display, stderr, seamDir })
   await waitFor('the page to load', async () => (await app.execute('return document.readyState')) === 'complete')
   return app
 }
@@ -277,12 +281,44 @@ class App {
   #driver
   #closed = false
 
-  constructor({ base, id, driver, display, stderr }) {
+  #seamDir
+
+  constructor({ base, id, driver, display, stderr, seamDir }) {
     this.#base = base
     this.#id = id
     this.#driver = driver
+    this.#seamDir = seamDir
     this.display = display
     this.driverLog = stderr
+  }
+
+  // The host's own not-responding banner, as a program launched with `seams` reports it:
+  // { shown, texts, wait, terminate } (the buttons' places in window coordinates), or
+  // null before it was first placed.
+  bannerReport() {
+    const file = join(this.#seamDir, 'banner.json')
+    return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : null
+  }
+
+  // The process id of a program launched with `seams`.
+  async programPid() {
+    const { stdout } = await run('pgrep', ['-f', '--', `--seam-dir=${this.#seamDir}`])
+    return Number(stdout.trim().split('\n')[0])
+  }
+
+  // The value of `expression` evaluated in the window's page by a program launched with
+  // `seams`: WebDriver's session ends with the page's process, the program does not.
+  async probe(expression) {
+    const answer = join(this.#seamDir, 'probe.json')
+    rmSync(answer, { force: true })
+    writeFileSync(join(this.#seamDir, 'probe.js'), expression)
+    process.kill(await this.programPid(), 'SIGUSR1')
+    const { value, error } = await waitFor(
+      'the probe',
+      () => existsSync(answer) && JSON.parse(readFileSync(answer, 'utf8')),
+    )
+    if (error !== undefined) throw new Error(error)
+    return value
   }
 
   // Runs a function body in the page (arguments as `arguments[i]`); gives its result.
@@ -343,6 +379,17 @@ class App {
     const folder = join(root, 'build', 'screenshots')
     mkdirSync(folder, { recursive: true })
     writeFileSync(join(folder, name), selector ? await this.elementScreenshot(selector) : await this.screenshot())
+  }
+
+  // A picture of the window as the X server holds it: GTK's own widgets included, and to
+  // be had while the page does not answer, when WebDriver cannot take one.
+  async windowPicture() {
+    const { stdout } = await run('xwd', ['-silent', '-id', await this.windowId()], {
+      env: { ...process.env, DISPLAY: this.display.display },
+      encoding: 'buffer',
+      maxBuffer: 1 << 26,
+    })
+    return pngFromXwd(stdout)
   }
 
   async url() {

@@ -3,6 +3,7 @@
 // in-page dialogs, the native pickers and the window's timers.
 import { alertDialog, confirmDialog, showDialog } from '../shell/dialogs.svelte'
 import type { EngineClient } from '../shell/engine-client'
+import { hostBridge, restartOf } from '../shell/host'
 import { entryText, languageTag, translate } from '../shell/i18n.svelte'
 import { copyText, guardClose, pickPath } from '../shell/native'
 import { applySettings, editorFontDefaults, runOptions, settings } from '../shell/settings.svelte'
@@ -44,6 +45,7 @@ export function createPageModel(engine: EngineClient): PageModel {
     applySettings: (record) => applySettings(record),
     editorFontDefaults,
     storage: () => globalThis.localStorage ?? null,
+    restarted: restartOf(hostBridge),
     randomUUID,
     clock: windowClock,
   })

@@ -4,7 +4,15 @@
 export interface HostBridge {
   invoke(command: string, args?: object): Promise<unknown>
   listen(event: string, handler: (payload: unknown) => void): Promise<() => void>
+  /** Why the host loaded this page again; see `PageRestart`. */
+  readonly restarted?: unknown
 }
+
+/**
+ * Why the host loaded the page again: the web view's process stopped answering and the
+ * user terminated it, or it crashed; null after an ordinary start.
+ */
+export type PageRestart = 'unresponsive' | 'crashed' | null
 
 declare global {
   // eslint-disable-next-line no-var
@@ -12,6 +20,12 @@ declare global {
 }
 
 export const hostBridge: HostBridge | null = globalThis.tessikHost ?? null
+
+/** What the bridge says of a restart, when it says something this page knows. */
+export function restartOf(bridge: HostBridge | null): PageRestart {
+  const restarted = bridge?.restarted
+  return restarted === 'unresponsive' || restarted === 'crashed' ? restarted : null
+}
 
 // The injected bridge rejects with the host's plain text; callers show
 // `error.message`, so every failure leaves here as an Error.

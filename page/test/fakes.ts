@@ -176,6 +176,7 @@ export function fakeWorkspace(handlers: Record<string, Handler> = {}, settings: 
     applySettings: (record) => applySettings(record, settings),
     editorFontDefaults,
     storage: () => ({ getItem: (key: string) => stored.get(key) ?? null }),
+    restarted: null,
     randomUUID: tabFakes.services.randomUUID,
     clock: tabFakes.clock,
   }

@@ -7,6 +7,7 @@ import type { OutputEntry } from '../results/values'
 import type { CallKernel } from '../shell/engine-client'
 import type { DialogRequest, DialogResult } from '../shell/dialogs.svelte'
 import type { MessageKey, PlaceholderArgs } from '../shell/i18n.svelte'
+import type { PageRestart } from '../shell/host'
 import type { PathKind } from '../shell/native'
 import type { Settings } from '../shell/settings.svelte'
 
@@ -50,6 +51,9 @@ export interface SessionSnapshot {
 }
 
 export type TimerHandle = ReturnType<typeof setTimeout>
+
+/** Why a tab's code is kept from running by itself: what it may have taken down. */
+export type HoldBackMessage = 'engineLost' | 'webViewHung' | 'webViewCrashed'
 
 /** Timers, animation frames and the time of day, given so tests can drive them by hand. */
 export interface Clock {
@@ -131,6 +135,8 @@ export interface SessionServices {
   editorFontDefaults: Readonly<Pick<Settings, 'font' | 'fontSize' | 'lineNumbers' | 'activeLine'>>
   /** The page's local storage; may be missing or throw. */
   storage(): Pick<Storage, 'getItem'> | null | undefined
+  /** Why the host loaded the page again, if it did. */
+  restarted: PageRestart
   randomUUID(): string
   clock: Clock
 }

@@ -186,6 +186,42 @@ describe('loading', () => {
   })
 })
 
+describe('after the host loaded the page again', () => {
+  // The web view's process ended with every browser run's page in it, and one of them
+  // may have been what stopped it.
+  it.each([
+    ['unresponsive', 'webViewHung'],
+    ['crashed', 'webViewCrashed'],
+  ] as const)('runs no browser tab by itself after a restart (%s), and tells each why', async (restarted, message) => {
+    const session = {
+      version: 2,
+      active: 'web',
+      tabs: [
+        row({ id: 'web', code: 'while (true) {}', runtime: 'browser' }),
+        row({ id: 'other', runtime: 'browser' }),
+        row({ id: 'node' }),
+      ],
+    }
+    const fakes = fakeWorkspace({ loadState: () => session, saveState: () => null })
+    fakes.services.restarted = restarted
+    await fakes.workspace.load()
+    fakes.clock.runFrames()
+    const [web, other, node] = fakes.workspace.tabs
+    expect(fakes.engine.ops('run')).toEqual([])
+    for (const tab of [web, other]) {
+      expect(tab.entries).toMatchObject([{ key: 'restart', line: null, kind: 'error', msg: { id: message } }])
+    }
+    expect(node.entries).toEqual([])
+    fakes.workspace.select('other')
+    fakes.workspace.select('node')
+    expect(fakes.engine.ops('run').map((op) => op.tab)).toEqual(['node'])
+    web.edit('document.title = "fixed"')
+    vi.advanceTimersByTime(300)
+    other.run()
+    expect(fakes.engine.ops('run').map((op) => op.tab)).toEqual(['node', 'web', 'other'])
+  })
+})
+
 describe('saving', () => {
   it('takes a plain snapshot that later changes do not reach', async () => {
     const { workspace, settings } = await loaded({
@@ -236,6 +272,24 @@ describe('saving', () => {
     await vi.runAllTimersAsync()
     const saves = requests.of('saveState') as { state: { tabs: { code: string }[] } }[]
     expect(saves.map((save) => save.state.tabs[0].code)).toEqual(['abc'])
+  })
+
+  // Its page shares the process of this one, and may stop both for good.
+  it('sends what waits to be saved before a browser run’s page starts', async () => {
+    const { workspace, requests } = await loaded({ version: 2, tabs: [row({ id: 'a', runtime: 'browser' })] })
+    const tab = workspace.tabs[0]
+    const page = () =>
+      requests.emit({ ev: 'page', tab: 'a', runId: tab.runId, url: `http://127.0.0.1:1/${tab.runId}/` })
+    page()
+    expect(requests.of('saveState')).toEqual([])
+    tab.edit('while (true) {} // typed')
+    workspace.saveSoon(workspace.snapshot())
+    vi.advanceTimersByTime(300)
+    page()
+    expect(requests.of('saveState')).toMatchObject([{ state: { tabs: [{ code: 'while (true) {} // typed' }] } }])
+    expect(tab.page).toBe(`http://127.0.0.1:1/${tab.runId}/`)
+    await vi.runAllTimersAsync()
+    expect(requests.of('saveState')).toHaveLength(1)
   })
 
   it('saves nothing before the session is loaded', async () => {

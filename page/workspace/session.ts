@@ -126,6 +126,8 @@ export class SessionStore {
   warned = false
   #holder: SessionHolder
   #services: SessionServices
+  /** The snapshot of the pending save. */
+  #waiting: SessionSnapshot | undefined
 
   constructor(holder: SessionHolder, services: SessionServices) {
     this.#holder = holder
@@ -139,7 +141,12 @@ export class SessionStore {
   async load(): Promise<void> {
     const workspace = this.#holder
     const services = this.#services
-    services.onKernelEvent((event) => workspace.tabs.find((tab) => tab.id === event.tab)?.receive(event))
+    services.onKernelEvent((event) => {
+      // A browser run's page can stop the whole page with it: what waits to be saved
+      // goes before the page starts.
+      if (event.ev === 'page') this.flushPending()
+      workspace.tabs.find((tab) => tab.id === event.tab)?.receive(event)
+    })
     services.onKernelLost(() => workspace.tabs.forEach((tab) => tab.lose()))
     let session: Record<string, unknown> | null = null
     try {
@@ -155,6 +162,7 @@ export class SessionStore {
     if (session) await this.#restore(session)
     else this.#startAfresh()
     if (workspace.tabs.length === 0) workspace.tabs.push(workspace.makeTab({}))
+    this.#holdBackAfterRestart()
     const active = workspace.tabs.find((tab) => tab.id === session?.active) ?? workspace.tabs[0]
     workspace.select(active.id)
     workspace.ready = true
@@ -180,6 +188,18 @@ export class SessionStore {
     }
   }
 
+  /**
+   * The host loaded the page again once the web view's process had ended, with every
+   * browser run's page in it, and one of them may have been what stopped it: no tab of
+   * the browser runtime runs again by itself.
+   */
+  #holdBackAfterRestart(): void {
+    const { restarted } = this.#services
+    if (restarted === null) return
+    const message = restarted === 'unresponsive' ? 'webViewHung' : 'webViewCrashed'
+    for (const tab of this.#holder.tabs) if (tab.runtime === 'browser') tab.holdBack('restart', message)
+  }
+
   /** Without a session: the settings and code an older version kept in local storage. */
   #startAfresh(): void {
     const services = this.#services
@@ -198,12 +218,19 @@ export class SessionStore {
   /** Saves the session 400 ms after the last of a burst of changes, with the last snapshot. */
   saveSoon(state: SessionSnapshot): void {
     this.#cancelSave()
+    this.#waiting = state
     this.saveTimer = this.#services.clock.setTimeout(() => void this.flush(state), saveDelay)
+  }
+
+  /** Saves now what `saveSoon` holds back, if anything. */
+  flushPending(): void {
+    if (this.saveTimer !== undefined) void this.flush(this.#waiting!)
   }
 
   #cancelSave(): void {
     if (this.saveTimer !== undefined) this.#services.clock.clearTimeout(this.saveTimer)
     this.saveTimer = undefined
+    this.#waiting = undefined
   }
 
   /** The promise's value, or undefined when `ms` pass first. */

@@ -7,7 +7,16 @@ import { SvelteSet } from 'svelte/reactivity'
 import type { EntryEvent, ExpandOperation, PageRequest, RunOperation, ValueNode } from '../../protocol/messages'
 import type { OutputEntry } from '../results/values'
 import { firstFilledLine } from './firstFilledLine'
-import type { PageEvent, Runtime, TabEvent, TabRecord, TabServices, TabView, TimerHandle } from './model'
+import type {
+  HoldBackMessage,
+  PageEvent,
+  Runtime,
+  TabEvent,
+  TabRecord,
+  TabServices,
+  TabView,
+  TimerHandle,
+} from './model'
 import { PageChannel } from './page-channel'
 
 const consoleKinds = new Set(['log', 'warn', 'error-log', 'note'])
@@ -47,8 +56,8 @@ export class Tab {
   stuck = $state(false)
   scrollTop = $state(0)
   #ran = false
-  // The code was running when the engine was lost, perhaps by its doing: it
-  // runs again when the user edits or runs it, never by itself.
+  // The code may have taken down what ran it (the engine, or the web view with a
+  // browser run's page): it runs again when the user edits or runs it, never by itself.
   #heldBack = false
   #runId = 0
   #pending: OutputEntry[] = []
@@ -321,15 +330,16 @@ export class Tab {
     if (!this.running || this.page?.endsWith(`/${this.#runId}/`)) return
     this.running = false
     this.stuck = false
+    this.holdBack('lost', 'engineLost')
+  }
+
+  /**
+   * Keeps automatic runs away until the code is edited or run by hand, and tells
+   * why in an error entry (`key` is the entry's key, `message` its catalogue key).
+   */
+  holdBack(key: string, message: HoldBackMessage): void {
     this.#heldBack = true
-    const lost: OutputEntry = {
-      id: this.#services.entrySeq.next(),
-      key: 'lost',
-      line: null,
-      kind: 'error',
-      msg: { id: 'engineLost' },
-    }
-    this.#pending.push(lost)
+    this.#pending.push({ id: this.#services.entrySeq.next(), key, line: null, kind: 'error', msg: { id: message } })
     this.#schedule()
   }
 

@@ -48,7 +48,7 @@ export class Workspace {
   select(id: string): void {
     this.activeId = id
     const tab = this.active
-    if (tab && !tab.ran && this.#services.settings.autoRun) tab.run()
+    if (tab && !tab.ran) tab.autoRun()
   }
 
   add(tab: Tab = this.makeTab({}), position: number = this.tabs.length): Tab {

@@ -1,5 +1,6 @@
 // The test build: the product plus seams for whole-program tests. WebKitWebDriver starts
-// it with --automation; tests may point it at another resource directory.
+// it with --automation; tests may point it at another resource directory, and see
+// through a folder of seams what WebDriver cannot (see shell/test_seams.cpp).
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
       options.automation = true;
     } else if (arg.starts_with("--resource-dir=")) {
       options.resource_dir = arg.substr(std::strlen("--resource-dir="));
+    } else if (arg.starts_with("--seam-dir=")) {
+      options.seam_dir = arg.substr(std::strlen("--seam-dir="));
     }
   }
   tessik::app::start_app(std::move(options));

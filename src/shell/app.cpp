@@ -107,6 +107,7 @@ BuildResult Builder::build(core::AppContext context) {
   impl->commands = std::move(parts_->commands);
   impl->plugins = std::move(parts_->plugins);
   impl->plugins.try_emplace("window", window_plugin());  // the shell's own command set
+  impl->commands.try_emplace(std::string(kStuckBannerCommand), stuck_banner_command());
   impl->setup = std::move(parts_->setup);
   impl->bridge_token = random_token();
   parts_.reset();
@@ -116,6 +117,9 @@ BuildResult Builder::build(core::AppContext context) {
   app->impl_->web_context = make_web_context(*app->impl_);
   if (!app->impl_->web_context) return {nullptr, "cannot create the web context"};
   follow_color_scheme();
+#ifdef TESSIK_AUTOMATION
+  start_test_seams(*app->impl_);
+#endif
   return {std::move(app), {}};
 }
 

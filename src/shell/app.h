@@ -96,6 +96,10 @@ struct Options {
   bool automation = false;
   // Test builds only: where the engine is looked for instead of beside the executable.
   std::optional<std::filesystem::path> resource_dir;
+  // Test builds only: a folder through which whole-program tests see what WebDriver
+  // cannot: the host's own widgets, and the page after its process ended, which ends
+  // WebDriver's session with it.
+  std::optional<std::filesystem::path> seam_dir;
 };
 
 struct BuildResult;

@@ -144,19 +144,25 @@ void evaluate(WebKitWebView* view, const std::string& script) {
 
 }  // namespace
 
-GObjectPtr<WebKitUserContentManager> make_page_bridge(App::Impl& impl, Window& window) {
-  auto manager = adopt(webkit_user_content_manager_new());
-  // The script is a function expression; the token and label reach it as JSON literals.
+void connect_page_bridge(Window& window) {
+  install_bridge(window);
+  WebKitUserContentManager* manager = window.content.get();
+  g_signal_connect(manager, "script-message-with-reply-received::tessik", G_CALLBACK(on_message), &window);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kChannel, nullptr);
+}
+
+void install_bridge(Window& window) {
+  if (window.bridge) webkit_user_content_manager_remove_script(window.content.get(), window.bridge.get());
+  json restart;
+  if (window.restart) restart = *window.restart == PageRestart::Unresponsive ? "unresponsive" : "crashed";
+  // The script is a function expression; the token, the label and the restart reach it
+  // as JSON literals.
   std::string source = tessik_page_bridge_js;
-  source += "(" + json(impl.bridge_token).dump() + ", " + json(window.label).dump() + ");\n";
-  const std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> script{
-      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr),
-      webkit_user_script_unref};
-  webkit_user_content_manager_add_script(manager.get(), script.get());
-  g_signal_connect(manager.get(), "script-message-with-reply-received::tessik", G_CALLBACK(on_message), &window);
-  webkit_user_content_manager_register_script_message_handler_with_reply(manager.get(), kChannel, nullptr);
-  return manager;
+  source +=
+      "(" + json(window.owner->bridge_token).dump() + ", " + json(window.label).dump() + ", " + restart.dump() + ");\n";
+  window.bridge.reset(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(window.content.get(), window.bridge.get());
 }
 
 void forget_listeners(Window& window) { window.listeners.clear(); }

@@ -1,8 +1,10 @@
 // The page's one way to the host, injected by the host into the app's own top frame
 // before any page script runs. The host appends the call with the per-launch token and
 // the window's label: no other frame, and no page of another origin, ever holds the
-// token, and the host refuses every message without it.
-;(function (token, windowLabel) {
+// token, and the host refuses every message without it. `restarted` says why the host
+// loaded this page again: "unresponsive" (the user terminated its process, which had
+// stopped answering) or "crashed"; null for a page loaded as usual.
+;(function (token, windowLabel, restarted) {
   'use strict'
   if (location.protocol !== 'tessik:' || location.host !== 'localhost') return
   const handlers = window.webkit && window.webkit.messageHandlers
@@ -113,7 +115,7 @@
     },
   })
 
-  const host = Object.freeze({ windowLabel, invoke, listen })
+  const host = Object.freeze({ windowLabel, restarted, invoke, listen })
   const fixed = { enumerable: false, configurable: false, writable: false }
   Object.defineProperty(window, 'tessikHost', { ...fixed, value: host })
   Object.defineProperty(window, '__tessikHostDispatch', { ...fixed, value: dispatch })

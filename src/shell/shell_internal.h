@@ -8,17 +8,33 @@
 #include <mutex>
 #include <set>
 
+#include "core/banner_style.h"
+#include "core/hang_watch.h"
 #include "shell/app.h"
 #include "shell/gobject_ptr.h"
 
 namespace tessik::shell {
 
+struct UserScriptUnref {
+  void operator()(WebKitUserScript* p) const noexcept {
+    if (p) webkit_user_script_unref(p);
+  }
+};
+using UserScriptPtr = std::unique_ptr<WebKitUserScript, UserScriptUnref>;
+
+// Why the host loaded the app's page again: its process stopped answering and the user
+// terminated it, or it ended by itself.
+enum class PageRestart { Unresponsive, Crashed };
+
 struct Window {
   App::Impl* owner = nullptr;
   std::string label;
   GtkWidget* widget = nullptr;    // the toplevel; GTK owns it until it is destroyed
-  WebKitWebView* view = nullptr;  // a child of `widget`
+  WebKitWebView* view = nullptr;  // in the overlay that fills `widget`
+  std::string url;                // the app's page it shows
   GObjectPtr<WebKitUserContentManager> content;
+  UserScriptPtr bridge;                                      // the page bridge, as injected into the next page
+  std::optional<PageRestart> restart;                        // what the bridge tells the next page
   std::map<std::string, std::set<std::uint64_t>> listeners;  // event -> page handler ids
 
   GdkWindowState state = GdkWindowState(0);
@@ -39,6 +55,11 @@ struct Window {
   std::uint64_t keys_seen = 0;
   bool close_waits_for_keys = false;
   guint keys_timer = 0;
+
+  // The host's own not-responding banner, over the view, and what decides when it shows.
+  GtkWidget* banner = nullptr;
+  core::HangWatch hang;
+  guint hang_timer = 0;
 };
 
 // Events from any thread, drained on the main loop by one source that is scheduled
@@ -64,6 +85,15 @@ struct App::Impl {
   std::vector<std::unique_ptr<Window>> windows;
   std::string bridge_token;  // known only to the app's own top frame
   std::shared_ptr<EventQueue> events = std::make_shared<EventQueue>();
+  // The not-responding banner's texts and colours, as the page last sent them.
+  struct BannerLook {
+    std::string title = "This tab is not responding.";
+    std::string text = "The code has kept its process busy for several seconds.";
+    std::string wait = "Wait";
+    std::string terminate = "Terminate";
+    core::BannerColors colors = core::default_banner_colors();
+  } banner_look;
+  GObjectPtr<GtkCssProvider> banner_style;
 
   Window* window(std::string_view label);
 };
@@ -89,11 +119,40 @@ void destroy_window(Window& window);
 void stop_close_timers(Window& window);
 
 // page_bridge.cpp
-GObjectPtr<WebKitUserContentManager> make_page_bridge(App::Impl& impl, Window& window);
+// Injects the bridge into the app's pages of `window.content` and takes their messages.
+void connect_page_bridge(Window& window);
+// Injects the bridge into the next page of the window, telling it `window.restart`.
+void install_bridge(Window& window);
 bool has_listeners(const Window& window, std::string_view event);
 std::string dispatch_script(std::string_view event, std::string_view payload_json);
 void deliver_events(App::Impl& impl, std::deque<EventQueue::Event> events);
 void forget_listeners(Window& window);
 void dispatch_command(App::Impl& impl, Window& window, Invocation call, Reply reply);
+
+// stuck_banner.cpp: the host's own not-responding banner, which shows while the page's
+// process does not answer, and the page command that gives it the page's texts and colours.
+inline constexpr std::string_view kStuckBannerCommand = "set_stuck_banner";
+struct BannerParts {
+  GtkWidget* title;
+  GtkWidget* text;
+  GtkWidget* wait;
+  GtkWidget* terminate;
+};
+BannerParts banner_parts(GtkWidget* banner);
+GtkWidget* make_stuck_banner(Window& window);
+void show_stuck_banner(Window& window, bool shown);
+CommandHandler stuck_banner_command();
+
+// page_process.cpp: watches whether the page's process answers, and loads the page again
+// in a new process after Terminate or a crash.
+void watch_page_process(Window& window);
+void stop_watching_page_process(Window& window);
+void restart_page(Window& window, PageRestart reason);
+
+#ifdef TESSIK_AUTOMATION
+// test_seams.cpp: test builds only.
+void start_test_seams(App::Impl& impl);
+void report_banner(Window& window);
+#endif
 
 }  // namespace tessik::shell

@@ -47,6 +47,11 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 // a load before it commits, so the app's page stays.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) noexcept {
   auto* window = static_cast<Window*>(data);
+  // The page loaded again after a restart has been told why: a later load is an ordinary one.
+  if (event == WEBKIT_LOAD_COMMITTED && window->restart) {
+    window->restart.reset();
+    install_bridge(*window);
+  }
   if (event != WEBKIT_LOAD_STARTED) return;
   const char* uri = webkit_web_view_get_uri(view);
   if (uri && !core::top_frame_may_load(uri)) {
@@ -121,6 +126,7 @@ void on_destroy(GtkWidget*, gpointer data) noexcept {
   App::Impl& impl = *window->owner;
   if (window->view) g_signal_handlers_disconnect_by_data(window->view, window);
   stop_close_timers(*window);
+  stop_watching_page_process(*window);
   window->widget = nullptr;
   window->view = nullptr;
   std::erase_if(impl.windows, [&](const auto& w) { return w.get() == window; });
@@ -174,7 +180,9 @@ std::optional<std::string> create_window(App::Impl& impl, const core::WindowConf
   auto window = std::make_unique<Window>();
   window->owner = &impl;
   window->label = config.label;
-  window->content = make_page_bridge(impl, *window);
+  window->url = config.url;
+  window->content = adopt(webkit_user_content_manager_new());
+  connect_page_bridge(*window);
   keep_drops_in_pages(window->content.get());
 
   auto settings = adopt(webkit_settings_new());
@@ -205,10 +213,15 @@ std::optional<std::string> create_window(App::Impl& impl, const core::WindowConf
   gtk_window_set_resizable(gtk_window, config.resizable);
   if (auto icon = icon_pixbuf(impl.context.default_window_icon)) gtk_window_set_icon(gtk_window, icon.get());
   paint_background(widget, config.background);
-  gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view.get()));  // the window holds the view now
+  // The overlay holds the view, and over it the host's own banner for a page that stops
+  // answering. The window holds the overlay.
+  GtkWidget* overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view.get()));
+  gtk_container_add(GTK_CONTAINER(widget), overlay);
 
   window->widget = widget;
   window->view = view.get();
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), make_stuck_banner(*window));
   window->resizable = config.resizable;
   Window* raw = window.get();
   connect_window_services(*raw);
@@ -222,7 +235,8 @@ std::optional<std::string> create_window(App::Impl& impl, const core::WindowConf
   g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), raw);
   impl.windows.push_back(std::move(window));
 
-  webkit_web_view_load_uri(raw->view, app_url(config.url).c_str());
+  watch_page_process(*raw);
+  webkit_web_view_load_uri(raw->view, app_url(raw->url).c_str());
   gtk_widget_show_all(widget);
   gtk_widget_grab_focus(GTK_WIDGET(raw->view));
   return std::nullopt;

@@ -320,11 +320,17 @@ void ask_page_to_close(Window& w) {
   w.close_timer = g_timeout_add(kCloseDeliveryMs, close_delivery_timed_out, &w);
 }
 
-void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) noexcept {
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) noexcept {
   auto* w = static_cast<Window*>(data);
   w->page_gone = true;
   w->listeners.clear();
-  if (w->close_pending) destroy_window(*w);
+  if (w->close_pending) {
+    destroy_window(*w);
+    return;
+  }
+  // The shell ends the process only on the user's Terminate. Either way the window would
+  // be left blank: the app's page comes back in a new process.
+  restart_page(*w, reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API ? PageRestart::Unresponsive : PageRestart::Crashed);
 }
 
 }  // namespace

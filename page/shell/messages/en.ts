@@ -152,6 +152,8 @@ export const en = {
     'Cannot reach the Tessik engine. Check that "npm run dev" or "npm run app" is still running and reload.',
   engineDown: 'The engine is not available.',
   engineLost: 'The engine stopped and interrupted this code. Run it again.',
+  webViewHung: 'A page stopped responding, so the Web View was terminated, and this code’s page with it. Run it again.',
+  webViewCrashed: 'The Web View crashed, and this code’s page with it. Run it again.',
   pGeneral: 'General',
   pBuild: 'Build',
   pIntelliSense: 'IntelliSense',

@@ -153,6 +153,9 @@ export const es: MessageTable = {
     'Sin conexión con el motor de Tessik. Comprueba que "npm run dev" o "npm run app" siga en marcha y recarga.',
   engineDown: 'El motor no está disponible.',
   engineLost: 'El motor se detuvo e interrumpió este código. Vuelve a ejecutarlo.',
+  webViewHung:
+    'Una página dejó de responder, así que la Web View se terminó, y la página de este código con ella. Vuelve a ejecutarlo.',
+  webViewCrashed: 'La Web View falló, y la página de este código con ella. Vuelve a ejecutarlo.',
   pGeneral: 'General',
   pBuild: 'Compilación',
   pIntelliSense: 'IntelliSense',

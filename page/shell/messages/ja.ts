@@ -153,6 +153,9 @@ export const ja: MessageTable = {
     'Tessik のエンジンに接続できません。"npm run dev" または "npm run app" が動作していることを確認し、再読み込みしてください。',
   engineDown: 'エンジンを利用できません。',
   engineLost: 'エンジンが停止し、このコードは中断されました。もう一度実行してください。',
+  webViewHung:
+    'ページが応答しなくなったため Web View を強制終了し、このコードのページも終了しました。もう一度実行してください。',
+  webViewCrashed: 'Web View がクラッシュし、このコードのページも終了しました。もう一度実行してください。',
   pGeneral: '一般',
   pBuild: 'ビルド',
   pIntelliSense: 'IntelliSense',

@@ -153,6 +153,9 @@ export const pt: MessageTable = {
     'Sem conexão com o motor do Tessik. Confira se o "npm run dev" ou o "npm run app" continua rodando e recarregue.',
   engineDown: 'O motor não está disponível.',
   engineLost: 'O motor parou e interrompeu este código. Execute de novo.',
+  webViewHung:
+    'Uma página parou de responder, então a Web View foi encerrada, e a página deste código com ela. Execute de novo.',
+  webViewCrashed: 'A Web View falhou, e a página deste código com ela. Execute de novo.',
   pGeneral: 'Geral',
   pBuild: 'Compilação',
   pIntelliSense: 'IntelliSense',

@@ -152,6 +152,8 @@ export const zh: MessageTable = {
   engineUnreachable: '无法连接 Tessik 引擎。请确认 "npm run dev" 或 "npm run app" 仍在运行，然后重新加载。',
   engineDown: '引擎不可用。',
   engineLost: '引擎已停止，此代码被中断。请重新运行。',
+  webViewHung: '有页面停止响应，Web View 已被终止，此代码的页面也随之结束。请重新运行。',
+  webViewCrashed: 'Web View 已崩溃，此代码的页面也随之结束。请重新运行。',
   pGeneral: '常规',
   pBuild: '构建',
   pIntelliSense: 'IntelliSense',

@@ -1,0 +1,182 @@
+// A browser run whose page never yields, with loop protection off. The page shares the
+// web view's process with the app's own page, which stops with it: the host shows its
+// own banner, and Terminate brings the app's page back in a new process with everything
+// typed. WebDriver sees neither the host's widgets nor a page whose process is busy, and
+// its session ends with that process, so the test reads the banner and the page through
+// the test build's seams and looks at the window as the X server holds it.
+import { after, before, describe, it } from 'node:test'
+import assert from 'node:assert/strict'
+import { mkdirSync, writeFileSync } from 'node:fs'
+import { join } from 'node:path'
+import { setTimeout as sleep } from 'node:timers/promises'
+import { dataWithSession, launch, root, startDisplay } from './harness.mjs'
+import { clickOn, focusEditor, readCode, typeText } from './page-probe.mjs'
+
+async function savePicture(app, name) {
+  const folder = join(root, 'build', 'screenshots')
+  mkdirSync(folder, { recursive: true })
+  writeFileSync(join(folder, name), await app.windowPicture())
+}
+
+/** Clicks the middle of one of the banner's buttons with the real pointer. */
+async function press(app, button) {
+  const { x, y, width, height } = app.bannerReport()[button]
+  const spot = [String(Math.round(x + width / 2)), String(Math.round(y + height / 2))]
+  await app.display.x('xdotool', ['mousemove', '--window', await app.windowId(), ...spot, 'click', '1'])
+}
+
+const bannerShown = (app) => app.bannerReport()?.shown === true
+
+// WebDriver's session ends with the page's process, and the driver then leaves the
+// program running: end it, unless the session's end did.
+function endProgram(pid) {
+  try {
+    if (pid) process.kill(pid)
+  } catch (error) {
+    if (error.code !== 'ESRCH') throw error
+  }
+}
+
+describe('a browser run that never yields', () => {
+  const code = 'while (true) {} // typed to the end'
+  let display
+  let app
+  let program
+
+  before(async () => {
+    display = await startDisplay({ windowManager: true })
+    const dataHome = dataWithSession({ tabs: [{ id: 'loop', code: '' }], settings: { loopProtection: false } })
+    app = await launch({ display, dataHome, env: { LANGUAGE: 'en' }, seams: true })
+    program = await app.programPid()
+  })
+  after(async () => {
+    await app?.close()
+    endProgram(program)
+    await display?.stop()
+  })
+
+  it('shows the host’s banner, which Wait puts off, and Terminate brings the page back with all that was typed', async () => {
+    await clickOn(app, '[role=switch]')
+    await app.waitFor('the Web run', () => app.execute(`return !!document.querySelector('.web iframe')`))
+    await focusEditor(app)
+    await typeText(app, code)
+    const typed = Date.now()
+
+    // From here on the page answers nothing.
+    await app.waitFor('the host’s banner', () => bannerShown(app), { timeout: 12000 })
+    const after = Date.now() - typed
+    assert.ok(after < 8000, `shown ${after} ms after the typing`)
+    assert.deepEqual(app.bannerReport().texts, [
+      'This tab is not responding.',
+      'The code has kept its process busy for several seconds.',
+      'Wait',
+      'Terminate',
+    ])
+    await sleep(300)
+    await savePicture(app, 'host-not-responding.png')
+
+    await press(app, 'wait')
+    await app.waitFor('the banner to go', () => !bannerShown(app))
+    const waited = Date.now()
+    await app.waitFor('the banner back after the wait', () => bannerShown(app), { timeout: 14000 })
+    assert.ok(Date.now() - waited > 8500, `back ${Date.now() - waited} ms after Wait`)
+
+    await press(app, 'terminate')
+    const output = `document.querySelector('.output')?.textContent ?? ''`
+    const text = await app.waitFor('the page back, telling what happened', async () => {
+      const shown = await app.probe(output).catch(() => '')
+      return shown.includes('A page stopped responding') && shown
+    })
+    assert.match(text, /A page stopped responding, so the Web View was terminated, and this code’s page with it\./)
+    assert.equal(bannerShown(app), false)
+    assert.equal(await app.probe(`(() => { ${readCode} })()`), code)
+    assert.equal(await app.probe(`document.querySelectorAll('.web iframe').length`), 0)
+    assert.equal(await app.probe(`document.querySelector('[role=switch]').getAttribute('aria-checked')`), 'true')
+    await savePicture(app, 'host-after-terminate.png')
+
+    // The tab does not run again by itself, so nothing stops the page again.
+    await sleep(6500)
+    assert.equal(bannerShown(app), false)
+    assert.equal(await app.probe(`document.querySelectorAll('.web iframe').length`), 0)
+  })
+})
+
+describe('a restored browser run that stops the window as soon as it starts', () => {
+  let display
+  let app
+  let program
+
+  before(async () => {
+    display = await startDisplay({ windowManager: true })
+    const dataHome = dataWithSession({
+      tabs: [{ id: 'trap', code: 'while (true) {}', runtime: 'browser' }],
+      settings: { loopProtection: false, language: 'pt', theme: 'vantro-light' },
+    })
+    app = await launch({ display, dataHome, seams: true })
+    program = await app.programPid()
+  })
+  after(async () => {
+    await app?.close()
+    endProgram(program)
+    await display?.stop()
+  })
+
+  it('offers the way out in the interface language and theme, and does not run it again after Terminate', async () => {
+    await app.waitFor('the host’s banner', () => bannerShown(app), { timeout: 20000 })
+    assert.deepEqual(app.bannerReport().texts, [
+      'Esta aba não está respondendo.',
+      'O código está mantendo o processo ocupado há vários segundos.',
+      'Aguardar',
+      'Encerrar',
+    ])
+    await sleep(300)
+    await savePicture(app, 'host-not-responding-pt-light.png')
+    await press(app, 'terminate')
+    await app.waitFor('the page back, telling what happened', async () =>
+      (await app.probe(`document.querySelector('.output')?.textContent ?? ''`).catch(() => '')).includes(
+        'Uma página parou de responder',
+      ),
+    )
+    await sleep(6500)
+    assert.equal(bannerShown(app), false)
+    assert.equal(await app.probe(`document.querySelectorAll('.web iframe').length`), 0)
+  })
+})
+
+describe('a web view process that crashes', () => {
+  let display
+  let app
+  let program
+
+  before(async () => {
+    display = await startDisplay({ windowManager: true })
+    const tabs = [
+      { id: 'web', code: "document.body.textContent = 'up'", runtime: 'browser' },
+      { id: 'node', code: '6 * 7' },
+    ]
+    app = await launch({ display, dataHome: dataWithSession({ tabs }), env: { LANGUAGE: 'en' }, seams: true })
+    program = await app.programPid()
+  })
+  after(async () => {
+    await app?.close()
+    endProgram(program)
+    await display?.stop()
+  })
+
+  it('brings the page back in a new process instead of leaving the window blank', async () => {
+    await app.waitFor('the page', () => app.execute(`return !!document.querySelector('.web iframe')`))
+    const processes = await app.display.x('pgrep', ['-P', String(program), '-f', 'WebKitWebProcess'])
+    for (const pid of processes.trim().split('\n')) process.kill(Number(pid), 'SIGKILL')
+    const text = await app.waitFor('the page back, telling what happened', async () => {
+      const shown = await app.probe(`document.querySelector('.output')?.textContent ?? ''`).catch(() => '')
+      return shown.includes('crashed') && shown
+    })
+    assert.match(text, /The Web View crashed, and this code’s page with it\. Run it again\./)
+    assert.equal(await app.probe(`document.querySelectorAll('.web iframe').length`), 0)
+    // The Node tab runs as usual once chosen.
+    await app.probe(`document.querySelectorAll('header [role=tab]')[1].click()`)
+    await app.waitFor('the Node result', async () =>
+      (await app.probe(`document.querySelector('.output')?.textContent ?? ''`)).includes('42'),
+    )
+  })
+})
