@@ -29,8 +29,14 @@ describe('the page bridge', () => {
       keys: Object.keys(window.tessikHost).sort(),
       frozen: Object.isFrozen(window.tessikHost),
       label: window.tessikHost.windowLabel,
+      restarted: window.tessikHost.restarted,
     }`)
-    assert.deepEqual(shape, { keys: ['invoke', 'listen', 'windowLabel'], frozen: true, label: 'main' })
+    assert.deepEqual(shape, {
+      keys: ['invoke', 'listen', 'restarted', 'windowLabel'],
+      frozen: true,
+      label: 'main',
+      restarted: null,
+    })
   })
 
   it('refuses what the access list leaves out, with its text', async () => {

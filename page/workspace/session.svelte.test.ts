@@ -192,34 +192,38 @@ describe('after the host loaded the page again', () => {
   it.each([
     ['unresponsive', 'webViewHung'],
     ['crashed', 'webViewCrashed'],
-  ] as const)('runs no browser tab by itself after a restart (%s), and tells each why', async (restarted, message) => {
-    const session = {
-      version: 2,
-      active: 'web',
-      tabs: [
-        row({ id: 'web', code: 'while (true) {}', runtime: 'browser' }),
-        row({ id: 'other', runtime: 'browser' }),
-        row({ id: 'node' }),
-      ],
-    }
-    const fakes = fakeWorkspace({ loadState: () => session, saveState: () => null })
-    fakes.services.restarted = restarted
-    await fakes.workspace.load()
-    fakes.clock.runFrames()
-    const [web, other, node] = fakes.workspace.tabs
-    expect(fakes.engine.ops('run')).toEqual([])
-    for (const tab of [web, other]) {
-      expect(tab.entries).toMatchObject([{ key: 'restart', line: null, kind: 'error', msg: { id: message } }])
-    }
-    expect(node.entries).toEqual([])
-    fakes.workspace.select('other')
-    fakes.workspace.select('node')
-    expect(fakes.engine.ops('run').map((op) => op.tab)).toEqual(['node'])
-    web.edit('document.title = "fixed"')
-    vi.advanceTimersByTime(300)
-    other.run()
-    expect(fakes.engine.ops('run').map((op) => op.tab)).toEqual(['node', 'web', 'other'])
-  })
+  ] as const)(
+    'stops the runs of the page before, and runs no browser tab by itself (%s), telling each why',
+    async (restarted, message) => {
+      const session = {
+        version: 2,
+        active: 'web',
+        tabs: [
+          row({ id: 'web', code: 'while (true) {}', runtime: 'browser' }),
+          row({ id: 'other', runtime: 'browser' }),
+          row({ id: 'node' }),
+        ],
+      }
+      const fakes = fakeWorkspace({ loadState: () => session, saveState: () => null })
+      fakes.services.restarted = restarted
+      await fakes.workspace.load()
+      fakes.clock.runFrames()
+      const [web, other, node] = fakes.workspace.tabs
+      expect(fakes.engine.ops('stop').map((op) => op.tab)).toEqual(['web', 'other', 'node'])
+      expect(fakes.engine.ops('run')).toEqual([])
+      for (const tab of [web, other]) {
+        expect(tab.entries).toMatchObject([{ key: 'restart', line: null, kind: 'error', msg: { id: message } }])
+      }
+      expect(node.entries).toEqual([])
+      fakes.workspace.select('other')
+      fakes.workspace.select('node')
+      expect(fakes.engine.ops('run').map((op) => op.tab)).toEqual(['node'])
+      web.edit('document.title = "fixed"')
+      vi.advanceTimersByTime(300)
+      other.run()
+      expect(fakes.engine.ops('run').map((op) => op.tab)).toEqual(['node', 'web', 'other'])
+    },
+  )
 })
 
 describe('saving', () => {

@@ -162,7 +162,7 @@ export class SessionStore {
     if (session) await this.#restore(session)
     else this.#startAfresh()
     if (workspace.tabs.length === 0) workspace.tabs.push(workspace.makeTab({}))
-    this.#holdBackAfterRestart()
+    this.#afterRestart()
     const active = workspace.tabs.find((tab) => tab.id === session?.active) ?? workspace.tabs[0]
     workspace.select(active.id)
     workspace.ready = true
@@ -191,13 +191,17 @@ export class SessionStore {
   /**
    * The host loaded the page again once the web view's process had ended, with every
    * browser run's page in it, and one of them may have been what stopped it: no tab of
-   * the browser runtime runs again by itself.
+   * the browser runtime runs again by itself. The runs that the page before started
+   * in the engine end too: nothing is left to show them.
    */
-  #holdBackAfterRestart(): void {
+  #afterRestart(): void {
     const { restarted } = this.#services
     if (restarted === null) return
     const message = restarted === 'unresponsive' ? 'webViewHung' : 'webViewCrashed'
-    for (const tab of this.#holder.tabs) if (tab.runtime === 'browser') tab.holdBack('restart', message)
+    for (const tab of this.#holder.tabs) {
+      tab.stop()
+      if (tab.runtime === 'browser') tab.holdBack('restart', message)
+    }
   }
 
   /** Without a session: the settings and code an older version kept in local storage. */

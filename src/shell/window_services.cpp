@@ -329,8 +329,10 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
     return;
   }
   // The shell ends the process only on the user's Terminate. Either way the window would
-  // be left blank: the app's page comes back in a new process.
-  restart_page(*w, reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API ? PageRestart::Unresponsive : PageRestart::Crashed);
+  // be left blank: the app's page comes back in a new process. A process that ends by
+  // itself before the page it was given even started would only end again.
+  const bool terminated = reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API;
+  if (terminated || !w->restart) restart_page(*w, terminated ? PageRestart::Unresponsive : PageRestart::Crashed);
 }
 
 }  // namespace
