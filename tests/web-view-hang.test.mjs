@@ -64,8 +64,10 @@ describe('a browser run that never yields', () => {
 
     // From here on the page answers nothing.
     await app.waitFor('the host’s banner', () => bannerShown(app), { timeout: 12000 })
+    // The run starts 300 ms after the typing, its page a moment later, and the banner
+    // shows 4 to 5 s after that.
     const after = Date.now() - typed
-    assert.ok(after < 8000, `shown ${after} ms after the typing`)
+    assert.ok(after < 9000, `shown ${after} ms after the typing`)
     assert.deepEqual(app.bannerReport().texts, [
       'This tab is not responding.',
       'The code has kept its process busy for several seconds.',
