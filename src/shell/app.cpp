@@ -153,6 +153,7 @@ gboolean drain_events(gpointer data) noexcept {
   {
     std::lock_guard lock(impl->events->mutex);
     batch.swap(impl->events->pending);
+    impl->events->last_drain = g_get_monotonic_time();
   }
   try {
     deliver_events(*impl, std::move(batch));
@@ -166,13 +167,21 @@ gboolean drain_events(gpointer data) noexcept {
 
 void App::emit(std::string_view event, std::string payload_json) {
   bool schedule;
+  gint64 wait_us = 0;
   {
     std::lock_guard lock(impl_->events->mutex);
     schedule = impl_->events->pending.empty();
     impl_->events->pending.push_back({std::string(event), std::move(payload_json)});
+    if (schedule) wait_us = impl_->events->last_drain + kEventGapUs - g_get_monotonic_time();
   }
+  if (!schedule) return;
   // The app lives until the process ends, so the source may point at it.
-  if (schedule) g_idle_add_full(G_PRIORITY_DEFAULT, drain_events, impl_.get(), nullptr);
+  if (wait_us <= 0) {
+    g_idle_add_full(G_PRIORITY_DEFAULT, drain_events, impl_.get(), nullptr);
+  } else {
+    g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>((wait_us + 999) / 1000), drain_events, impl_.get(),
+                       nullptr);
+  }
 }
 
 void App::run(RunEventCallback on_event) {

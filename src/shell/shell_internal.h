@@ -63,7 +63,7 @@ struct Window {
 };
 
 // Events from any thread, drained on the main loop by one source that is scheduled
-// when the queue goes from empty to non-empty.
+// when the queue goes from empty to non-empty, at most once per `kEventGapUs`.
 struct EventQueue {
   struct Event {
     std::string name;
@@ -71,7 +71,14 @@ struct EventQueue {
   };
   std::mutex mutex;
   std::deque<Event> pending;
+  // When the queue was last drained, in g_get_monotonic_time() microseconds.
+  gint64 last_drain = 0;
 };
+
+// The web process runs each evaluation ahead of drawing the next frame, so a flood of
+// events (an engine printing thousands of lines) delivered as hundreds of small
+// evaluations holds the page's frames back; paced, it arrives in a few large ones.
+inline constexpr gint64 kEventGapUs = 8000;
 
 struct App::Impl {
   App* app = nullptr;
