@@ -176,3 +176,33 @@ describe('the results without highlighting', () => {
     }
   })
 })
+
+describe('a flood of output', () => {
+  it('reaches the pane whole and in order, its last line after the rest', async () => {
+    const display = await startDisplay()
+    const dataHome = dataWithSession({
+      tabs: [{ id: 'flood', code: "for (let i = 0; i < 9999; i++) console.log('line ' + i)\nconsole.log('last')\n" }],
+    })
+    const app = await launch({ display, dataHome, env: english })
+    try {
+      const count = `return document.querySelector('footer .count')?.textContent ?? ''`
+      await app.waitFor('every line counted', async () => /10,?000/.test(await app.execute(count)), { timeout: 60000 })
+      // Scrolled to the end, the pane draws the long group's end and the line after it.
+      const groups = await app.waitFor(
+        'the end of the output',
+        async () => {
+          const texts = await app.execute(`
+            const pane = document.querySelector('.output')
+            pane.scrollTop = pane.scrollHeight
+            return [...pane.querySelectorAll('.group')].map((group) => group.textContent)`)
+          return texts.at(-1) === 'last' && texts.at(-2)?.endsWith('line 9997 line 9998') ? texts : null
+        },
+        { timeout: 60000 },
+      )
+      assert.equal(groups.length, 2)
+    } finally {
+      await app.close()
+      await display.stop()
+    }
+  })
+})

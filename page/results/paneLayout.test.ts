@@ -77,6 +77,29 @@ describe('PaneLayout', () => {
     expect(gap?.kind).toBe('gap')
   })
 
+  it('draws as many entries a frame as fit the time a frame may take, from a few dozen to a few hundred', () => {
+    const layout = new PaneLayout()
+    const groups = [group(1, 100000)]
+    const everywhere = 1e9
+    let drawn = 0
+    // One frame in which drawing an entry takes `msPerEntry`: answers how many entries it drew.
+    const frame = (msPerEntry: number): number => {
+      let view = layout.view(groups, grid, 0, everywhere)
+      while (layout.measured(groups, readPlan(view))) view = layout.view(groups, grid, 0, everywhere)
+      const runs = (view.pieces[0] as { pieces: GroupPiece[] }).pieces.filter((part) => part.kind === 'run')
+      const added = Math.max(...runs.map((run) => run.end)) - drawn
+      drawn += added
+      layout.frameDrawn(added * msPerEntry)
+      layout.nextFrame()
+      return added
+    }
+    const slow = Array.from({ length: 12 }, () => frame(2))
+    expect(slow.at(-1)).toBeGreaterThan(0)
+    expect(slow.at(-1)).toBeLessThanOrEqual(20)
+    const quick = Array.from({ length: 12 }, () => frame(0.01))
+    expect(quick.at(-1)).toBeGreaterThanOrEqual(200)
+  })
+
   it('places a group after a long one below its end, whichever part of the long one is drawn', () => {
     const layout = new PaneLayout()
     const groups = [group(1, 3000), group(10, 1, 5000)]

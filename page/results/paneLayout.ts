@@ -90,7 +90,8 @@ export const FIRST_ALLOWANCE = 150
 export const RUN_SIZE = 100
 /** Drawn beyond the viewport above and below, in px, so scrolling meets drawn output. */
 export const OVERSCAN = 600
-/** At most this many entries are drawn in one frame. */
+/** At least and at most this many entries are drawn in one frame. */
+const FEWEST_PER_FRAME = 20
 const MOST_PER_FRAME = 300
 /** Time of drawing aimed at per frame, ms. */
 const FRAME_WORK_MS = 12
@@ -224,7 +225,7 @@ export class PaneLayout {
       // Changed by at most half at a time, so one quick frame does not make the next a long one.
       const aimed = (drawn / workMs) * FRAME_WORK_MS
       const step = Math.min(this.#perFrame * 1.5, Math.max(this.#perFrame / 2, aimed))
-      this.#perFrame = Math.round(Math.min(MOST_PER_FRAME, Math.max(RUN_SIZE, step)))
+      this.#perFrame = Math.round(Math.min(MOST_PER_FRAME, Math.max(FEWEST_PER_FRAME, step)))
     }
   }
 

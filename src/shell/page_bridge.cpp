@@ -137,9 +137,9 @@ bool event_command(App::Impl& impl, Window& window, const Invocation& call, std:
   return false;
 }
 
-void evaluate(WebKitWebView* view, const std::string& script) {
+void evaluate(WebKitWebView* view, const std::string& script, GAsyncReadyCallback done, gpointer data) {
   webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                      nullptr, nullptr, nullptr);
+                                      nullptr, done, data);
 }
 
 }  // namespace
@@ -211,22 +211,21 @@ void dispatch_command(App::Impl& impl, Window& window, Invocation call, Reply re
   }
 }
 
-void deliver_events(App::Impl& impl, std::deque<EventQueue::Event> events) {
-  // One evaluation carries many events; a very long batch is cut into a few.
-  constexpr std::size_t kScriptLimit = 4 << 20;
+std::size_t deliver_events(App::Impl& impl, const std::deque<EventQueue::Event>& events, GAsyncReadyCallback done,
+                           gpointer data) {
+  std::size_t started = 0;
   for (auto& window : impl.windows) {
     if (!window->view) continue;
+    // One evaluation carries all the events for one window.
     std::string script;
     for (const EventQueue::Event& event : events) {
-      if (!has_listeners(*window, event.name)) continue;
-      script += dispatch_script(event.name, event.payload_json);
-      if (script.size() >= kScriptLimit) {
-        evaluate(window->view, script);
-        script.clear();
-      }
+      if (has_listeners(*window, event.name)) script += dispatch_script(event.name, event.payload_json);
     }
-    if (!script.empty()) evaluate(window->view, script);
+    if (script.empty()) continue;
+    evaluate(window->view, script, done, data);
+    ++started;
   }
+  return started;
 }
 
 }  // namespace tessik::shell

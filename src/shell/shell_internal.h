@@ -62,8 +62,13 @@ struct Window {
   guint hang_timer = 0;
 };
 
-// Events from any thread, drained on the main loop by one source that is scheduled
-// when the queue goes from empty to non-empty, at most once per `kEventGapUs`.
+// Events from any thread, drained on the main loop by one source at a time.
+//
+// The web process runs every evaluation that has reached it before it draws the next
+// frame, so a flood of events (an engine printing thousands of lines) sent as fast as it
+// comes holds the page's frames back until the flood ends. The page is given one batch of
+// at most `kEventBatchBytes` at a time, the next only once it has run the last one and at
+// least `kEventGapUs` after the last was sent, so that frames are drawn in between.
 struct EventQueue {
   struct Event {
     std::string name;
@@ -71,14 +76,18 @@ struct EventQueue {
   };
   std::mutex mutex;
   std::deque<Event> pending;
+  bool scheduled = false;
+  // Evaluations sent to the page that it has not finished yet.
+  std::size_t in_flight = 0;
+  bool watched = false;
   // When the queue was last drained, in g_get_monotonic_time() microseconds.
   gint64 last_drain = 0;
 };
 
-// The web process runs each evaluation ahead of drawing the next frame, so a flood of
-// events (an engine printing thousands of lines) delivered as hundreds of small
-// evaluations holds the page's frames back; paced, it arrives in a few large ones.
 inline constexpr gint64 kEventGapUs = 8000;
+inline constexpr std::size_t kEventBatchBytes = 256 << 10;
+// An evaluation unanswered for this long no longer holds the queue back.
+inline constexpr gint64 kEventAnswerUs = 1000000;
 
 struct App::Impl {
   App* app = nullptr;
@@ -132,7 +141,10 @@ void connect_page_bridge(Window& window);
 void install_bridge(Window& window);
 bool has_listeners(const Window& window, std::string_view event);
 std::string dispatch_script(std::string_view event, std::string_view payload_json);
-void deliver_events(App::Impl& impl, std::deque<EventQueue::Event> events);
+// Sends the events to every window that listens; answers how many evaluations it
+// started, each of which calls `done` with `data` once the page has run it.
+std::size_t deliver_events(App::Impl& impl, const std::deque<EventQueue::Event>& events, GAsyncReadyCallback done,
+                           gpointer data);
 void forget_listeners(Window& window);
 void dispatch_command(App::Impl& impl, Window& window, Invocation call, Reply reply);
 
