@@ -62,7 +62,8 @@ function createLineTracker() {
 
 /**
  * Starts `job` ({code, opts, cwd, env, packagesDir}) in `child`, a run process
- * that has not run anything yet. Answers `{ runId, stop(), expand(id, ref) }`.
+ * that has not run anything yet; `onSent()` is called once the job has been
+ * handed to the system, or could not be. Answers `{ runId, stop(), expand(id, ref) }`.
  * @param {{
  *   child: import('node:child_process').ChildProcess,
  *   job: import('../../protocol/messages.ts').RunJob,
@@ -70,9 +71,10 @@ function createLineTracker() {
  *   runId: number,
  *   emit: import('./protocol.mjs').Emit,
  *   log: { write(text: string): void },
+ *   onSent?: () => void,
  * }} options
  */
-export function startNodeRun({ child, job, tab, runId, emit, log }) {
+export function startNodeRun({ child, job, tab, runId, emit, log, onSent = () => {} }) {
   const tag = { tab, runId }
   // Every stdio entry that is not ignored is a pipe, so a socket.
   const streams = /** @type {(import('node:net').Socket | null)[]} */ (child.stdio ?? [])
@@ -237,12 +239,15 @@ export function startNodeRun({ child, job, tab, runId, emit, log }) {
   streams[CHANNEL_FDS.fromRun]?.on('data', (chunk) => count(chunk) && reader.write(chunk))
   streams[CHANNEL_FDS.lifeline]?.on('data', (chunk) => count(chunk) && position.write(chunk))
 
-  /** Sends a message to the run process; false when it cannot be sent. */
-  function tell(message) {
+  /**
+   * Sends a message to the run process; false when it cannot be sent.
+   * `written(error)` is called once the write has ended either way.
+   */
+  function tell(message, written) {
     const input = streams[CHANNEL_FDS.toRun]
     if (!input?.writable) return false
     try {
-      input.write(JSON.stringify(message) + '\n')
+      input.write(JSON.stringify(message) + '\n', written)
       return true
     } catch {
       return false
@@ -284,8 +289,10 @@ export function startNodeRun({ child, job, tab, runId, emit, log }) {
   if (!child.pid) {
     // The system refused the process; its 'error' event follows.
     alive = false
-  } else if (!tell({ t: 'run', ...job })) {
+    onSent()
+  } else if (!tell({ t: 'run', ...job }, () => onSent())) {
     startFailed(runnerMessage('eRunNoChannel'))
+    onSent()
   }
 
   return {

@@ -67,7 +67,7 @@ export function createRuns({ emit, log, dataDir }) {
         opts: job.opts,
       })
     }
-    return startNodeRun({ child: spares.take(), job, ...tag, emit, log })
+    return startNodeRun({ child: spares.take(), job, ...tag, emit, log, onSent: () => spares.warm() })
   }
 
   function end(tab) {

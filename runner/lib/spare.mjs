@@ -41,7 +41,9 @@ export function killRunProcess(child) {
 
 /**
  * Keeps one spare run process, made by `launch()`. `take()` answers a process
- * for a run; it throws when no process can be started at all.
+ * for a run; it throws when no process can be started at all. `warm()` starts
+ * the next spare: starting a process holds the engine for milliseconds, so a
+ * run that took the spare calls it once its work has gone out.
  */
 export function createSpares(launch) {
   let spare = null
@@ -66,16 +68,11 @@ export function createSpares(launch) {
   }
   return {
     warm() {
-      if (!spare) startSpare()
+      if (!spare && !stopped) startSpare()
     },
     take() {
       const child = spare ?? launch()
       spare = null
-      // Starting a process holds the engine for milliseconds: the run that
-      // took the spare is sent its work first.
-      setImmediate(() => {
-        if (!spare && !stopped) startSpare()
-      })
       return child
     },
     shutdown() {

@@ -66,6 +66,15 @@ test('values are reported at their lines, each expression evaluated once', async
     ['magic comments off', 'const a = 1 //?', { ...ALL, magicComments: false }, []],
     ['names stay inferred', 'const f = () => 1\nf.name', ALL, [[2, 'f']]],
     ['a function declaration with the magic comment', 'function g() {} //?', ALL, [[1, 'function']]],
+    [
+      'the magic comment deep inside an expression',
+      'const o = {\n  f: [() => {\n    const y = 5 //?\n    y * 2 //?\n  }],\n}\no.f[0]()',
+      { ...ALL, expressionResults: false },
+      [
+        [3, 5],
+        [4, 10],
+      ],
+    ],
   ]
   for (const [name, source, options, expected] of cases) {
     const { reports } = await runInstrumented(source, options)
@@ -83,13 +92,17 @@ test('module syntax becomes run-time calls on the same lines', async () => {
     'export default function main() { return 2 }',
     "const d = await import('w')",
     'import.meta.url;',
-    '[a, b, ns.named, c, main(), d.default]',
+    "const e = { load: [async () => (await import('v')).default] }",
+    'const f = (url = import.meta.url) => url;',
+    '[a, b, ns.named, c, main(), d.default, await e.load[0](), f()]',
   ].join('\n')
-  const { reports } = await runInstrumented(source, ALL)
-  assert.deepEqual(reports, [
-    [7, 'file:///code'],
-    [8, ['default of x', 'named of x', 'named of y', 1, 2, 'default of w']],
-  ])
+  for (const options of [ALL, { ...ALL, loopProtection: false }]) {
+    const { reports } = await runInstrumented(source, options)
+    assert.deepEqual(reports, [
+      [7, 'file:///code'],
+      [10, ['default of x', 'named of x', 'named of y', 1, 2, 'default of w', 'default of v', 'file:///code']],
+    ])
+  }
 })
 
 test('loops are guarded at their lines, with or without braces', async () => {
@@ -99,6 +112,10 @@ test('loops are guarded at their lines, with or without braces', async () => {
     ['for (;;) ;', 1],
     ['do {} while (true)', 1],
     ['function f() {\n  for (const x of [1].values()) { while (true) {} }\n}\nf()', 2],
+    // Deep inside code that holds nothing else to guard.
+    ['const o = {\n  run(n) {\n    return [n].map((x) => {\n      do x++; while (x)\n    })\n  },\n}\no.run(1)', 4],
+    ['class A {\n  static {\n    label: for (;;) {}\n  }\n}', 3],
+    ['const s = `${(() => {\n  while(1);\n})()}`', 2],
   ]
   for (const [source, line] of cases) {
     await assert.rejects(runInstrumented(source, ALL), new RegExp(`loop on line ${line}$`), source)

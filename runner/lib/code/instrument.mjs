@@ -47,6 +47,39 @@ function isConsoleCall(expression) {
   return callee?.type === 'MemberExpression' && callee.object.type === 'Identifier' && callee.object.name === 'console'
 }
 
+/** The index of the first item of a sorted list that is at least `value`. */
+function firstAtLeast(sorted, value) {
+  let low = 0
+  let high = sorted.length
+  while (low < high) {
+    const middle = (low + high) >> 1
+    if (sorted[middle] < value) low = middle + 1
+    else high = middle
+  }
+  return low
+}
+
+/**
+ * Answers `mayHold(node)`: false only when nothing below `node` can be
+ * edited, so that the walk can pass over it. Loops and `import` begin with
+ * their keywords, which cannot be escaped, so a part of the code where no such
+ * word stands holds none of them; a statement with the magic comment ends on
+ * its marked line, which lies within the lines of every node around it.
+ */
+function editsWithin(text, lineAt, magicLines, options) {
+  // A do-while loop holds its `while`.
+  const keywords = options.loopProtection ? /\b(?:for|while|import)\b/g : /\bimport\b/g
+  const keywordAt = Array.from(text.matchAll(keywords), (match) => match.index)
+  const marked = [...magicLines].sort((a, b) => a - b)
+  return (node) => {
+    const keyword = keywordAt[firstAtLeast(keywordAt, node.start)]
+    if (keyword !== undefined && keyword < node.end) return true
+    if (marked.length === 0) return false
+    const line = marked[firstAtLeast(marked, lineAt(node.start))]
+    return line !== undefined && line <= lineAt(node.end)
+  }
+}
+
 /**
  * `options`: `expressionResults`, `magicComments`, `loopProtection` (booleans).
  * `parsed` is the code's parse when the caller has it already. Answers
@@ -114,13 +147,19 @@ export function instrument(source, options, parsed) {
     return magic && BLOCKS.has(parent.type) && /Declaration$/.test(node.type) && node.type !== 'ImportDeclaration'
   }
 
+  const mayHoldEdits = editsWithin(text, lineAt, magicLines, options)
+
   function visit(node, parent) {
     if (parent?.type === 'Program' && rewriteModuleStatement(node, text, edits, RUNTIME)) {
       // An exported declaration is still a declaration of the run.
       if (node.declaration) visit(node.declaration, /Declaration$/.test(node.declaration.type) ? parent : node)
       return
     }
-    const visitChild = (child) => visit(child, node)
+    // Every top-level statement may show its value; below them, only parts
+    // that may hold an edit are walked.
+    const visitChild = (child) => {
+      if (node.type === 'Program' || mayHoldEdits(child)) visit(child, node)
+    }
     if (rewriteModuleExpression(node, edits, RUNTIME)) {
       eachChild(node, visitChild)
       return
