@@ -155,18 +155,18 @@ export function instrument(source, options, parsed) {
       if (node.declaration) visit(node.declaration, /Declaration$/.test(node.declaration.type) ? parent : node)
       return
     }
-    // Every top-level statement may show its value; below them, only parts
-    // that may hold an edit are walked.
-    const visitChild = (child) => {
-      if (node.type === 'Program' || mayHoldEdits(child)) visit(child, node)
+    // Every top-level statement may show its value; below it, the walk goes
+    // on only where an edit may be.
+    const visitChildren = () => {
+      if (!parent || mayHoldEdits(node)) eachChild(node, (child) => visit(child, node))
     }
     if (rewriteModuleExpression(node, edits, RUNTIME)) {
-      eachChild(node, visitChild)
+      visitChildren()
       return
     }
     const declaredAfter = parent && isStatement(node.type) && visitStatement(node, parent)
     const closeLoop = options.loopProtection && LOOPS.has(node.type) ? guardLoop(node) : null
-    eachChild(node, visitChild)
+    visitChildren()
     closeLoop?.()
     if (declaredAfter) reportDeclared(node, lineAt(node.end))
   }
