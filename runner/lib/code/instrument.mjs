@@ -5,7 +5,7 @@
 // and stays on its line, so lines in the result are lines of the source.
 import { createEdits } from './edits.mjs'
 import { rewriteModuleExpression, rewriteModuleStatement } from './module-syntax.mjs'
-import { eachChild, lineIndex, parseCode } from './parse.mjs'
+import { eachChild, firstAtLeast, lineIndex, parseCode } from './parse.mjs'
 import { RUNTIME } from './runtime-name.mjs'
 
 export { RUNTIME }
@@ -45,18 +45,6 @@ function declaredNames(node) {
 function isConsoleCall(expression) {
   const callee = expression.type === 'CallExpression' ? expression.callee : null
   return callee?.type === 'MemberExpression' && callee.object.type === 'Identifier' && callee.object.name === 'console'
-}
-
-/** The index of the first item of a sorted list that is at least `value`. */
-function firstAtLeast(sorted, value) {
-  let low = 0
-  let high = sorted.length
-  while (low < high) {
-    const middle = (low + high) >> 1
-    if (sorted[middle] < value) low = middle + 1
-    else high = middle
-  }
-  return low
 }
 
 /**

@@ -61,20 +61,24 @@ export function parseCode(source) {
   }
 }
 
+/** The index of the first number of an ascending list that is at least `value`, or the list's length. */
+export function firstAtLeast(sorted, value) {
+  let low = 0
+  let high = sorted.length
+  while (low < high) {
+    const middle = (low + high) >> 1
+    if (sorted[middle] < value) low = middle + 1
+    else high = middle
+  }
+  return low
+}
+
 /** Answers `line(offset)`: the 1-based line of a UTF-16 offset, by a binary search of the line starts. */
 export function lineIndex(source) {
   const starts = [0]
   for (let at = source.indexOf('\n'); at !== -1; at = source.indexOf('\n', at + 1)) starts.push(at + 1)
-  return (offset) => {
-    let low = 0
-    let high = starts.length - 1
-    while (low < high) {
-      const middle = (low + high + 1) >> 1
-      if (starts[middle] <= offset) low = middle
-      else high = middle - 1
-    }
-    return low + 1
-  }
+  // The line is the count of line starts at or before the offset.
+  return (offset) => firstAtLeast(starts, offset + 1)
 }
 
 // Keys of a node that hold no child: its type and where it lies.
