@@ -400,10 +400,13 @@ class App {
     return waitFor(what, check, options)
   }
 
-  // The X window id of the program's window.
-  async windowId() {
-    const out = await this.display.x('xdotool', ['search', '--name', '^Tessik$'])
-    return out.trim().split('\n')[0]
+  // The X window id of the program's window. The search walks every window and
+  // fails when one it lists goes away meanwhile, as a closing menu or tooltip does.
+  windowId() {
+    return waitFor('the window', async () => {
+      const out = await this.display.x('xdotool', ['search', '--name', '^Tessik$'])
+      return out.trim().split('\n')[0]
+    })
   }
 
   async xprop(property) {
