@@ -95,7 +95,6 @@ export async function typeText(app, text) {
   await app.display.x('xdotool', ['type', '--delay', '15', text])
 }
 
-/** Gives the window the input focus and clicks into the editor's text. */
 /** Waits for the editor, which loads after the window's first paint: the code shows as text until then. */
 export async function editorShown(app) {
   await app.waitFor(
@@ -105,6 +104,7 @@ export async function editorShown(app) {
   )
 }
 
+/** Gives the window the input focus and clicks into the editor's text. */
 export async function focusEditor(app) {
   await editorShown(app)
   const window = await app.windowId()
@@ -113,49 +113,88 @@ export async function focusEditor(app) {
     const rect = document.querySelector('.monaco-editor .view-lines').getBoundingClientRect()
     return { x: Math.round(rect.left + 40), y: Math.round(rect.top + 6) }
   `)
-  await app.display.x('xdotool', ['mousemove', '--window', window, String(spot.x), String(spot.y), 'click', '1'])
+  await pointerRests(app, window, spot)
+  // Keys sent before the page has seen the click can overtake it: the click would
+  // then land after them, on a cursor or selection they moved.
+  await pointerSeen(app, spot, () => app.display.x('xdotool', ['click', '1']))
+  await app.waitFor('the editor to hold the focus', () =>
+    app.execute(`return document.hasFocus() && Boolean(document.activeElement?.closest('.monaco-editor'))`),
+  )
 }
 
 /** Puts `code` in the editor in place of all it holds, as one paste, and waits until it shows. */
 export async function replaceCode(app, code) {
-  await app.waitFor('the code in the editor', async () => {
-    await focusEditor(app)
-    await press(app, 'ctrl+a', 'Delete')
-    await app.execute(
-      `document.querySelector('.monaco-editor textarea').focus()
-       document.execCommand('insertText', false, arguments[0])`,
-      code,
-    )
-    return (await app.execute(readCode)) === code
-  })
+  await focusEditor(app)
+  await press(app, 'ctrl+a', 'Delete')
+  // Keys reach the page later than a script does: inserted first, the code would be deleted.
+  await app.waitFor('the editor to empty', async () => (await app.execute(readCode)) === '')
+  await app.execute(
+    `document.querySelector('.monaco-editor textarea').focus()
+     document.execCommand('insertText', false, arguments[0])`,
+    code,
+  )
+  await app.waitFor('the code in the editor', async () => (await app.execute(readCode)) === code)
 }
 
 /** Presses the pointer at `from` and releases it at `to` (window coordinates), moving in steps. */
 export async function drag(app, from, to, steps = 8) {
   const geometry = await app.geometry()
   const at = (point) => [String(geometry.x + point.x), String(geometry.y + point.y)]
-  // X input reaches the page a while after xdotool returns, later still on a
-  // busy machine: the drag is over once the page has seen this press released.
+  await pointerSeen(app, from, async () => {
+    await app.display.x('xdotool', ['mousemove', ...at(from), 'mousedown', '1'])
+    for (let step = 1; step <= steps; step++) {
+      const point = { x: from.x + ((to.x - from.x) * step) / steps, y: from.y + ((to.y - from.y) * step) / steps }
+      await app.display.x('xdotool', ['mousemove', ...at({ x: Math.round(point.x), y: Math.round(point.y) })])
+    }
+    // Hold still a moment as a hand would: the view may still be coalescing the last moves.
+    await app.display.x('xdotool', ['sleep', '0.15', 'mouseup', '1'])
+  })
+}
+
+/**
+ * Moves the pointer to `at` (window coordinates) and waits until the page has seen it
+ * there and no popup stands over the window: the tooltip of what the pointer rested
+ * on before shows with the text it had until then, and could take the next click.
+ */
+async function pointerRests(app, window, at) {
+  await app.execute(
+    `const at = arguments[0]
+     window.__pointerThere = false
+     const move = (e) => {
+       if (Math.abs(e.clientX - at.x) > 1 || Math.abs(e.clientY - at.y) > 1) return
+       window.removeEventListener('pointermove', move, true)
+       window.__pointerThere = true
+     }
+     window.addEventListener('pointermove', move, true)`,
+    at,
+  )
+  // A move away first: a pointer already there would make no move to be seen.
+  const to = (x) => ['mousemove', '--window', window, String(x), String(at.y)]
+  await app.display.x('xdotool', [...to(at.x + 4), ...to(at.x)])
+  await app.waitFor('the page to see the pointer there', () => app.execute('return window.__pointerThere'))
+  await app.waitFor('no popup over the window', async () => (await app.display.popups()).length === 0)
+}
+
+/**
+ * Runs `act`, real pointer input that presses at `at` (window coordinates) and
+ * releases, and waits until the page has seen that press released: X input reaches
+ * the page a while after xdotool returns, later still on a busy machine.
+ */
+async function pointerSeen(app, at, act) {
   await app.execute(
     `
-    const from = arguments[0]
-    window.__dragReleased = false
+    const at = arguments[0]
+    window.__pointerReleased = false
     const press = (e) => {
-      if (Math.abs(e.clientX - from.x) > 1 || Math.abs(e.clientY - from.y) > 1) return
+      if (Math.abs(e.clientX - at.x) > 1 || Math.abs(e.clientY - at.y) > 1) return
       window.removeEventListener('pointerdown', press, true)
-      window.addEventListener('pointerup', () => { window.__dragReleased = true }, { capture: true, once: true })
+      window.addEventListener('pointerup', () => { window.__pointerReleased = true }, { capture: true, once: true })
     }
     window.addEventListener('pointerdown', press, true)`,
-    from,
+    at,
   )
-  await app.display.x('xdotool', ['mousemove', ...at(from), 'mousedown', '1'])
-  for (let step = 1; step <= steps; step++) {
-    const point = { x: from.x + ((to.x - from.x) * step) / steps, y: from.y + ((to.y - from.y) * step) / steps }
-    await app.display.x('xdotool', ['mousemove', ...at({ x: Math.round(point.x), y: Math.round(point.y) })])
-  }
-  // Hold still a moment as a hand would: the view may still be coalescing the last moves.
-  await app.display.x('xdotool', ['sleep', '0.15', 'mouseup', '1'])
-  await app.waitFor('the page to see the drag end', () => app.execute('return window.__dragReleased'))
+  await act()
+  await app.waitFor('the page to see the pointer released', () => app.execute('return window.__pointerReleased'))
 }
 
 /** Clicks the middle of the `index`th element matching `selector` with the real pointer, once it shows. */
