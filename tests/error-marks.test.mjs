@@ -2,9 +2,8 @@
 // edited and the next run has not answered yet.
 import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { setTimeout as sleep } from 'node:timers/promises'
 import { launch, startDisplay } from './harness.mjs'
-import { press, readErrorMarks, replaceCode } from './page-probe.mjs'
+import { press, readCode, readErrorMarks, replaceCode } from './page-probe.mjs'
 
 describe('error marks while editing', () => {
   let display
@@ -27,11 +26,14 @@ describe('error marks while editing', () => {
     // The error comes 3 s into the run, so the marks are seen before the next run answers.
     const code = "await new Promise((ok) => setTimeout(ok, 3000));\nthrow new Error('late');"
     await replaceCode(app, code)
-    await app.waitFor('the error mark', async () => ((await marks()).length > 0 ? true : null), { timeout: 10000 })
+    await app.waitFor('the error mark', async () => (await marks()).length > 0)
     assert.deepEqual(await marks(), [2])
+    await app.waitFor('the run to end', () => app.execute(`return !!document.querySelector('.head .ctl.stop.off')`))
 
     await press(app, 'ctrl+End', 'Home', 'Return')
-    await sleep(800)
+    const moved = code.replace('\n', '\n\n')
+    await app.waitFor('the line break in the editor', async () => (await app.execute(readCode)) === moved)
+    await app.waitFor('the next run', () => app.execute(`return !!document.querySelector('.head .ctl.stop.live')`))
     assert.deepEqual(await marks(), [3])
   })
 })
