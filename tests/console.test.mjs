@@ -66,6 +66,11 @@ function enginePids(dataHome) {
   return [...log.matchAll(/engine started: .*process (\d+)/g)].map((match) => Number(match[1]))
 }
 
+// The code of the first tab in the saved session.
+function savedCode(dataHome) {
+  return JSON.parse(readFileSync(join(dataHome, 'tessik', 'session.json'), 'utf8')).tabs[0].code
+}
+
 // Kills the engine that started last and answers once the host has started another.
 async function killEngine(app, dataHome) {
   const pids = enginePids(dataHome)
@@ -160,7 +165,7 @@ describe('console, run controls and status bar', () => {
         .observe(footer, { subtree: true, childList: true, characterData: true })`)
     // The session save that the last edit scheduled comes 400 ms later; cut off by
     // the loss, it would be reported in a dialog that takes the typing below.
-    await sleep(1000)
+    await app.waitFor('the last edit saved', () => savedCode(dataHome) === '6 * 7')
     await killEngine(app, dataHome)
     await when(app, 'the live mode again', readStatus, (s) => s.texts[0] === 'Live mode')
     assert.ok((await app.execute('return window.__modes')).includes('Engine disconnected'))
