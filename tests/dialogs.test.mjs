@@ -103,6 +103,8 @@ describe('the preferences', () => {
   it('switch the interface to Português, with the hint that the editor follows on the next start', async () => {
     const { app } = program
     await clickOn(app, '.fields select')
+    // The keys are for the list that the click opens, which shows a while later.
+    await app.waitFor('the list of languages', async () => (await app.display.popups()).length === 1)
     await press(app, 'Down')
     await press(app, 'Return')
     await app.waitFor('the pages in Portuguese', async () => (await textsOf(app, '.pages [role=tab]'))[0] === 'Geral')
@@ -230,6 +232,10 @@ describe('the snippets', () => {
     const { app } = program
     await focusEditor(app)
     await press(app, 'ctrl+End', 'shift+Home')
+    // The menu is opened by the pointer, whose clicks can overtake keys still on their way.
+    await app.waitFor('the last line selected', () =>
+      app.execute(`return document.querySelector('footer').textContent.includes('Ln 2, Col 1')`),
+    )
     await fromMenu(app, 'Tools', 'Create snippet…')
     await panelIs(app, 'Snippets')
     const shown = await app.waitFor('the new snippet', () =>
@@ -254,6 +260,9 @@ describe('the snippets', () => {
     await press(app, 'ctrl+a', 'Delete')
     await clickOn(app, 'nav button[aria-label="Snippets"]')
     await panelIs(app, 'Snippets')
+    await app.waitFor('the filter field', () =>
+      app.execute(`return document.activeElement?.matches('.veil input[aria-label="Filter snippets"]')`),
+    )
     await typeText(app, 'TWICE')
     await press(app, 'Down', 'Return')
     await app.waitFor('the panel to close', async () => (await panelTitle(app)) === null)
