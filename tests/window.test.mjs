@@ -6,7 +6,7 @@ import { spawn } from 'node:child_process'
 import { createServer } from 'node:http'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { launch, root, startDisplay } from './harness.mjs'
+import { launch, root, startDisplay, waitFor } from './harness.mjs'
 import { editorShown, readGroups } from './page-probe.mjs'
 
 const centre = (selector) => `
@@ -61,26 +61,46 @@ async function startDragSource(display, uri) {
   })
   let output = ''
   source.stdout.on('data', (chunk) => (output += chunk))
-  const ready = () => output.includes('ready')
-  for (let i = 0; i < 200 && !ready(); i++) await sleep(50)
-  if (!ready()) throw new Error('the drag source did not start')
-  const id = (await display.x('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^drag-source$']))
-    .trim()
-    .split('\n')[0]
+  await waitFor('the drag source', () => output.includes('ready'))
+  // The search fails when a window it lists goes away meanwhile.
+  const id = await waitFor(
+    'the drag source’s window',
+    async () =>
+      (await display.x('xdotool', ['search', '--onlyvisible', '--name', '^drag-source$'])).trim().split('\n')[0],
+  )
   const info = await display.x('xwininfo', ['-id', id])
   const field = (name) => Number(new RegExp(`${name}:\\s+(-?\\d+)`).exec(info)[1])
+  const linesSince = (mark) => output.slice(mark).split('\n')
   return {
     from: { x: field('Absolute upper-left X') + 40, y: field('Absolute upper-left Y') + 40 },
-    drags: () => output.split('\n').filter((line) => line.startsWith('done')).length,
+    // A place in what the source has said, to look at what it says after it.
+    mark: () => output.length,
+    // Whether the window under the drag has last said that it takes the drop.
+    accepted: (mark) => /^action [1-9]/.test(linesSince(mark).findLast((line) => line.startsWith('action')) ?? ''),
+    ended: (mark) => linesSince(mark).some((line) => line.startsWith('done')),
     stop: () => source.kill(),
   }
 }
 
-// Drags from the source to a point of the app's page, moving as a hand does.
-async function dropOn(app, source, point) {
+// Drags from the source to `point` of the app's page, moving as a hand does, and drops
+// there. `frame` names the frame whose page lies under the point, if one does.
+async function dropOn(app, source, point, frame) {
   const geometry = await app.geometry()
   const to = { x: geometry.x + point.x, y: geometry.y + point.y }
-  const ended = source.drags()
+  const origin = frame
+    ? await app.execute(
+        `const frame = document.querySelector(arguments[0]), r = frame.getBoundingClientRect()
+         return { x: r.left + frame.clientLeft, y: r.top + frame.clientTop }`,
+        frame,
+      )
+    : { x: 0, y: 0 }
+  const inPage = (script) => (frame ? app.executeInFrame(frame, script) : app.execute(script))
+  await inPage(`window.__dragAt = null
+    if (!window.__dragWatched) {
+      window.__dragWatched = true
+      addEventListener('dragover', (e) => { window.__dragAt = { x: e.clientX, y: e.clientY } }, true)
+    }`)
+  const mark = source.mark()
   await app.display.x('xdotool', [
     'mousemove',
     '--sync',
@@ -95,8 +115,22 @@ async function dropOn(app, source, point) {
     await app.display.x('xdotool', ['mousemove', '--sync', String(x), String(y)])
     await sleep(40)
   }
-  await app.display.x('xdotool', ['sleep', '0.3', 'mouseup', '1'])
-  await app.waitFor('the drag to end', () => source.drags() > ended)
+  // Released before the page under the pointer has seen the drag there, and before the
+  // source has heard that it takes the drop, the drag would end without a drop or drop
+  // on a spot passed on the way: both come later on a busy machine. GTK's drag source
+  // sends no position while it awaits the answer to the one before, so a hand's slight
+  // stir at the point is what carries the last one there.
+  await app.waitFor('the page to take the drag at the point', async () => {
+    const at = await inPage('return window.__dragAt')
+    if (at && Math.abs(at.x + origin.x - point.x) <= 2 && Math.abs(at.y + origin.y - point.y) <= 2) {
+      return source.accepted(mark)
+    }
+    const stir = [String(to.x + 1), String(to.y), 'mousemove', '--sync', String(to.x), String(to.y)]
+    await app.display.x('xdotool', ['mousemove', '--sync', ...stir])
+    return false
+  })
+  await app.display.x('xdotool', ['mouseup', '1'])
+  await app.waitFor('the drag to end', () => source.ended(mark))
 }
 
 describe('a drop on the window', () => {
@@ -150,13 +184,13 @@ describe('a drop on the window', () => {
     assert.equal(await app.execute('return window.__dropped'), `http://127.0.0.1:${server.address().port}/dropped`)
   })
 
-  for (const [where, selector] of [
-    ['the output', '.output .group'],
-    ['a browser run’s page', '#probe-frame'],
+  for (const [where, selector, frame] of [
+    ['the output', '.output .group', undefined],
+    ['a browser run’s page', '#probe-frame', '#probe-frame'],
   ]) {
     it(`opens nothing when dropped on ${where}`, async () => {
       const earlier = requests.length
-      await dropOn(app, source, await app.execute(centre(selector)))
+      await dropOn(app, source, await app.execute(centre(selector)), frame)
       await sleep(1000)
       assert.deepEqual(requests.slice(earlier), [])
       assert.equal(await app.url(), 'tessik://localhost/index.html')

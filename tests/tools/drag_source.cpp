@@ -1,6 +1,8 @@
 // drag-source <x> <y> <uri>: a small window at (x, y) on the screen that a pointer drag
 // carries <uri> away from, as a file manager or a browser's address bar would. It prints
-// "ready" once it is shown, and "done <action>" when a drag ends.
+// "ready" once it is shown, "action <action>" each time the window under a drag answers
+// with another action than before (0 refuses the drop), and "done <action>" when a drag
+// ends.
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -13,6 +15,15 @@ const char* uri = nullptr;
 void on_drag_data_get(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer) {
   const gchar* uris[] = {uri, nullptr};
   gtk_selection_data_set_uris(data, const_cast<gchar**>(uris));
+}
+
+void on_action_changed(GdkDragContext*, GdkDragAction action, gpointer) {
+  std::printf("action %d\n", static_cast<int>(action));
+  std::fflush(stdout);
+}
+
+void on_drag_begin(GtkWidget*, GdkDragContext* context, gpointer) {
+  g_signal_connect(context, "action-changed", G_CALLBACK(on_action_changed), nullptr);
 }
 
 void on_drag_end(GtkWidget*, GdkDragContext* context, gpointer) {
@@ -43,6 +54,7 @@ int main(int argc, char** argv) {
   const GtkTargetEntry target{const_cast<gchar*>("text/uri-list"), 0, 0};
   gtk_drag_source_set(area, GDK_BUTTON1_MASK, &target, 1, GDK_ACTION_COPY);
   g_signal_connect(area, "drag-data-get", G_CALLBACK(on_drag_data_get), nullptr);
+  g_signal_connect(area, "drag-begin", G_CALLBACK(on_drag_begin), nullptr);
   g_signal_connect(area, "drag-end", G_CALLBACK(on_drag_end), nullptr);
   g_signal_connect(window, "map-event", G_CALLBACK(on_mapped), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
