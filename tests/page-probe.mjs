@@ -178,7 +178,9 @@ async function pointerRests(app, window, at) {
 /**
  * Runs `act`, real pointer input that presses at `at` (window coordinates) and
  * releases, and waits until the page has seen that press released: X input reaches
- * the page a while after xdotool returns, later still on a busy machine.
+ * the page a while after xdotool returns, later still on a busy machine. The mouse
+ * events count as well as the pointer events: after a drag of the page's own, WebKit
+ * takes the next press for a move with a button held, and sends no pointerdown.
  */
 async function pointerSeen(app, at, act) {
   await app.execute(
@@ -187,10 +189,14 @@ async function pointerSeen(app, at, act) {
     window.__pointerReleased = false
     const press = (e) => {
       if (Math.abs(e.clientX - at.x) > 1 || Math.abs(e.clientY - at.y) > 1) return
-      window.removeEventListener('pointerdown', press, true)
-      window.addEventListener('pointerup', () => { window.__pointerReleased = true }, { capture: true, once: true })
+      for (const type of ['pointerdown', 'mousedown']) window.removeEventListener(type, press, true)
+      const release = () => {
+        window.__pointerReleased = true
+        for (const type of ['pointerup', 'mouseup']) window.removeEventListener(type, release, true)
+      }
+      for (const type of ['pointerup', 'mouseup']) window.addEventListener(type, release, true)
     }
-    window.addEventListener('pointerdown', press, true)`,
+    for (const type of ['pointerdown', 'mousedown']) window.addEventListener(type, press, true)`,
     at,
   )
   await act()
