@@ -91,6 +91,10 @@ describe('a browser run that never yields', () => {
     })
     assert.match(text, /A page stopped responding, so the Web View was terminated, and this code’s page with it\./)
     assert.equal(bannerShown(app), false)
+    // The output shows before the editor has loaded and drawn its lines.
+    await app.waitFor('the editor back', () =>
+      app.probe(`document.querySelector('.monaco-editor .view-line') !== null`),
+    )
     assert.equal(await app.probe(`(() => { ${readCode} })()`), code)
     assert.equal(await app.probe(`document.querySelectorAll('.web iframe').length`), 0)
     assert.equal(await app.probe(`document.querySelector('[role=switch]').getAttribute('aria-checked')`), 'true')
