@@ -114,11 +114,19 @@ export async function focusEditor(app) {
     return { x: Math.round(rect.left + 40), y: Math.round(rect.top + 6) }
   `)
   await pointerRests(app, window, spot)
+  const focused = () =>
+    app.execute(`return document.hasFocus() && Boolean(document.activeElement?.closest('.monaco-editor'))`)
   // Keys sent before the page has seen the click can overtake it: the click would
-  // then land after them, on a cursor or selection they moved.
-  await pointerSeen(app, spot, () => app.display.x('xdotool', ['click', '1']))
-  await app.waitFor('the editor to hold the focus', () =>
-    app.execute(`return document.hasFocus() && Boolean(document.activeElement?.closest('.monaco-editor'))`),
+  // then land after them, on a cursor or selection they moved. Right after the editor
+  // first shows, a click it has seen can still leave the focus on the page's body: a
+  // few seconds on, it is clicked again, too late to make a double click.
+  await app.waitFor(
+    'the editor to hold the focus',
+    async () => {
+      await pointerSeen(app, spot, () => app.display.x('xdotool', ['click', '1']))
+      return app.waitFor('the focus to follow the click', focused, { timeout: 3000 }).catch(() => false)
+    },
+    { timeout: 30000 },
   )
 }
 
