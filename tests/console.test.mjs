@@ -78,6 +78,28 @@ async function killEngine(app, dataHome) {
   await app.waitFor('a new engine', () => enginePids(dataHome).length > pids.length)
 }
 
+// Kills the engine that started last, and the next one as soon as the host has started
+// its process: on a busy machine the engine's own log tells of its start only after
+// Node.js has loaded it, which can be more than 2 s later.
+async function killEngineAndNext(app, dataHome) {
+  const last = enginePids(dataHome).at(-1)
+  const stat = readFileSync(`/proc/${last}/stat`, 'utf8')
+  const host = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]
+  process.kill(last, 'SIGKILL')
+  const next = await app.waitFor(
+    'the next engine',
+    async () => {
+      const children = await app.display.x('pgrep', ['-P', host, '-f', 'kernel\\.mjs'])
+      return children
+        .split('\n')
+        .map(Number)
+        .find((pid) => pid > 0 && pid !== last)
+    },
+    { interval: 5 },
+  )
+  process.kill(next, 'SIGKILL')
+}
+
 // A window of its own display for the tests of one block, on the data folder `dataHome`.
 function openWindow(dataHome) {
   const program = {}
@@ -179,8 +201,7 @@ describe('console, run controls and status bar', () => {
     const { app } = program
     // The engine of the test before must have lived 2 s to be replaced.
     await sleep(2500)
-    await killEngine(app, dataHome)
-    process.kill(enginePids(dataHome).at(-1), 'SIGKILL')
+    await killEngineAndNext(app, dataHome)
     const status = await when(app, 'the lasting loss', readStatus, (s) => s.alert === 'Engine disconnected')
     assert.equal(status.mode, 'mode lost')
     await app.saveScreenshot('status-offline.png', 'footer')
