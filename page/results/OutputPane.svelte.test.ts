@@ -5,6 +5,8 @@ import { SvelteSet } from 'svelte/reactivity'
 import OutputPane from './OutputPane.svelte'
 import type { OutputEntry, ValueNode } from './values'
 import { settings, settingsDefaults } from '../shell/settings.svelte'
+import { widestColumns } from './columns'
+import { wrappedLines } from './textHeight'
 
 const grid = (line: number) => (Math.max(1, line) - 1) * 24
 let seq = 0
@@ -70,6 +72,25 @@ function fakeLayout(measures: Partial<Record<'offsetHeight' | 'offsetTop' | 'cli
   }
 }
 
+/** A stand-in for layout: every entry takes one 24 px line of its own, in a pane 240 px high. */
+function linePerEntry() {
+  const line = 24
+  const heightOf = (element: HTMLElement): number => {
+    if (element.classList.contains('gap')) return parseFloat(element.style.height)
+    if (element.classList.contains('run')) return line * element.querySelectorAll('.entry').length
+    if (element.classList.contains('group'))
+      return [...element.children].reduce((sum, child) => sum + heightOf(child as HTMLElement), 0)
+    return 0
+  }
+  const restore = fakeLayout({
+    offsetHeight: heightOf,
+    offsetTop: (element) =>
+      element.classList.contains('entry') ? line * [...element.parentElement!.children].indexOf(element) : 0,
+    clientHeight: (element) => (element.classList.contains('output') ? 240 : 0),
+  })
+  return { line, heightOf, restore }
+}
+
 /** Waits for the frames in which the pane draws what it has not drawn yet. */
 async function settled(target: HTMLElement) {
   for (let frames = 0; target.querySelector('.output')!.hasAttribute('aria-busy'); frames++) {
@@ -131,21 +152,7 @@ describe('OutputPane', () => {
   })
 
   it('draws only the output near the viewport, and places an entry far below where its line puts it once scrolled to', async () => {
-    // A stand-in for layout: every entry takes one 24 px line of its own.
-    const line = 24
-    const heightOf = (element: HTMLElement): number => {
-      if (element.classList.contains('gap')) return parseFloat(element.style.height)
-      if (element.classList.contains('run')) return line * element.querySelectorAll('.entry').length
-      if (element.classList.contains('group'))
-        return [...element.children].reduce((sum, child) => sum + heightOf(child as HTMLElement), 0)
-      return 0
-    }
-    const restore = fakeLayout({
-      offsetHeight: heightOf,
-      offsetTop: (element) =>
-        element.classList.contains('entry') ? line * [...element.parentElement!.children].indexOf(element) : 0,
-      clientHeight: (element) => (element.classList.contains('output') ? 240 : 0),
-    })
+    const { line, heightOf, restore } = linePerEntry()
     try {
       const long = Array.from({ length: 300 }, (_, index) => entry(2, 'log', { text: `long ${index}` }))
       const { target } = draw([
@@ -199,6 +206,24 @@ describe('OutputPane', () => {
       pane.dispatchEvent(new Event('scroll'))
       await settled(target)
       expect(tops().get('pushed')).toBe(grid(2) + 300 * line)
+    } finally {
+      restore()
+    }
+  })
+
+  it.each([
+    ['console strings, bare with their line breaks', 'log', (text: string) => text],
+    ['results, quoted on one line', 'result', (text: string) => `'${text.replace('\n', '\\n')}'`],
+  ])('estimates the height of entries not drawn yet from their text as shown: %s', async (_, kind, shown) => {
+    const { line, restore } = linePerEntry()
+    try {
+      const texts = Array.from({ length: 300 }, (_, index) => `entry ${index}\nnext line`)
+      const { target } = draw(texts.map((v) => entry(1, kind, { values: [{ t: 'string', v }] })))
+      await settled(target)
+      const tail = target.querySelector<HTMLElement>('.group > .gap[data-end="300"]')!
+      const start = Number(tail.dataset.start)
+      expect(start).toBeGreaterThan(0)
+      expect(parseFloat(tail.style.height)).toBe(wrappedLines(texts.slice(start).map(shown), widestColumns) * line)
     } finally {
       restore()
     }
