@@ -114,6 +114,8 @@ export async function focusEditor(app) {
     return { x: Math.round(rect.left + 40), y: Math.round(rect.top + 6) }
   `)
   await pointerRests(app, window, spot)
+  // A stale tooltip's window may take a moment more to go.
+  await app.waitFor('no popup over the window', async () => (await app.display.popups()).length === 0)
   const focused = () =>
     app.execute(`return document.hasFocus() && Boolean(document.activeElement?.closest('.monaco-editor'))`)
   // Keys sent before the page has seen the click can overtake it: the click would
@@ -161,8 +163,8 @@ export async function drag(app, from, to, steps = 8) {
 
 /**
  * Moves the pointer to `at` (window coordinates) and waits until the page has seen it
- * there and no popup stands over the window: the tooltip of what the pointer rested
- * on before shows with the text it had until then, and could take the next click.
+ * there: until then, the tooltip of what the pointer rested on before can show with
+ * the text it had, over the spot, and take the next click.
  */
 async function pointerRests(app, window, at) {
   await app.execute(
@@ -180,7 +182,6 @@ async function pointerRests(app, window, at) {
   const to = (x) => ['mousemove', '--window', window, String(x), String(at.y)]
   await app.display.x('xdotool', [...to(at.x + 4), ...to(at.x)])
   await app.waitFor('the page to see the pointer there', () => app.execute('return window.__pointerThere'))
-  await app.waitFor('no popup over the window', async () => (await app.display.popups()).length === 0)
 }
 
 /**
@@ -221,8 +222,8 @@ export async function clickOn(app, selector, index = 0) {
       index,
     ),
   )
-  const window = await app.windowId()
-  await app.display.x('xdotool', ['mousemove', '--window', window, String(spot.x), String(spot.y), 'click', '1'])
+  await pointerRests(app, await app.windowId(), spot)
+  await app.display.x('xdotool', ['click', '1'])
 }
 
 /**
