@@ -19,13 +19,29 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 
 // Jiffies since boot, as /proc gives process start times.
 const TICKS_PER_SECOND = 100
-const bootTime = Number(/^btime (\d+)$/m.exec(readFileSync('/proc/stat', 'utf8'))[1]) * 1000
+
+/**
+ * When the machine booted, in ms since the epoch, to about 1 ms. The kernel's btime is
+ * cut to whole seconds, which would shift every time below by up to a second; the
+ * uptime is cut to 10 ms, so the earliest boot it gives over a few of its steps is
+ * the true one.
+ */
+function bootTime() {
+  let earliest = Infinity
+  const until = performance.now() + 50
+  while (performance.now() < until) {
+    const uptime = Number(readFileSync('/proc/uptime', 'utf8').split(' ')[0]) * 1000
+    earliest = Math.min(earliest, Date.now() - uptime)
+  }
+  return earliest
+}
+const booted = bootTime()
 
 /** When the process `pid` was started, in ms since the epoch (to 10 ms). */
 function startedAt(pid) {
   const stat = readFileSync(`/proc/${pid}/stat`, 'utf8')
   const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ')
-  return bootTime + (Number(fields[19]) / TICKS_PER_SECOND) * 1000
+  return booted + (Number(fields[19]) / TICKS_PER_SECOND) * 1000
 }
 
 /** The program's process on `display`: the newest test build there. */
