@@ -7,12 +7,12 @@ import { join } from 'node:path'
 import { launch, runProgram, startDisplay, tempDir, testProgram } from './harness.mjs'
 
 // A resource directory whose packaged node is a shell script: it notes its
-// process id, then echoes its input back until the end of it.
+// environment and its process id, then echoes its input back until the end of it.
 function echoEngine() {
   const dir = tempDir('tessik-engine-')
   const node = join(dir, 'node', 'bin', 'node')
   mkdirSync(join(dir, 'node', 'bin'), { recursive: true })
-  writeFileSync(node, `#!/bin/sh\necho $$ > "${dir}/pid"\nexec cat\n`)
+  writeFileSync(node, `#!/bin/sh\nenv > "${dir}/env"\necho $$ > "${dir}/pid"\nexec cat\n`)
   chmodSync(node, 0o755)
   return dir
 }
@@ -73,6 +73,13 @@ describe('engine bridge', () => {
         rejected: 'kernel_send needs the argument line, a string',
       })
       assert.ok(running(pid), 'the engine runs while the window is open')
+      // What the window sets for its own drawing (on a machine without a GPU, as here)
+      // stays out of the engine, and so out of the user's programs.
+      const names = readFileSync(join(resources, 'env'), 'utf8')
+        .split('\n')
+        .map((line) => line.split('=')[0])
+      assert.ok(names.includes('DISPLAY'))
+      for (const name of ['GDK_GL', 'WEBKIT_DISABLE_DMABUF_RENDERER']) assert.ok(!names.includes(name), name)
     } finally {
       await app.close()
     }

@@ -357,8 +357,29 @@ class App {
     }
   }
 
+  // Drawn without hardware acceleration (no GPU, as under Xvfb), WebKit answers a
+  // screenshot only once the page paints again, which an idle page never does: while the
+  // picture is taken, a pixel of the page keeps changing between two fully transparent
+  // colours, which repaints it and draws nothing.
   async screenshot() {
-    return Buffer.from(await request(this.#base, 'GET', `/session/${this.#id}/screenshot`), 'base64')
+    await this.execute(`
+      const pixel = document.createElement('div')
+      pixel.style.cssText = 'position: fixed; left: 0; top: 0; width: 1px; height: 1px; pointer-events: none'
+      document.documentElement.append(pixel)
+      let flip = false
+      const timer = setInterval(() => {
+        flip = !flip
+        pixel.style.background = flip ? 'rgba(255, 0, 0, 0.001)' : 'rgba(0, 0, 255, 0.001)'
+      }, 16)
+      window.__tessikStopRepaint = () => {
+        clearInterval(timer)
+        pixel.remove()
+      }`)
+    try {
+      return Buffer.from(await request(this.#base, 'GET', `/session/${this.#id}/screenshot`), 'base64')
+    } finally {
+      await this.execute('window.__tessikStopRepaint()')
+    }
   }
 
   // A picture of the first element that matches `selector`, cut from the window's.

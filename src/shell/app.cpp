@@ -96,6 +96,7 @@ std::string random_token() {
 
 BuildResult Builder::build(core::AppContext context) {
   if (!parts_) return {nullptr, "the builder was used already"};
+  const bool cpu_rendering = prepare_rendering();
   // gtk_init would end the process by itself without a display; the check lets the
   // program report the failure as its own start-up stop.
   if (!gtk_init_check(nullptr, nullptr)) {
@@ -110,6 +111,7 @@ BuildResult Builder::build(core::AppContext context) {
   impl->commands.try_emplace(std::string(kStuckBannerCommand), stuck_banner_command());
   impl->setup = std::move(parts_->setup);
   impl->bridge_token = random_token();
+  impl->cpu_rendering = cpu_rendering;
   parts_.reset();
 
   std::unique_ptr<App> app(new App(std::move(impl)));

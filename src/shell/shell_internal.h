@@ -99,7 +99,8 @@ struct App::Impl {
   RunEventCallback on_event;
   GObjectPtr<WebKitWebContext> web_context;
   std::vector<std::unique_ptr<Window>> windows;
-  std::string bridge_token;  // known only to the app's own top frame
+  std::string bridge_token;    // known only to the app's own top frame
+  bool cpu_rendering = false;  // no GPU: the page is drawn without hardware acceleration
   std::shared_ptr<EventQueue> events = std::make_shared<EventQueue>();
   // The not-responding banner's texts and colours, as the page last sent them.
   struct BannerLook {
@@ -113,6 +114,9 @@ struct App::Impl {
 
   Window* window(std::string_view label);
 };
+
+// rendering.cpp: called before gtk_init; true when the page is to be drawn on the CPU.
+bool prepare_rendering();
 
 // color_scheme.cpp: makes GTK, and so the page, follow the desktop's light or dark.
 void follow_color_scheme();

@@ -189,6 +189,9 @@ std::optional<std::string> create_window(App::Impl& impl, const core::WindowConf
   webkit_settings_set_enable_javascript(settings.get(), TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+  if (impl.cpu_rendering) {
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
 #ifdef TESSIK_AUTOMATION
   webkit_settings_set_enable_developer_extras(settings.get(), TRUE);
 #endif
@@ -200,6 +203,20 @@ std::optional<std::string> create_window(App::Impl& impl, const core::WindowConf
   const GdkRGBA background{config.background.r / 255.0, config.background.g / 255.0, config.background.b / 255.0,
                            config.background.a / 255.0};
   webkit_web_view_set_background_color(view.get(), &background);
+  window->view = view.get();
+  Window* raw = window.get();
+  g_signal_connect(view.get(), "decide-policy", G_CALLBACK(on_decide_policy), raw);
+  g_signal_connect(view.get(), "load-changed", G_CALLBACK(on_load_changed), raw);
+  g_signal_connect(view.get(), "load-failed", G_CALLBACK(on_load_failed), raw);
+  g_signal_connect(view.get(), "create", G_CALLBACK(on_create), raw);
+  g_signal_connect(view.get(), "script-dialog", G_CALLBACK(on_script_dialog), raw);
+  g_signal_connect(view.get(), "context-menu", G_CALLBACK(on_context_menu), raw);
+  g_signal_connect(view.get(), "close", G_CALLBACK(on_view_close), raw);
+  impl.windows.push_back(std::move(window));
+  watch_page_process(*raw);
+  // The page's process takes a few hundred milliseconds to start: it starts now, and
+  // the window is built meanwhile.
+  webkit_web_view_load_uri(raw->view, app_url(raw->url).c_str());
 
   GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* gtk_window = GTK_WINDOW(widget);
@@ -216,27 +233,14 @@ std::optional<std::string> create_window(App::Impl& impl, const core::WindowConf
   // The overlay holds the view, and over it the host's own banner for a page that stops
   // answering. The window holds the overlay.
   GtkWidget* overlay = gtk_overlay_new();
-  gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view.get()));
+  gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(raw->view));
   gtk_container_add(GTK_CONTAINER(widget), overlay);
 
-  window->widget = widget;
-  window->view = view.get();
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), make_stuck_banner(*window));
-  window->resizable = config.resizable;
-  Window* raw = window.get();
+  raw->widget = widget;
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), make_stuck_banner(*raw));
+  raw->resizable = config.resizable;
   connect_window_services(*raw);
-  g_signal_connect(view.get(), "decide-policy", G_CALLBACK(on_decide_policy), raw);
-  g_signal_connect(view.get(), "load-changed", G_CALLBACK(on_load_changed), raw);
-  g_signal_connect(view.get(), "load-failed", G_CALLBACK(on_load_failed), raw);
-  g_signal_connect(view.get(), "create", G_CALLBACK(on_create), raw);
-  g_signal_connect(view.get(), "script-dialog", G_CALLBACK(on_script_dialog), raw);
-  g_signal_connect(view.get(), "context-menu", G_CALLBACK(on_context_menu), raw);
-  g_signal_connect(view.get(), "close", G_CALLBACK(on_view_close), raw);
   g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), raw);
-  impl.windows.push_back(std::move(window));
-
-  watch_page_process(*raw);
-  webkit_web_view_load_uri(raw->view, app_url(raw->url).c_str());
   gtk_widget_show_all(widget);
   gtk_widget_grab_focus(GTK_WIDGET(raw->view));
   return std::nullopt;
