@@ -3,9 +3,16 @@ import { svelte } from '@sveltejs/vite-plugin-svelte'
 import { monacoAliases, dropBundledTypeScriptWorker } from './editor/build/monacoBuild.ts'
 import { generatedModules } from './editor/build/generatedModules.ts'
 import { pageWeightReport } from './editor/build/pageWeightReport.ts'
+import { preloadStartModules } from './editor/build/preloadStartModules.ts'
 
 export default defineConfig({
-  plugins: [svelte(), dropBundledTypeScriptWorker(), generatedModules(), pageWeightReport()],
+  plugins: [
+    svelte(),
+    dropBundledTypeScriptWorker(),
+    generatedModules(),
+    preloadStartModules(['/editor/messageLoaders.ts', '/frame/App.svelte']),
+    pageWeightReport(),
+  ],
   base: '/',
   resolve: {
     alias: monacoAliases,

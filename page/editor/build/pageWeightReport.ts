@@ -3,7 +3,7 @@ import { readdirSync, readFileSync } from 'node:fs'
 import { join, relative } from 'node:path'
 import { brotliCompress, constants } from 'node:zlib'
 import { promisify } from 'node:util'
-import type { Plugin } from 'vite'
+import type { Plugin, ResolvedConfig } from 'vite'
 
 const compress = promisify(brotliCompress)
 
@@ -47,6 +47,11 @@ export function formatWeights(weights: FileWeight[]): string {
   ].join('\n')
 }
 
+/** Whether a build is the page's own: builds of other entry pages (test harnesses) are not the product. */
+export function isPageBuild(config: ResolvedConfig): boolean {
+  return !config.build.rollupOptions.input
+}
+
 /** Prints the page's weight after each build of the page itself, so every change shows its cost. */
 export function pageWeightReport(): Plugin {
   let outDir = ''
@@ -56,8 +61,7 @@ export function pageWeightReport(): Plugin {
     apply: 'build',
     configResolved(config) {
       outDir = config.build.outDir.startsWith('/') ? config.build.outDir : join(config.root, config.build.outDir)
-      // Builds of other entry pages (test harnesses) are not the product.
-      pageBuild = !config.build.rollupOptions.input
+      pageBuild = isPageBuild(config)
     },
     async closeBundle() {
       if (pageBuild) console.log(`\nPage weight:\n${formatWeights(await pageWeights(outDir))}`)
