@@ -8,7 +8,7 @@ import { existsSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { dataWithSession, launch, startDisplay, tempDir } from './harness.mjs'
-import { clickOn, focusEditor, press, readCode, readGroups, readTabs, typeText } from './page-probe.mjs'
+import { clickOn, drag, focusEditor, press, readCode, readGroups, readTabs, typeText } from './page-probe.mjs'
 
 describe('tabs, chords and the main menu', () => {
   const files = tempDir('tessik-files-')
@@ -127,7 +127,9 @@ describe('tabs, chords and the main menu', () => {
     await menuClosed()
   })
 
-  it('moves the first of three tabs to the end when it is dragged over the third', async () => {
+  // Drags the first tab over the third with the real pointer and lets go, once
+  // the first three show in the order `order`, there or below the strip, over the editor.
+  const dragFirstTabOverThird = async (order, { letGoBelow }) => {
     const spots = await app.execute(`return [...document.querySelectorAll('[role=tab]')].map((tab) => {
       const rect = tab.getBoundingClientRect()
       return { x: Math.round(rect.left + rect.width / 2), y: Math.round(rect.top + rect.height / 2) }
@@ -141,15 +143,17 @@ describe('tabs, chords and the main menu', () => {
       await sleep(40)
     }
     // The order changes while the pointer passes, before any release.
-    await tabsWhen(
-      'the dragged tab at the end',
-      (list) => list.map((tab) => tab.title).join() === "'two','three','one'",
-    )
-    // Let go below the strip, over the editor: the order reached stays.
-    await display.x('xdotool', ['mousemove', ...at({ x: spots[2].x, y: 300 })])
+    const firstThree = (list) => String(list.slice(0, 3).map((tab) => tab.title))
+    await tabsWhen(`the order ${order}`, (list) => firstThree(list) === order)
+    if (letGoBelow) await display.x('xdotool', ['mousemove', ...at({ x: spots[2].x, y: 300 })])
     await sleep(200)
     await display.x('xdotool', ['mouseup', '1'])
     await sleep(300)
+  }
+
+  it('moves the first of three tabs to the end when it is dragged over the third', async () => {
+    await dragFirstTabOverThird("'two','three','one'", { letGoBelow: true })
+    // The order reached stays after the release.
     assert.deepEqual(
       (await tabs()).map((tab) => tab.title),
       ["'two'", "'three'", "'one'"],
@@ -180,6 +184,27 @@ describe('tabs, chords and the main menu', () => {
       ['42'],
     )
     assert.equal(await app.execute(readCode), '6 * 7')
+  })
+
+  it('follows the splitter from the first press after a tab was dragged', async () => {
+    // After a drop in the page, WebKit sends the next press as a mousedown alone. Let go
+    // on the strip, which takes the drop: one refused runs GTK's slide-back animation,
+    // and a press during it goes nowhere.
+    await dragFirstTabOverThird("'three','one','two'", { letGoBelow: false })
+    const splitter = await app.execute(`
+      const r = document.querySelector('.panes > .split').getBoundingClientRect()
+      return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) }`)
+    const to = { x: splitter.x - 200, y: splitter.y }
+    await drag(app, splitter, to)
+    const { basis, wanted } = await app.execute(
+      `const panes = document.querySelector('.panes').getBoundingClientRect()
+       return {
+         basis: parseFloat(document.querySelector('.panes > section').style.flexBasis),
+         wanted: ((arguments[0] - panes.left) / panes.width) * 100,
+       }`,
+      to.x,
+    )
+    assert.ok(Math.abs(basis - wanted) < 0.5, `the editor's share ${basis}% where the pointer let go, ${wanted}%`)
   })
 
   it('saves with Ctrl+S through the native dialog, and again to the same file once changed', async () => {

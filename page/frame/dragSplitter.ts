@@ -11,16 +11,24 @@ export interface SplitterDrag {
   ondragging(on: boolean): void
 }
 
+// WebKit numbers the mouse's pointer 1, as the other engines do.
+const mousePointerId = 1
+
 /**
  * Follows the pointer from a press on a splitter until it is released: every
  * move stores the pointer's share of the container. The pointer is captured,
  * so the drag goes on over frames and outside the splitter's thin line.
+ *
+ * The press is a pointerdown, or a mousedown that came without one: after a
+ * drag and drop in the page (a tab moved in the strip), WebKitGTK sends the
+ * next press as a mousedown only. A pointerdown whose default is prevented
+ * gets no mousedown, so one press never starts two drags.
  */
-export function dragSplitter(event: PointerEvent, drag: SplitterDrag): void {
+export function dragSplitter(event: MouseEvent, drag: SplitterDrag): void {
   const splitter = event.currentTarget as HTMLElement
   // A drag that starts a text selection would select the panes' text as the pointer moves.
   event.preventDefault()
-  splitter.setPointerCapture?.(event.pointerId)
+  splitter.setPointerCapture?.(event instanceof PointerEvent ? event.pointerId : mousePointerId)
   drag.ondragging(true)
 
   const move = (moved: PointerEvent) => {
