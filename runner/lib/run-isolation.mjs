@@ -8,10 +8,12 @@ import { spawnSync } from 'node:child_process'
 
 const NAMESPACE = ['unshare', '--map-current-user', '--pid', '--fork', '--kill-child']
 const OWN_PROC = ['--mount-proc', '--propagation', 'slave']
-// The namespace's first process, which waits for the run process and ends
-// with it. Node must not be that process: the kernel drops every signal that
-// such a process sends itself, so `process.kill(process.pid)` would do
-// nothing. `timeout` with no limit passes on the signals sent to it.
+// The run process's parent, which waits for it and ends with it. Node must
+// not be a namespace's first process: the kernel drops every signal that such
+// a process sends itself, so `process.kill(process.pid)` would do nothing.
+// Without a namespace it keeps the engine from being the parent that code
+// reaches with `process.kill(process.ppid)`. `timeout` with no limit passes on
+// the signals sent to it.
 const FIRST_PROCESS = ['timeout', '--foreground', '0']
 const PROBE_TIMEOUT_MS = 5000
 
@@ -29,8 +31,8 @@ function refusal(result) {
 
 /**
  * The command prefix that starts a program in the most isolated place this
- * system allows, tried once with `true`; an empty prefix when the kernel
- * refuses every namespace, which is written to the log once.
+ * system allows, tried once with `true`; only the first process when the
+ * kernel refuses every namespace, which is written to the log once.
  */
 export function chooseIsolation(log, isolations = ISOLATIONS) {
   const refusals = []
@@ -43,5 +45,5 @@ export function chooseIsolation(log, isolations = ISOLATIONS) {
   log.write(
     `runs start without a PID namespace of their own: their code can see the engine's processes, and what it starts detached may outlive the run (${refusals.join('; ')})`,
   )
-  return { name: 'no namespace', prefix: [] }
+  return { name: 'no namespace', prefix: FIRST_PROCESS }
 }

@@ -14,9 +14,9 @@ const STDIO = Array.from({ length: Math.max(...Object.values(CHANNEL_FDS)) + 1 }
 )
 
 /**
- * Starts a run process behind `prefix`, the command that isolates it (empty
- * for none). It leads a process group of its own, so that ending it also
- * ends whatever the user's code started. Throws when the system refuses at
+ * Starts a run process behind `prefix`, the command that isolates it or the
+ * parent that stands in for it. It leads a process group of its own, so that
+ * ending it also ends whatever the user's code started. Throws when the system refuses at
  * once; a later refusal comes as the process's 'error' event.
  */
 export function startRunProcess(prefix) {

@@ -1,10 +1,15 @@
 // Drives the real engine over its standard input and output, with its own
 // temporary data folder.
-import { spawn } from 'node:child_process'
+import { spawn, spawnSync } from 'node:child_process'
 import { mkdtemp } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { createInterface } from 'node:readline'
+import { ISOLATIONS } from '../lib/run-isolation.mjs'
+
+/** Whether this kernel lets a run have a PID namespace of its own. */
+export const runsHaveNamespaces =
+  spawnSync(ISOLATIONS.at(-1).prefix[0], [...ISOLATIONS.at(-1).prefix.slice(1), 'true']).status === 0
 
 const KERNEL = new URL('../kernel.mjs', import.meta.url).pathname
 

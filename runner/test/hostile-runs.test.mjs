@@ -1,17 +1,15 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { spawnSync } from 'node:child_process'
 import { EventEmitter } from 'node:events'
 import { PassThrough } from 'node:stream'
-import { startEngine } from './engine-process.mjs'
+import { runsHaveNamespaces as namespaces, startEngine } from './engine-process.mjs'
 import { eventsOf, runToEnd, startRun } from './run-driver.mjs'
 import { RUN_OPTIONS } from '../lib/run-options.mjs'
-import { ISOLATIONS, chooseIsolation } from '../lib/run-isolation.mjs'
+import { chooseIsolation } from '../lib/run-isolation.mjs'
 import { CHANNEL_FDS } from '../lib/run-channel.mjs'
 import { startNodeRun } from '../lib/node-run.mjs'
 
 const summary = (entry) => [entry.line, entry.kind, entry.msg?.id ?? entry.text]
-const namespaces = spawnSync(ISOLATIONS.at(-1).prefix[0], [...ISOLATIONS.at(-1).prefix.slice(1), 'true']).status === 0
 const NO_NAMESPACES = 'this kernel refuses unprivileged namespaces'
 
 /** A run in another tab that lives through the hostile one and must still end whole. */
@@ -210,10 +208,10 @@ test('where the kernel refuses namespaces, runs start without one and the log sa
     { name: 'first', prefix: ['sh', '-c', 'echo "unshare: write failed: Operation not permitted" >&2; exit 1', 'sh'] },
     { name: 'second', prefix: ['/nonexistent/unshare'] },
   ]
-  assert.deepEqual(chooseIsolation(log, refused), { name: 'no namespace', prefix: [] })
+  assert.deepEqual(chooseIsolation(log, refused), { name: 'no namespace', prefix: ['timeout', '--foreground', '0'] })
   assert.equal(written.length, 1)
   assert.match(written[0], /first: unshare: write failed: Operation not permitted; second: .*ENOENT/)
-  if (namespaces) assert.notDeepEqual(chooseIsolation(log).prefix, [])
+  if (namespaces) assert.notEqual(chooseIsolation(log).name, 'no namespace')
 })
 
 test('an answer nested too deep to be written out reaches the page as an expired value', async () => {

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict'
 import { mkdir, mkdtemp, readFile, writeFile } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { startEngine } from './engine-process.mjs'
+import { runsHaveNamespaces, startEngine } from './engine-process.mjs'
 import {
   childrenOf,
   eventsOf,
@@ -364,8 +364,12 @@ test('a flood of output ends at the limit without blocking the engine', async (t
 // a child, a detached child in a session of its own, and a grandchild whose
 // parent has exited. Each sleeps for its own time, so that the test finds it
 // by its arguments: code in a run sees process ids of its own namespace.
+// Without a namespace only the run's process group ends with it: what leaves
+// the group outlives the run, as the engine's log says.
 const SLEEPERS = [
   ['a child', (seconds) => `require('node:child_process').spawn('sleep', ['${seconds}'], { stdio: 'ignore' }).unref()`],
+]
+const SLEEPERS_LEAVING_THE_GROUP = [
   [
     'a detached child',
     (seconds) =>
@@ -376,6 +380,7 @@ const SLEEPERS = [
     (seconds) => `require('node:child_process').spawnSync('sh', ['-c', 'setsid sleep ${seconds} >/dev/null 2>&1 &'])`,
   ],
 ]
+if (runsHaveNamespaces) SLEEPERS.push(...SLEEPERS_LEAVING_THE_GROUP)
 
 /** Starts every kind of sleeper in a run of `tab`; answers the argument lists to look for. */
 async function startSleepers(engine, tab, base) {

@@ -8,20 +8,29 @@
 // system or V8 ends without warning.
 import { Worker, isMainThread, workerData } from 'node:worker_threads'
 import { Socket } from 'node:net'
+import { readFileSync } from 'node:fs'
 
 const TICK_MS = 100
 
 /**
  * Ends the run: in a namespace of its own, the end of this process ends every
- * process in it; without one, its process group goes with it.
+ * process in it; without one, its process group goes with it. The group is
+ * led by the parent that stands in for a namespace, not by this process.
  */
 export function endRun() {
   try {
-    process.kill(-process.pid, 'SIGKILL')
+    const group = ownGroup()
+    // In its own PID namespace the process sees its group, led outside, as 0.
+    if (group > 0) process.kill(-group, 'SIGKILL')
   } catch {
-    // In its own PID namespace the process leads no group that it can name.
+    // Nor can it name that group by the id the system's /proc gives.
   }
   process.kill(process.pid, 'SIGKILL')
+}
+
+function ownGroup() {
+  const stat = readFileSync('/proc/self/stat', 'utf8')
+  return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[2])
 }
 
 function keepLifeline({ fd, shared }) {
