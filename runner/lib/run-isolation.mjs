@@ -32,18 +32,23 @@ function refusal(result) {
 /**
  * The command prefix that starts a program in the most isolated place this
  * system allows, tried once with `true`; only the first process when the
- * kernel refuses every namespace, which is written to the log once.
+ * kernel refuses every namespace, which is written to the log once, and
+ * nothing when not even that can start (no such program on PATH).
  */
 export function chooseIsolation(log, isolations = ISOLATIONS) {
   const refusals = []
   for (const { name, prefix } of isolations) {
-    const [file, ...args] = [...prefix, 'true']
-    const result = spawnSync(file, args, { stdio: ['ignore', 'ignore', 'pipe'], timeout: PROBE_TIMEOUT_MS })
+    const result = tryPrefix(prefix)
     if (result.status === 0) return { name, prefix }
     refusals.push(`${name}: ${refusal(result)}`)
   }
   log.write(
     `runs start without a PID namespace of their own: their code can see the engine's processes, and what it starts detached may outlive the run (${refusals.join('; ')})`,
   )
-  return { name: 'no namespace', prefix: FIRST_PROCESS }
+  return { name: 'no namespace', prefix: tryPrefix(FIRST_PROCESS).status === 0 ? FIRST_PROCESS : [] }
+}
+
+function tryPrefix(prefix) {
+  const [file, ...args] = [...prefix, 'true']
+  return spawnSync(file, args, { stdio: ['ignore', 'ignore', 'pipe'], timeout: PROBE_TIMEOUT_MS })
 }
