@@ -1,5 +1,5 @@
 // The packages dialog's rules: whether the query is something to install at
-// once or to search for, what a row offers, and the spec each button installs.
+// once or to search for, what a row offers, and the package argument each button hands npm.
 import type { PackageInfo } from '../../../protocol/messages'
 
 /** A name (optionally scoped) followed by "@" and a version or range; case does not matter. */
@@ -10,7 +10,7 @@ export function isInstallSpec(query: string): boolean {
 }
 
 /**
- * The spec that installs a search result: its name at its version, or the
+ * The npm install argument for a search result: its name at its version, or the
  * bare name (npm's latest) when the result has no version, never "name@undefined".
  */
 export function resultSpec(info: PackageInfo): string {
