@@ -26,7 +26,7 @@ core::AppContext build_app_context(const assets::AssetTable& assets) {
   config.version = "1.0.0";
   config.identifier = std::string(core::kIdentifier);
   config.windows = {core::main_window_config()};
-  config.csp = std::string(core::CONTENT_SECURITY_POLICY);
+  config.csp = std::string(core::kContentSecurityPolicy);
   config.dev_url = parsed(core::parse_url("http://localhost:1420/"), "of the development address");
   config.frontend_dist = "../dist";
   config.bundle_icons = {"icons/32x32.png", "icons/64x64.png", "icons/128x128.png", "icons/128x128@2x.png",

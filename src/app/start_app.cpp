@@ -19,7 +19,7 @@ namespace tessik::app {
 namespace {
 
 // The configuration record is built on its own thread with a large stack.
-constexpr std::size_t CONTEXT_THREAD_STACK = 8 * 1024 * 1024;
+constexpr std::size_t kContextThreadStack = 8 * 1024 * 1024;
 
 // 55 characters with the line end, written when that thread failed.
 constexpr char kContextFailed[] = "Tessik: building the app's configuration record failed\n";
@@ -53,7 +53,7 @@ core::AppContext build_context_on_thread(const assets::AssetTable& assets) {
   ContextJob job{&assets, std::nullopt};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, CONTEXT_THREAD_STACK);
+  pthread_attr_setstacksize(&attr, kContextThreadStack);
   pthread_t thread;
   const int rc = pthread_create(&thread, &attr, context_thread_main, &job);
   pthread_attr_destroy(&attr);

@@ -11,7 +11,7 @@ namespace tessik::core {
 // script-src here: serving adds one per HTML file); frames only from the engine's
 // loopback web server; connect-src needs nothing more than 'self', since the page
 // reaches the host through script messages, not through requests.
-inline constexpr std::string_view CONTENT_SECURITY_POLICY =
+inline constexpr std::string_view kContentSecurityPolicy =
     "default-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self' data:; "
     "img-src 'self' data:; worker-src 'self' blob:; frame-src http://127.0.0.1:*; "
     "connect-src 'self'";

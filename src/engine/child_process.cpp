@@ -58,7 +58,7 @@ void wait_with_deadline(ChildProcess& child, std::chrono::milliseconds duration)
       return;
     }
     // sleep_for resumes after a signal for the time that is left.
-    std::this_thread::sleep_for(EXIT_POLL_INTERVAL);
+    std::this_thread::sleep_for(kExitPollInterval);
   }
 }
 

@@ -8,7 +8,7 @@
 namespace tessik::engine {
 
 // Sleep between two exit checks while waiting for an engine with a deadline.
-constexpr std::chrono::milliseconds EXIT_POLL_INTERVAL{20};
+constexpr std::chrono::milliseconds kExitPollInterval{20};
 
 // One child process and what the host has seen of its end. Its owner must
 // end it with stop_child, which reaps it.
@@ -38,7 +38,7 @@ class ChildProcess {
 };
 
 // Returns when the process has ended or `duration` has passed, checking about
-// every EXIT_POLL_INTERVAL, the first time at once and never at or after the deadline.
+// every kExitPollInterval, the first time at once and never at or after the deadline.
 void wait_with_deadline(ChildProcess& child, std::chrono::milliseconds duration);
 
 // Gives the process `grace` to exit, kills it if it still runs, and reaps it.

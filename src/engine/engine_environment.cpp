@@ -10,7 +10,7 @@ namespace {
 
 // Variables an AppImage runtime sets for its own use; a node from the image
 // must not pass them on to programs the user runs.
-constexpr std::array<std::string_view, 7> APPIMAGE_VARIABLES = {
+constexpr std::array<std::string_view, 7> kAppImageVariables = {
     "APPDIR", "APPIMAGE", "ARGV0", "OWD", "GTK_THEME", "REDIRECT_APPIMAGE", "TARGET_APPIMAGE",
 };
 
@@ -96,7 +96,7 @@ Environment without_appdir_entries(const Environment& host, std::string_view app
     if (!joined.empty()) result.emplace_back(name, std::move(joined));
   }
   std::erase_if(result, [](const auto& entry) {
-    return std::find(APPIMAGE_VARIABLES.begin(), APPIMAGE_VARIABLES.end(), entry.first) != APPIMAGE_VARIABLES.end();
+    return std::find(kAppImageVariables.begin(), kAppImageVariables.end(), entry.first) != kAppImageVariables.end();
   });
   return result;
 }

@@ -16,7 +16,7 @@ void stop_runner(Kernel& kernel) {
     return;
   }
   runner->stdin.reset();
-  stop_child(runner->child, EXIT_GRACE);
+  stop_child(runner->child, kExitGrace);
 }
 
 }  // namespace tessik::engine

@@ -12,19 +12,19 @@ namespace tessik::engine {
 
 namespace {
 
-const std::string TIMEOUT_TEXT =
-    "the engine is not reading its input: gave up after " + std::to_string(SEND_TIMEOUT.count()) + " s";
+const std::string kTimeoutText =
+    "the engine is not reading its input: gave up after " + std::to_string(kSendTimeout.count()) + " s";
 
-// Waits until the pipe has room; a failure text when SEND_TIMEOUT passes first.
+// Waits until the pipe has room; a failure text when kSendTimeout passes first.
 std::optional<std::string> wait_for_room(int fd) {
-  constexpr int timeout_ms = static_cast<int>(std::chrono::milliseconds(SEND_TIMEOUT).count());
+  constexpr int timeout_ms = static_cast<int>(std::chrono::milliseconds(kSendTimeout).count());
   pollfd target{fd, POLLOUT, 0};
   int ready;
   do {
     ready = ::poll(&target, 1, timeout_ms);
   } while (ready < 0 && errno == EINTR);
   if (ready < 0) return os_error_text(errno);
-  if (ready == 0) return TIMEOUT_TEXT;
+  if (ready == 0) return kTimeoutText;
   return std::nullopt;
 }
 

@@ -12,7 +12,7 @@ namespace tessik::engine {
 // How long kernel_send waits for room in the engine's input pipe before it
 // gives up. It runs on the main thread, so an engine that stopped reading
 // must not freeze the window for longer than this.
-constexpr std::chrono::seconds SEND_TIMEOUT{3};
+constexpr std::chrono::seconds kSendTimeout{3};
 
 // Writes `line` and "\n" to the current engine's standard input. Nothing on
 // success, else the failure text for the page. The engine stays in place after

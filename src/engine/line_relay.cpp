@@ -18,7 +18,7 @@ bool relay_lines(const ReadSome& read_some, const EmitLine& emit) {
     spoke = true;
     return true;
   };
-  std::vector<char> buffer(READ_SIZE);
+  std::vector<char> buffer(kReadSize);
   LineSplitter splitter;
   while (true) {
     const ssize_t count = read_some(buffer.data(), buffer.size());

@@ -9,7 +9,7 @@
 namespace tessik::engine {
 
 // Largest single read from the engine's standard output.
-constexpr std::size_t READ_SIZE = 8192;
+constexpr std::size_t kReadSize = 8192;
 
 // Reads at most `size` bytes into `into`: the count, 0 at the end of the
 // stream, or -1 with errno set, like read(2).

@@ -27,19 +27,19 @@ bool replace_lost_engine(ReaderClosure& closure, std::chrono::steady_clock::time
   if (auto runner = std::exchange(kernel.runner, std::nullopt)) {
     // The engine's input stays open until it is reaped: only the exit stop
     // asks an engine to end by closing it.
-    if (const auto status = stop_child(runner->child, LOST_GRACE)) {
+    if (const auto status = stop_child(runner->child, kLostGrace)) {
       last_exit = exit_status_text(*status);
     }
     in_use = runner->in_use;
   }
-  closure.emit(std::string(LOST_EVENT));
+  closure.emit(std::string(kLostEvent));
   // An engine that ends young fails at start and would only fail again,
   // unless it had answered the page: one lost in use is relaunched whatever
   // its age, or code that took it down soon after a start would leave no
   // engine at all. This does not loop: after a loss the page sends only a
   // line that gets no answer, until the user acts.
   const bool answered = in_use && spoke;
-  if (!answered && std::chrono::steady_clock::now() - relay_start < MIN_RESTART_LIFETIME) {
+  if (!answered && std::chrono::steady_clock::now() - relay_start < kMinRestartLifetime) {
     return false;
   }
   auto launched = spawn_runner(closure.launch, last_exit);

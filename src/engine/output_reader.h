@@ -10,14 +10,14 @@
 namespace tessik::engine {
 
 // Time an engine gets to exit after its output ended, before SIGKILL.
-constexpr std::chrono::milliseconds LOST_GRACE{200};
+constexpr std::chrono::milliseconds kLostGrace{200};
 // Least lifetime of an engine that the page has not used yet, for a new one to
 // be launched after it; a shorter life means the engine fails at start and
 // would only fail again.
-constexpr std::chrono::milliseconds MIN_RESTART_LIFETIME{2000};
+constexpr std::chrono::milliseconds kMinRestartLifetime{2000};
 
 // The page's notice that the engine was lost, sent on the same event as the lines.
-constexpr std::string_view LOST_EVENT = R"({"ev":"lost"})";
+constexpr std::string_view kLostEvent = R"({"ev":"lost"})";
 
 // What the reader thread owns for the whole run.
 struct ReaderClosure {

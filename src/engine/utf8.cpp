@@ -7,7 +7,7 @@ namespace tessik::engine {
 
 namespace {
 
-constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
 bool in_range(unsigned char byte, unsigned char low, unsigned char high) { return byte >= low && byte <= high; }
 
@@ -52,7 +52,7 @@ bool is_valid_utf8(std::string_view bytes) {
     if (size - at >= 8) {
       std::uint64_t word;
       std::memcpy(&word, data + at, sizeof word);
-      if ((word & HIGH_BITS) == 0) {
+      if ((word & kHighBits) == 0) {
         at += 8;
         continue;
       }

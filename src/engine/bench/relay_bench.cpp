@@ -41,7 +41,7 @@ class EventQueue {
         ready_.wait(lock, [this] { return !lines_.empty(); });
         batch.swap(lines_);
       }
-      if (batch.back() == LOST_EVENT) return received + batch.size() - 1;
+      if (batch.back() == kLostEvent) return received + batch.size() - 1;
       received += batch.size();
     }
   }

@@ -17,36 +17,36 @@ struct EnvironmentCase {
   Variables expected;
 };
 
-const std::string MOUNT = "/tmp/.mount_ab";
+const std::string kMount = "/tmp/.mount_ab";
 
-const EnvironmentCase CASES[] = {
+const EnvironmentCase kCases[] = {
     {"node from PATH leaves everything, even with APPDIR set",
-     {{"APPDIR", MOUNT}, {"PATH", MOUNT + "/usr/bin:/usr/bin"}, {"OWD", "/home/u"}, {"ARGV0", "t"}},
+     {{"APPDIR", kMount}, {"PATH", kMount + "/usr/bin:/usr/bin"}, {"OWD", "/home/u"}, {"ARGV0", "t"}},
      std::nullopt,
      std::nullopt,
-     {{"APPDIR", MOUNT}, {"PATH", MOUNT + "/usr/bin:/usr/bin"}, {"OWD", "/home/u"}, {"ARGV0", "t"}}},
+     {{"APPDIR", kMount}, {"PATH", kMount + "/usr/bin:/usr/bin"}, {"OWD", "/home/u"}, {"ARGV0", "t"}}},
     {"packaged node without APPDIR changes only PATH",
      {{"PATH", "/usr/bin:/bin"}, {"OWD", "/home/u"}, {"GTK_THEME", "Adwaita"}},
      "/opt/t/node/bin",
      std::nullopt,
      {{"PATH", "/usr/bin:/bin:/opt/t/node/bin"}, {"OWD", "/home/u"}, {"GTK_THEME", "Adwaita"}}},
     {"entries under APPDIR leave every path list",
-     {{"APPDIR", MOUNT},
-      {"XDG_DATA_DIRS", MOUNT + "/usr/share:/usr/share"},
-      {"LD_LIBRARY_PATH", MOUNT + "/usr/lib"},
-      {"GI_TYPELIB_PATH", "/usr/lib::" + MOUNT + "/lib"},
+     {{"APPDIR", kMount},
+      {"XDG_DATA_DIRS", kMount + "/usr/share:/usr/share"},
+      {"LD_LIBRARY_PATH", kMount + "/usr/lib"},
+      {"GI_TYPELIB_PATH", "/usr/lib::" + kMount + "/lib"},
       {"PLAIN_LIST", "x:y"},
       {"SINGLE", "hello"},
-      {"TRAILING_SLASH", MOUNT + "/"},
+      {"TRAILING_SLASH", kMount + "/"},
       {"DOUBLE_SLASH", "/tmp//.mount_ab:/a"},
       {"DOT_COMPONENT", "/tmp/./.mount_ab/bin:/b"},
-      {"SIBLING", "/tmp/.mount_abc:" + MOUNT + "/x"},
+      {"SIBLING", "/tmp/.mount_abc:" + kMount + "/x"},
       {"RELATIVE", "tmp/.mount_ab/x"},
-      {"LAST_EMPTY_ENTRY", MOUNT + "/a:"},
-      {"TWO_EMPTY_ENTRIES", MOUNT + "/a::"},
-      {"NOT_UTF8", "\xff:" + MOUNT + "/x"},
+      {"LAST_EMPTY_ENTRY", kMount + "/a:"},
+      {"TWO_EMPTY_ENTRIES", kMount + "/a::"},
+      {"NOT_UTF8", "\xff:" + kMount + "/x"},
       {"HOME", "/home/u"},
-      {"PATH", MOUNT + "/usr/bin:/usr/bin"},
+      {"PATH", kMount + "/usr/bin:/usr/bin"},
       {"APPIMAGE", "/home/u/t.AppImage"},
       {"ARGV0", "t"},
       {"OWD", "/home/u"},
@@ -68,10 +68,10 @@ const EnvironmentCase CASES[] = {
       {"HOME", "/home/u"},
       {"PATH", "/usr/bin:/opt/t/node/bin"}}},
     {"a node inside APPDIR is still the last PATH entry",
-     {{"APPDIR", MOUNT}, {"PATH", MOUNT + "/usr/bin:/bin:" + MOUNT + "/lib/t/node/bin"}},
-     MOUNT + "/lib/t/node/bin",
+     {{"APPDIR", kMount}, {"PATH", kMount + "/usr/bin:/bin:" + kMount + "/lib/t/node/bin"}},
+     kMount + "/lib/t/node/bin",
      std::nullopt,
-     {{"PATH", "/bin:" + MOUNT + "/lib/t/node/bin"}}},
+     {{"PATH", "/bin:" + kMount + "/lib/t/node/bin"}}},
     {"unset PATH gives an empty first entry",
      {{"HOME", "/home/u"}},
      "/opt/t/node/bin",
@@ -93,7 +93,7 @@ const EnvironmentCase CASES[] = {
      std::nullopt,
      {{"PATH", "/usr/bin"}}},
     {"a node directory holding ':' leaves PATH as filtered",
-     {{"APPDIR", MOUNT}, {"PATH", MOUNT + "/bin:/usr/bin"}},
+     {{"APPDIR", kMount}, {"PATH", kMount + "/bin:/usr/bin"}},
      "/opt/a:b/node/bin",
      std::nullopt,
      {{"PATH", "/usr/bin"}}},
@@ -115,7 +115,7 @@ const EnvironmentCase CASES[] = {
 };
 
 TEST(EngineEnvironment, FollowsThePathListRules) {
-  for (const auto& test : CASES) {
+  for (const auto& test : kCases) {
     const Environment host(test.host.begin(), test.host.end());
     const auto result = engine_environment(host, test.packaged_node_dir, test.last_exit);
     EXPECT_EQ(Variables(result.begin(), result.end()), test.expected) << test.name;

@@ -32,7 +32,7 @@ TEST(StopRunner, ClosesTheInputAndKillsOnlyAnEngineThatStaysPastTheGrace) {
     stop_runner(*kernel);
     const auto took = Clock::now() - start;
 
-    EXPECT_EQ(took >= EXIT_GRACE, test.killed) << test.name;
+    EXPECT_EQ(took >= kExitGrace, test.killed) << test.name;
     EXPECT_TRUE(kernel->quitting);
     EXPECT_FALSE(process_exists(pid)) << test.name << ": not reaped";
     ASSERT_TRUE(reader_ended(log)) << test.name;

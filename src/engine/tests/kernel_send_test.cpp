@@ -39,10 +39,10 @@ TEST(KernelSend, WritesEachLineAsItIs) {
 }
 
 // Reads nothing for 4 s, then echoes every line it got; the host's time-out is 3 s.
-constexpr const char* LATE_READER = "sleep 4 >/dev/null </dev/null; exec cat";
+constexpr const char* kLateReader = "sleep 4 >/dev/null </dev/null; exec cat";
 
 TEST(KernelSend, StopsAnEngineThatGotHalfALine) {
-  RunningEngine engine(LATE_READER);
+  RunningEngine engine(kLateReader);
   const pid_t first = engine.kernel->runner->child.pid();
   // Larger than the pipe: part of it goes in before the time-out.
   EXPECT_EQ(kernel_send(*engine.kernel, std::string(1024 * 1024, 'x')),
@@ -51,13 +51,13 @@ TEST(KernelSend, StopsAnEngineThatGotHalfALine) {
   // The half line never meets the next one: the engine is gone and the page
   // hears of the loss. An engine that kept it would echo "xx…xnext" at 4 s.
   const Events events = engine.log->wait_for(2, std::chrono::seconds(3));
-  EXPECT_TRUE(events == Events{std::string(LOST_EVENT)})
+  EXPECT_TRUE(events == Events{std::string(kLostEvent)})
       << events.size() << " events, " << (events.empty() ? 0 : events.back().size()) << " bytes in the last";
   EXPECT_FALSE(process_exists(first));
 }
 
 TEST(KernelSend, KeepsAnEngineThatGotNoneOfTheLine) {
-  RunningEngine engine(LATE_READER);
+  RunningEngine engine(kLateReader);
   const int fd = engine.kernel->runner->stdin.get();
   const std::string fills_the_pipe(static_cast<std::size_t>(::fcntl(fd, F_GETPIPE_SZ)) - 1, 'a');
   ASSERT_EQ(kernel_send(*engine.kernel, fills_the_pipe), std::nullopt);

@@ -37,11 +37,11 @@ std::size_t open_descriptor_count() {
   return count;
 }
 
-const char* REPORT = R"(echo "$MARK|$1|$PATH|$APPDIR|$TESSIK_LAST_EXIT")";
+const char* kReport = R"(echo "$MARK|$1|$PATH|$APPDIR|$TESSIK_LAST_EXIT")";
 
 TEST(SpawnRunner, RunsThePackagedNodeWithItsDirectoryLastOnPath) {
   TempDir resources;
-  write_script(packaged_node(resources.path()), std::string("MARK=packaged\n") + REPORT);
+  write_script(packaged_node(resources.path()), std::string("MARK=packaged\n") + kReport);
   const auto dir = resources.path().string();
   EXPECT_EQ(output_of(spawn_runner(launch_from(dir, {{"PATH", "/usr/bin:/bin"}}), "exit status: 7")),
             "packaged|" + dir + "/runner/kernel.mjs|/usr/bin:/bin:" + dir + "/node/bin||exit status: 7\n");
@@ -64,7 +64,7 @@ TEST(SpawnRunner, GivesTheShippedNodeItsOwnFolderAsTheLastPathEntry) {
 TEST(SpawnRunner, TakesNodeFromTheHostPathWhenNoneIsPackaged) {
   TempDir resources;
   TempDir bin;
-  write_script(bin.path() / "node", std::string("MARK=path\n") + REPORT);
+  write_script(bin.path() / "node", std::string("MARK=path\n") + kReport);
   const auto dir = resources.path().string();
   const std::string path = "/nowhere:" + bin.path().string() + ":/usr/bin:/bin";
   const Environment host = {{"PATH", path}, {"APPDIR", "/tmp/.mount_ab"}, {"TESSIK_LAST_EXIT", "inherited"}};
@@ -78,7 +78,7 @@ TEST(SpawnRunner, TakesNodeFromTheHostPathWhenNoneIsPackaged) {
 
 TEST(SpawnRunner, UsesPathsRelativeToTheWorkingDirectoryWithoutAResourceDirectory) {
   TempDir work;
-  write_script(packaged_node(work.path()), std::string("MARK=relative\n") + REPORT);
+  write_script(packaged_node(work.path()), std::string("MARK=relative\n") + kReport);
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(work.path());
   const LaunchContext context{[] { return std::optional<std::string>(); }, {{"PATH", "/usr/bin:/bin"}}};

@@ -12,7 +12,7 @@ namespace {
 using namespace testing;
 using Events = std::vector<std::string>;
 
-const std::string LOST(LOST_EVENT);
+const std::string kLost(kLostEvent);
 
 struct LossCase {
   const char* name;
@@ -59,24 +59,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LossCase{"exits after 2.5 s",
                                "echo one; sleep 2.5; exit 3",
                                "exec cat",
-                               {"one", LOST, "next after exit status: 3"},
+                               {"one", kLost, "next after exit status: 3"},
                                true},
-                      LossCase{"exits after 1.5 s", "echo one; sleep 1.5", "exec cat", {"one", LOST}, false},
+                      LossCase{"exits after 1.5 s", "echo one; sleep 1.5", "exec cat", {"one", kLost}, false},
                       LossCase{"writes a line that is not UTF-8",
                                "sleep 2; printf 'ok\\n\\377\\nnot sent\\n'; exec sleep 30",
                                "exec cat",
-                               {"ok", LOST, "next after signal: 9 (SIGKILL)"},
+                               {"ok", kLost, "next after signal: 9 (SIGKILL)"},
                                true},
                       LossCase{"closes its output at 1.9 s and keeps running",
                                "sleep 1.9; exec >&-; exec sleep 30",
                                "exec cat",
-                               {LOST, "next after signal: 9 (SIGKILL)"},
+                               {kLost, "next after signal: 9 (SIGKILL)"},
                                true},
-                      LossCase{"ends with a line without a line end", "printf last", "exec cat", {"last", LOST}, false},
+                      LossCase{
+                          "ends with a line without a line end", "printf last", "exec cat", {"last", kLost}, false},
                       LossCase{"is followed by one that dies young",
                                "sleep 2.1; exit 1",
                                "exit 5",
-                               {LOST, "next after exit status: 1", LOST},
+                               {kLost, "next after exit status: 1", kLost},
                                false}),
     [](const ::testing::TestParamInfo<LossCase>& info) { return "Case" + std::to_string(info.index); });
 
@@ -93,7 +94,7 @@ TEST(Reader, RelaunchesAnEngineLostInUseWhateverItsAge) {
     // The loss is announced under the engine lock, which the relaunch holds
     // too: the next line goes to the next engine.
     EXPECT_EQ(kernel_send(*kernel, line), std::nullopt);
-    expected.insert(expected.end(), {"got " + line, LOST});
+    expected.insert(expected.end(), {"got " + line, kLost});
     EXPECT_EQ(log->wait_for(expected.size()), expected);
   }
   EXPECT_EQ(kernel_send(*kernel, "four"), std::nullopt);
@@ -111,7 +112,7 @@ TEST(Reader, DoesNotRelaunchAYoungEngineThatAnsweredNothing) {
   auto kernel = std::get<std::shared_ptr<Kernel>>(setup_runner(launch_from(resources.path()), record_into(log)));
   EXPECT_EQ(kernel_send(*kernel, "probe"), std::nullopt);
   ASSERT_TRUE(reader_ended(log));
-  EXPECT_EQ(log->wait_for(0), Events{LOST});
+  EXPECT_EQ(log->wait_for(0), Events{kLost});
   EXPECT_EQ(kernel_send(*kernel, "probe"), "the engine is not running");
 }
 
@@ -130,11 +131,11 @@ TEST(Reader, ExitDuringALossStopsTheRelaunchedEngine) {
   // wakes: only the first event is sure to be there.
   const Events first = log->wait_for(1);
   ASSERT_FALSE(first.empty());
-  EXPECT_EQ(first.front(), LOST);
+  EXPECT_EQ(first.front(), kLost);
   stop_runner(*kernel);
   ASSERT_TRUE(reader_ended(log));
   EXPECT_FALSE(kernel->runner.has_value());
-  EXPECT_EQ(log->wait_for(0), (Events{LOST, "next"}));
+  EXPECT_EQ(log->wait_for(0), (Events{kLost, "next"}));
 }
 
 }  // namespace
