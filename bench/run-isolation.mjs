@@ -3,7 +3,7 @@
 // starting it plainly. The warm spare pays this ahead of the run, so a run's
 // start does not wait for it (bench/runs.mjs measures that start).
 import { spawnSync } from 'node:child_process'
-import { ISOLATIONS } from '../runner/lib/run-isolation.mjs'
+import { ISOLATIONS } from '../runner/lib/runs/isolation.mjs'
 import { median } from './lib/timing.mjs'
 
 const ROUNDS = 21

@@ -217,7 +217,7 @@ export interface LostEvent {
 export type EngineLine = RpcReply | RunEvent
 
 // ---------------------------------------------------------------------------
-// The engine and a run process (its own channel, runner/lib/run-channel.mjs).
+// The engine and a run process (its own channel, runner/lib/runs/channel.mjs).
 
 /** The work of one run, compiled and instrumented by the engine. */
 export interface RunJob {

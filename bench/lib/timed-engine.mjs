@@ -3,7 +3,7 @@
 // its `run` line to reading its `done`.
 import { spawn } from 'node:child_process'
 import { createInterface } from 'node:readline'
-import { RUN_OPTIONS } from '../../runner/lib/run-options.mjs'
+import { RUN_OPTIONS } from '../../runner/lib/runs/options.mjs'
 import { median, pause } from './timing.mjs'
 
 const KERNEL = new URL('../../runner/kernel.mjs', import.meta.url).pathname

@@ -32,11 +32,11 @@ export function createEngine({ dataDir, emit }) {
   const session = createSession(join(dataDir, 'session.json'), { log })
 
   const runs = lazy(
-    () => import('./runs.mjs'),
+    () => import('./runs/runs.mjs'),
     (module) => module.createRuns({ emit, log, dataDir }),
   )
   const packages = lazy(
-    () => import('./packages.mjs'),
+    () => import('./packages/packages.mjs'),
     (module) => module.createPackages({ dataDir, log }),
   )
   // Runs keep a warm spare process; starting it now makes the first run as

@@ -9,7 +9,7 @@ import { startEngine } from './engine-process.mjs'
 import { createBrowserRuns } from '../lib/browser/browser-runs.mjs'
 import { compile } from '../lib/code/compile.mjs'
 import { instrument } from '../lib/code/instrument.mjs'
-import { RUN_OPTIONS } from '../lib/run-options.mjs'
+import { RUN_OPTIONS } from '../lib/runs/options.mjs'
 
 const PAGE_URL = /^http:\/\/127\.0\.0\.1:\d+\/[0-9a-f]{32,}\/\d+\/$/
 

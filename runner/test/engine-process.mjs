@@ -5,7 +5,7 @@ import { mkdtemp } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { createInterface } from 'node:readline'
-import { ISOLATIONS } from '../lib/run-isolation.mjs'
+import { ISOLATIONS } from '../lib/runs/isolation.mjs'
 
 /** Whether this kernel lets a run have a PID namespace of its own. */
 export const runsHaveNamespaces =

@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { execFileSync } from 'node:child_process'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { createPackages } from '../lib/packages.mjs'
+import { createPackages } from '../lib/packages/packages.mjs'
 
 let bin
 before(async () => {

@@ -1,6 +1,6 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { createLineSplitter } from '../lib/output-lines.mjs'
+import { createLineSplitter } from '../lib/runs/output-lines.mjs'
 import { isBareSpecifier, packageName } from '../lib/package-name.mjs'
 
 test('raw output is cut into lines, whatever the chunks', () => {

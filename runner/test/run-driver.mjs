@@ -1,7 +1,7 @@
 // Runs code in a real engine and collects the run's events.
 import { execFileSync } from 'node:child_process'
 import { readFileSync, readdirSync } from 'node:fs'
-import { RUN_OPTIONS } from '../lib/run-options.mjs'
+import { RUN_OPTIONS } from '../lib/runs/options.mjs'
 
 let nextRunId = 1
 

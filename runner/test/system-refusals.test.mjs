@@ -3,8 +3,8 @@ import assert from 'node:assert/strict'
 import { connect } from 'node:net'
 import { startEngine } from './engine-process.mjs'
 import { eventually, startRun } from './run-driver.mjs'
-import { createSpares, startRunProcess } from '../lib/spare.mjs'
-import { startNodeRun } from '../lib/node-run.mjs'
+import { createSpares, startRunProcess } from '../lib/runs/spare.mjs'
+import { startNodeRun } from '../lib/runs/node-run.mjs'
 
 const JOB = { code: '1', opts: {}, cwd: null, env: {}, packagesDir: '/nowhere' }
 const tick = (ms = 50) => new Promise((resolve) => setTimeout(resolve, ms))

@@ -3,7 +3,7 @@
 // run that writes faster than the engine reads waits for it.
 import { writeSync } from 'node:fs'
 import { Socket } from 'node:net'
-import { CHANNEL_FDS, MAX_MESSAGE_BYTES, createMessageReader, messageLine } from '../run-channel.mjs'
+import { CHANNEL_FDS, MAX_MESSAGE_BYTES, createMessageReader, messageLine } from '../runs/channel.mjs'
 import { runnerMessage } from '../failure.mjs'
 
 const TOO_LARGE = runnerMessage('eEntryTooLarge', { n: MAX_MESSAGE_BYTES / 1024 / 1024 })

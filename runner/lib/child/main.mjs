@@ -3,7 +3,7 @@
 // expansions until the engine ends it. The code arrives compiled and
 // instrumented: the engine's compilers are warm, a new process's are not.
 // Its messages are `ToRunProcess` and `FromRunProcess` (protocol/messages.ts),
-// on a channel of its own (../run-channel.mjs).
+// on a channel of its own (../runs/channel.mjs).
 import { homedir } from 'node:os'
 import { join } from 'node:path'
 import { format, inspect, types } from 'node:util'
@@ -11,7 +11,7 @@ import { Script } from 'node:vm'
 import { RUNTIME } from '../code/runtime-name.mjs'
 import { runnerMessage } from '../failure.mjs'
 import { createValueSerializer } from '../values/serialize.mjs'
-import { CHANNEL_FDS } from '../run-channel.mjs'
+import { CHANNEL_FDS } from '../runs/channel.mjs'
 import { endRun, startLifeline } from './lifeline.mjs'
 import { receive, send } from './channel.mjs'
 import { createLoopGuard } from './loop-guard.mjs'

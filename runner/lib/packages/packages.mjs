@@ -2,13 +2,13 @@
 // by every tab, changed by npm one operation at a time. Specs and names are
 // checked before npm starts, so that nothing the page sends can make npm
 // fetch from elsewhere or read it as an option.
-import { failure } from './failure.mjs'
-import { flagParam, isRecord, stringParam } from './params.mjs'
-import { createSerialQueue } from './serial.mjs'
-import { createPackageFolder, packageFolderOf } from './packages/folder.mjs'
-import { runNpm, stopAll } from './packages/npm.mjs'
-import { isPackageName, parseRegistrySpec } from './packages/spec.mjs'
-import { packageTypeFiles } from './packages/types.mjs'
+import { failure } from '../failure.mjs'
+import { flagParam, isRecord, stringParam } from '../params.mjs'
+import { createSerialQueue } from '../serial.mjs'
+import { createPackageFolder, packageFolderOf } from './folder.mjs'
+import { runNpm, stopAll } from './npm.mjs'
+import { isPackageName, parseRegistrySpec } from './spec.mjs'
+import { packageTypeFiles } from './types.mjs'
 
 const CHANGE_TIMEOUT_MS = 5 * 60_000
 const SEARCH_TIMEOUT_MS = 30_000

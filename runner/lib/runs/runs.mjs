@@ -2,13 +2,13 @@
 // tab's previous one, `stop` ends it, `close` forgets the tab. Each run has a
 // process of its own, taken from the warm spare.
 import { createSpares, startRunProcess } from './spare.mjs'
-import { chooseIsolation } from './run-isolation.mjs'
+import { chooseIsolation } from './isolation.mjs'
 import { startNodeRun } from './node-run.mjs'
-import { compile } from './code/compile.mjs'
-import { instrument } from './code/instrument.mjs'
-import { packageFolderOf } from './packages/folder.mjs'
-import { createBrowserRuns } from './browser/browser-runs.mjs'
-import { runOptions } from './run-options.mjs'
+import { compile } from '../code/compile.mjs'
+import { instrument } from '../code/instrument.mjs'
+import { packageFolderOf } from '../packages/folder.mjs'
+import { createBrowserRuns } from '../browser/browser-runs.mjs'
+import { runOptions } from './options.mjs'
 
 function environment(env) {
   if (!env || typeof env !== 'object') return {}
@@ -48,7 +48,7 @@ function warmCompilers() {
 }
 
 /** Answers the run operations `{ run, stop, close, expand, shutdown }`. */
-/** @param {{ emit: import('./protocol.mjs').Emit, log: { write(text: string): void }, dataDir: string }} options */
+/** @param {{ emit: import('../protocol.mjs').Emit, log: { write(text: string): void }, dataDir: string }} options */
 export function createRuns({ emit, log, dataDir }) {
   const isolation = chooseIsolation(log)
   const spares = createSpares(() => startRunProcess(isolation.prefix))

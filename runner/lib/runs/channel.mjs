@@ -3,7 +3,7 @@
 // numbers far above the ones a program opens or writes to by habit, so code
 // that writes to descriptor 3 or 4 hits nothing of ours; code that finds them
 // on purpose can only garble its own run, which then ends as failed.
-import { runnerMessage } from './failure.mjs'
+import { runnerMessage } from '../failure.mjs'
 
 /** Descriptors of the run process: the lifeline, the engine's messages, the run's messages. */
 export const CHANNEL_FDS = { lifeline: 100, toRun: 101, fromRun: 102 }

@@ -7,11 +7,11 @@
 import { constants } from 'node:os'
 import { createLineSplitter } from './output-lines.mjs'
 import { killRunProcess } from './spare.mjs'
-import { CHANNEL_FDS, createMessageReader } from './run-channel.mjs'
-import { isRecord } from './params.mjs'
-import { runnerMessage } from './failure.mjs'
+import { CHANNEL_FDS, createMessageReader } from './channel.mjs'
+import { isRecord } from '../params.mjs'
+import { runnerMessage } from '../failure.mjs'
 
-/** @typedef {import('../../protocol/messages.ts').FromRunProcess} FromRunProcess */
+/** @typedef {import('../../../protocol/messages.ts').FromRunProcess} FromRunProcess */
 
 export const OUTPUT_LIMIT = 10000
 export const OUTPUT_BYTES_LIMIT = 64 * 1024 * 1024
@@ -66,10 +66,10 @@ function createLineTracker() {
  * handed to the system, or could not be. Answers `{ runId, stop(), expand(id, ref) }`.
  * @param {{
  *   child: import('node:child_process').ChildProcess,
- *   job: import('../../protocol/messages.ts').RunJob,
+ *   job: import('../../../protocol/messages.ts').RunJob,
  *   tab: string,
  *   runId: number,
- *   emit: import('./protocol.mjs').Emit,
+ *   emit: import('../protocol.mjs').Emit,
  *   log: { write(text: string): void },
  *   onSent?: () => void,
  * }} options

@@ -2,9 +2,9 @@
 // loaded, so a run starts in milliseconds instead of the time it takes to
 // start Node.js. Taking the spare starts the next one.
 import { spawn } from 'node:child_process'
-import { CHANNEL_FDS } from './run-channel.mjs'
+import { CHANNEL_FDS } from './channel.mjs'
 
-const CHILD_MAIN = new URL('./child/main.mjs', import.meta.url).pathname
+const CHILD_MAIN = new URL('../child/main.mjs', import.meta.url).pathname
 const NODE_ARGS = ['--experimental-import-meta-resolve', CHILD_MAIN]
 
 // Standard output and error piped; the channel's pipes at their own numbers;
