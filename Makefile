@@ -31,13 +31,15 @@ test: build
 
 # Format (clang-format for the host, Prettier for the scripts), types (the
 # page's Svelte and TypeScript, the engine's JavaScript against its JSDoc) and
-# no import cycles among the page's and the engine's modules.
+# no import cycles among the page's and the engine's modules, nor a page folder
+# importing from one above it (and that this check itself catches both).
 lint: deps
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 	page/node_modules/.bin/prettier --check --log-level warn .
 	cd page && npx svelte-check --tsconfig ./tsconfig.json --threshold error
 	cd runner && npx tsc -p jsconfig.json
 	node tools/import-cycles.mjs
+	node --test tools/import-cycles.test.mjs
 
 build: deps page host runner-layout icons
 

@@ -184,10 +184,16 @@ export interface RunTag {
   runId: number
 }
 
+/** The kinds of entry that go to the console beside the output pane. */
+export type ConsoleKind = 'log' | 'warn' | 'error-log' | 'note'
+
+/** The kinds the page names; any other kind is a result, named by whoever sends it. */
+export type EntryKind = ConsoleKind | 'error' | (string & {})
+
 /** One output entry's own fields, as the engine, a run process and a browser page send them. */
 export interface EntryFields {
   line: number | null
-  kind: string
+  kind: EntryKind
   values?: ValueNode[]
   text?: string
   msg?: MessageRecord

@@ -1,5 +1,5 @@
 import type { editor } from 'monaco-editor'
-import { fontStack } from './fontStack.ts'
+import { fontStack } from '../shell/fontStack.ts'
 
 /** The settings that shape the editor's look and behaviour. */
 export interface EditorOptionSettings {

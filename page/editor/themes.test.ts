@@ -3,7 +3,7 @@ import { applyThemeTo, type ThemeTarget } from './applyTheme.ts'
 import { builtinThemes, type ThemeDefinition } from './themes.ts'
 import { editorThemeName, themeProperties } from './themeProperties.ts'
 import { themeLoaders } from './themeLoaders.ts'
-import { fontStack } from './fontStack.ts'
+import { fontStack } from '../shell/fontStack.ts'
 import { appThemeChoices, editorThemeChoices } from './themeChoices.ts'
 
 const valueProperties = [

@@ -194,8 +194,8 @@ describe('App not-responding banner', () => {
     await loaded()
     const [first, second] = workspace.tabs
     vi.spyOn(first, 'stop')
-    first.stuck = true
-    second.stuck = true
+    first.receive({ ev: 'unresponsive', runId: first.runId })
+    second.receive({ ev: 'unresponsive', runId: second.runId })
     flushSync()
     const banner = () => document.querySelector('.stuck-banner')
     expect(banner()?.getAttribute('role')).toBe('alert')

@@ -58,7 +58,7 @@ describe('TabBar', () => {
     const [one, two, three] = bar.workspace.tabs
     one.running = true
     two.running = true
-    two.stuck = true
+    two.receive({ ev: 'unresponsive', runId: two.runId })
     three.filePath = '/work/three.js'
     three.disk = 'older'
     flushSync()

@@ -1,12 +1,8 @@
 import { SvelteSet } from 'svelte/reactivity'
+import { windowClock, type Clock, type TimerHandle } from '../shell/clock'
 
 /** How long Wait keeps a tab's not-responding banner away. */
 export const waitMs = 10_000
-
-interface Timers {
-  setTimeout(run: () => void, ms: number): unknown
-  clearTimeout(timer: unknown): void
-}
 
 /**
  * The tabs whose not-responding banner the user put off with Wait. Each press
@@ -14,10 +10,10 @@ interface Timers {
  */
 export class BannerHold {
   readonly hidden = new SvelteSet<string>()
-  #timers = new Set<unknown>()
-  #clock: Timers
+  #timers = new Set<TimerHandle>()
+  #clock: Pick<Clock, 'setTimeout' | 'clearTimeout'>
 
-  constructor(clock: Timers = globalThis) {
+  constructor(clock: Pick<Clock, 'setTimeout' | 'clearTimeout'> = windowClock) {
     this.#clock = clock
   }
 

@@ -6,8 +6,9 @@ import type { EngineClient } from '../shell/engine-client'
 import { hostBridge, restartOf } from '../shell/host'
 import { entryText, languageTag, translate } from '../shell/i18n.svelte'
 import { copyText, guardClose, pickPath } from '../shell/native'
+import { windowClock } from '../shell/clock'
 import { applySettings, editorFontDefaults, runOptions, settings } from '../shell/settings.svelte'
-import { windowClock } from '../workspace/clock'
+import { PageChannel } from '../webview/channel'
 import type { PageModel } from '../workspace/context'
 import { Environment } from '../workspace/environment.svelte'
 import type { TabServices } from '../workspace/model'
@@ -29,6 +30,7 @@ export function createPageModel(engine: EngineClient): PageModel {
     entrySeq: new Sequence(0),
     // Run ids start from the time the page's code loads, so each page load has its own.
     runSeq: new Sequence(Date.now()),
+    pageChannel: (owner) => new PageChannel(owner, windowClock),
   }
   const workspace = new Workspace({
     tab,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { consoleCountText, errorCountText, statusMode, withCount } from './statusTexts'
+import { consoleCountText, errorCountText, statusMode } from './statusTexts'
 import { translate } from '../shell/i18n.svelte'
 import { settings } from '../shell/settings.svelte'
 
@@ -24,10 +24,6 @@ describe('count texts', () => {
     ${12} | ${'Console (12)'} | ${'12 errors'}
   `('$count', ({ count, console, errors }) => {
     expect([consoleCountText(count, translate), errorCountText(count, translate)]).toEqual([console, errors])
-  })
-
-  it('names a view bare when it is empty', () => {
-    expect([withCount('Errors', 0), withCount('Errors', 3)]).toEqual(['Errors', 'Errors (3)'])
   })
 
   it.each`

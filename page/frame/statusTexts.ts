@@ -1,5 +1,5 @@
 // What the status bar says, apart from its markup.
-import { withDetail, type MessageKey, type PlaceholderArgs } from '../shell/i18n.svelte'
+import { withCount, type MessageKey, type PlaceholderArgs } from '../shell/i18n.svelte'
 
 type Translate = (key: MessageKey, args?: PlaceholderArgs) => string
 
@@ -15,11 +15,6 @@ export interface StatusMode {
 export function statusMode(offline: boolean, autoRun: boolean): StatusMode {
   if (offline) return { key: 'engineOff', look: 'lost', alert: true }
   return autoRun ? { key: 'live', look: '', alert: false } : { key: 'manual', look: 'off', alert: false }
-}
-
-/** A name followed by its count in brackets, or the bare name for none. */
-export function withCount(name: string, count: number): string {
-  return count === 0 ? name : withDetail(name, count)
 }
 
 /** The console count button's text, or null when there is no button. */

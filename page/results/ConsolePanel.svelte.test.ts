@@ -4,7 +4,7 @@ import { flushSync, mount, unmount } from 'svelte'
 import { SvelteSet } from 'svelte/reactivity'
 import ConsolePanel from './ConsolePanel.svelte'
 import type { ConsoleView } from './consoleRows'
-import type { OutputEntry, ValueNode } from './values'
+import type { OutputEntry, ValueNode } from '../workspace/values'
 import type { Tab } from '../workspace/tab.svelte'
 
 let seq = 0

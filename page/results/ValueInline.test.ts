@@ -2,7 +2,7 @@
 import { describe, expect, it } from 'vitest'
 import { flushSync, mount, unmount } from 'svelte'
 import ValueInline from './ValueInline.svelte'
-import { valueText, type ValueNode } from './values'
+import { valueText, type ValueNode } from '../workspace/values'
 
 const n = (v: string): ValueNode => ({ t: 'number', v })
 const s = (v: string): ValueNode => ({ t: 'string', v })

@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest'
 import { flushSync, mount, unmount } from 'svelte'
 import { SvelteSet } from 'svelte/reactivity'
 import ValueTree from './ValueTree.svelte'
-import { fitValue, valueText, type ValueNode } from './values'
+import { fitValue, valueText, type ValueNode } from '../workspace/values'
 
 const n = (v: string): ValueNode => ({ t: 'number', v })
 const list = (count: number, more = 0): ValueNode => ({

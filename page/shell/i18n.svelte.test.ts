@@ -9,6 +9,7 @@ import {
   saveLanguage,
   translate,
   translateMessage,
+  withCount,
 } from './i18n.svelte.ts'
 import { settings } from './settings.svelte.ts'
 
@@ -114,6 +115,12 @@ function fakeStorage(initial: Record<string, string> = {}) {
     removeItem: (key: string) => void values.delete(key),
   }
 }
+
+describe('counts', () => {
+  it('names a view bare when it is empty', () => {
+    expect([withCount('Errors', 0), withCount('Errors', 3)]).toEqual(['Errors', 'Errors (3)'])
+  })
+})
 
 describe('kept language', () => {
   it.each([

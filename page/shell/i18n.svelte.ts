@@ -59,6 +59,11 @@ export function withDetail(label: string, detail: string | number): string {
   return withDetailIn(currentLanguage(), label, detail)
 }
 
+/** A name followed by its count in brackets, or the bare name for none. */
+export function withCount(name: string, count: number): string {
+  return count === 0 ? name : withDetail(name, count)
+}
+
 export function isMessageKey(id: unknown): id is MessageKey {
   return typeof id === 'string' && Object.hasOwn(en, id)
 }

@@ -7,12 +7,14 @@ import { entryText, translate } from '../shell/i18n.svelte'
 import { vi } from 'vitest'
 import type { CloseHook, PathKind } from '../shell/native'
 import { applySettings, editorFontDefaults, settingsDefaults, type Settings } from '../shell/settings.svelte'
-import type { Clock, TabServices, WorkspaceServices } from '../workspace/model'
+import type { Clock } from '../shell/clock'
+import type { ChannelOwner, TabServices, WorkspaceServices } from '../workspace/model'
 import type { PageModel } from '../workspace/context'
 import { Environment } from '../workspace/environment.svelte'
 import { PackageStore } from '../workspace/packages.svelte'
 import { Sequence } from '../workspace/sequence'
 import { Workspace } from '../workspace/workspace.svelte'
+import { PageChannel } from '../webview/channel'
 
 export const loadTime = 1_700_000_000_000
 
@@ -47,6 +49,11 @@ export function fakeClock(): Clock & { runFrames(): void; framesWaiting(): numbe
   }
 }
 
+/** The page channels of tabs whose timers run on `clock`, as the page's own model makes them. */
+export function pageChannels(clock: Clock) {
+  return (owner: ChannelOwner) => new PageChannel(owner, clock)
+}
+
 /** Records every line sent to the engine; a send fails while `failing` is set. */
 export function fakeEngine() {
   const sent: Record<string, unknown>[] = []
@@ -78,6 +85,7 @@ export function fakeTabServices(overrides: Partial<TabServices> = {}) {
     randomUUID: () => `uuid-${++uuids}`,
     entrySeq: new Sequence(0),
     runSeq: new Sequence(loadTime),
+    pageChannel: pageChannels(clock),
     ...overrides,
   } satisfies TabServices
   return { services, engine, clock }

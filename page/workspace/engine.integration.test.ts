@@ -8,10 +8,11 @@ import { createInterface } from 'node:readline'
 import { fileURLToPath } from 'node:url'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { createEngineClient, type EngineClient } from '../shell/engine-client'
+import type { Clock } from '../shell/clock'
 import type { HostBridge } from '../shell/host'
 import { translate, translateMessage } from '../shell/i18n.svelte'
 import { runOptions, settingsDefaults } from '../shell/settings.svelte'
-import { fakeWorkspace } from '../test/fakes'
+import { fakeWorkspace, pageChannels } from '../test/fakes'
 import type { TabServices } from './model'
 import { Tab } from './tab.svelte'
 import { Environment } from './environment.svelte'
@@ -74,6 +75,13 @@ function startEngine(dataHome = mkdtempSync(join(tmpdir(), 'tessik-engine-'))): 
 
 function tabServices(engine: Engine): TabServices {
   const settings = { ...settingsDefaults, autoRun: false }
+  const clock: Clock = {
+    now: () => Date.now(),
+    setTimeout: (callback, ms) => setTimeout(callback, ms),
+    clearTimeout: (handle) => clearTimeout(handle),
+    requestFrame: (callback) => setTimeout(callback, 16) as unknown as number,
+    cancelFrame: (handle) => clearTimeout(handle),
+  }
   return {
     sendToKernel: engine.client.sendToKernel,
     settings,
@@ -81,16 +89,11 @@ function tabServices(engine: Engine): TabServices {
     languageTag: () => 'en',
     translate,
     environment: new Environment(),
-    clock: {
-      now: () => Date.now(),
-      setTimeout: (callback, ms) => setTimeout(callback, ms),
-      clearTimeout: (handle) => clearTimeout(handle),
-      requestFrame: (callback) => setTimeout(callback, 16) as unknown as number,
-      cancelFrame: (handle) => clearTimeout(handle),
-    },
+    clock,
     randomUUID: () => crypto.randomUUID(),
     entrySeq: new Sequence(0),
     runSeq: new Sequence(Date.now()),
+    pageChannel: pageChannels(clock),
   }
 }
 

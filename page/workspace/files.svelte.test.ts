@@ -2,7 +2,7 @@
 import { describe, expect, it } from 'vitest'
 import { exportName, outputText } from './files'
 import { fakeWorkspace } from '../test/fakes'
-import type { OutputEntry } from '../results/values'
+import type { OutputEntry } from './values'
 import type { Tab } from './tab.svelte'
 
 /** A disk of files with modification times, behind `readFile` and a checking `writeFile`. */

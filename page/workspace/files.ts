@@ -2,7 +2,7 @@
 // the file's modification time as the engine reported it and sends it back on
 // save, so the engine can refuse to overwrite what another program wrote.
 import type { FileText, FileWritten, RequestParams } from '../../protocol/messages'
-import { isConsoleKind, plainValueText, type OutputEntry } from '../results/values'
+import { isConsoleKind, plainValueText, type OutputEntry } from './values'
 import { errorText } from './error-text'
 import type { FileServices, TabRecord } from './model'
 import type { Tab } from './tab.svelte'

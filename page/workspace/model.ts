@@ -2,14 +2,15 @@
 // the workspace depends on this module and it on nothing of the workspace, so
 // a tab, the files, the session and the workspace itself import each other in
 // one direction only. Types only.
-import type { RunOptions, Runtime, RunEvent, TabOperation } from '../../protocol/messages'
-import type { OutputEntry } from '../results/values'
+import type { PageReply, PageRequest, RunOptions, Runtime, RunEvent, TabOperation } from '../../protocol/messages'
+import type { Clock } from '../shell/clock'
 import type { CallKernel } from '../shell/engine-client'
 import type { DialogRequest, DialogResult } from '../shell/dialogs.svelte'
 import type { MessageKey, PlaceholderArgs } from '../shell/i18n.svelte'
 import type { PageRestart } from '../shell/host'
 import type { PathKind } from '../shell/native'
 import type { Settings } from '../shell/settings.svelte'
+import type { OutputEntry } from './values'
 
 export type { Runtime, RunEvent } from '../../protocol/messages'
 export type { CallKernel } from '../shell/engine-client'
@@ -50,19 +51,8 @@ export interface SessionSnapshot {
   seen: string
 }
 
-export type TimerHandle = ReturnType<typeof setTimeout>
-
 /** Why a tab's code is kept from running by itself: what it may have taken down. */
 export type HoldBackMessage = 'engineLost' | 'webViewHung' | 'webViewCrashed'
-
-/** Timers, animation frames and the time of day, given so tests can drive them by hand. */
-export interface Clock {
-  now(): number
-  setTimeout(callback: () => void, ms: number): TimerHandle
-  clearTimeout(handle: TimerHandle): void
-  requestFrame(callback: () => void): number
-  cancelFrame(handle: number): void
-}
 
 /** A page-wide counter: every use first adds 1 and then takes the value. */
 export interface Counter {
@@ -92,6 +82,8 @@ export interface TabServices {
   entrySeq: Counter
   /** Run ids: unique within a page load, each page load starting from its own clock reading. */
   runSeq: Counter
+  /** The channel to the tab's browser run's page. */
+  pageChannel(owner: ChannelOwner): TabChannel
 }
 
 type WithoutTab<E> = E extends unknown ? Omit<E, 'tab'> : never
@@ -109,6 +101,32 @@ export interface PageEvent {
   data: Record<string, unknown>
   source: unknown
   origin: string
+}
+
+/** What a tab's page channel reads of its tab, and how it tells the tab whether the page answers. */
+export interface ChannelOwner {
+  /** The address of the current browser run's page, or null. */
+  readonly page: string | null
+  readonly runId: number
+  /** The page has not answered for too long (true), or has just answered a ping (false). */
+  markStuck(stuck: boolean): void
+}
+
+/**
+ * A tab's window-message channel to its browser run's page: it alone holds the
+ * page's frame and when the page last answered, and it probes the page while a
+ * frame is attached.
+ */
+export interface TabChannel {
+  /** The frame showing the page, while one is attached. */
+  readonly view: TabView | null
+  /** When the frame's page last answered (ms since the epoch). */
+  readonly answered: number
+  /** Takes the frame that now shows the page and starts probing it; answers the function that lets it go. */
+  attach(view: TabView): () => void
+  post(message: PageRequest): void
+  /** The reply in a message from the page, or null when the tab is not to take it. */
+  accept(event: PageEvent): PageReply | null
 }
 
 /** What reading and writing files needs. */

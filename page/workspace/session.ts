@@ -2,19 +2,17 @@
 // back, and the store that loads it and saves it 400 ms after each change.
 // Stored rows are checked and coerced one by one: a damaged session loses the
 // rows it cannot read, never the page.
+import type { TimerHandle } from '../shell/clock'
+import { isRecord } from '../shell/isRecord'
 import type { Settings } from '../shell/settings.svelte'
 import { errorText } from './error-text'
-import type { EnvVar, SessionServices, SessionSnapshot, Snippet, TabRecord, TimerHandle } from './model'
+import type { EnvVar, SessionServices, SessionSnapshot, Snippet, TabRecord } from './model'
 import type { Tab } from './tab.svelte'
 
 export const sessionVersion = 2
 
 /** How many closed tabs are remembered. */
 export const closedLimit = 20
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value)
-}
 
 function text(value: unknown): string {
   return value === undefined || value === null ? '' : String(value)

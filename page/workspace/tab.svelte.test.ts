@@ -3,7 +3,6 @@ import { flushSync } from 'svelte'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { fakeTabServices, loadTime } from '../test/fakes'
 import type { TabRecord, TabView } from './model'
-import { sanitizeMessageRef } from './page-channel'
 import { Tab, baseName, dirName } from './tab.svelte'
 
 function setup(record: Partial<TabRecord> = {}) {
@@ -381,28 +380,43 @@ describe('browser page messages', () => {
     const posted: [unknown, string][] = []
     const frameWindow = { postMessage: (message: unknown, origin: string) => void posted.push([message, origin]) }
     const view: TabView = { contentWindow: frameWindow }
-    fakes.tab.view = view
     fakes.tab.run()
     fakes.tab.receive({ ev: 'page', runId: fakes.tab.runId, url: `http://127.0.0.1:4100/${fakes.tab.runId}/` })
+    const detach = fakes.tab.attach(view)
     const from = (data: Record<string, unknown>, source: unknown = frameWindow, origin = 'http://127.0.0.1:4100') =>
       fakes.tab.receivePage({
         data: { pimzel: true, tab: fakes.tab.id, runId: fakes.tab.runId, ...data },
         source,
         origin,
       })
-    return { ...fakes, posted, frameWindow, from }
+    return { ...fakes, posted, frameWindow, from, detach }
   }
 
-  it('drops messages from another window, origin or run, which do not count as answers', () => {
-    const { tab, from, frameWindow } = browserTab()
+  it('drops messages from another window or origin, which do not count as answers', () => {
+    const { tab, from, detach } = browserTab()
+    const attachedAt = Date.now()
+    vi.advanceTimersByTime(500)
     from({ ev: 'pong' }, { postMessage() {} })
     from({ ev: 'pong' }, undefined, 'http://127.0.0.1:4101')
-    from({ ev: 'pong', runId: tab.runId - 1 })
-    tab.view = { contentWindow: null }
-    from({ ev: 'pong' }, null)
-    expect(tab.answered).toBe(0)
-    tab.view = { contentWindow: frameWindow }
+    expect(tab.answered).toBe(attachedAt)
     from({ ev: 'pong' })
+    expect(tab.answered).toBe(Date.now())
+    detach()
+    tab.attach({ contentWindow: null })
+    const windowless = Date.now()
+    vi.advanceTimersByTime(500)
+    from({ ev: 'pong' }, null)
+    expect(tab.answered).toBe(windowless)
+  })
+
+  it('takes nothing of an earlier run’s page but its answer', () => {
+    const { clock, tab, from } = browserTab()
+    vi.advanceTimersByTime(500)
+    from({ ev: 'entry', line: 1, kind: 'log', text: 'old', runId: tab.runId - 1 })
+    from({ ev: 'done', runId: tab.runId - 1 })
+    clock.runFrames()
+    expect(tab.entries).toEqual([])
+    expect(tab.running).toBe(true)
     expect(tab.answered).toBe(Date.now())
   })
 
@@ -461,7 +475,8 @@ describe('browser page messages', () => {
 
   it('keeps the page and the stuck mark on the page done, and clears stuck on pong', () => {
     const { tab, from } = browserTab()
-    tab.stuck = true
+    vi.advanceTimersByTime(5000)
+    expect(tab.stuck).toBe(true)
     from({ ev: 'done' })
     expect(tab).toMatchObject({ running: false, stuck: true, page: expect.stringContaining('127.0.0.1') })
     from({ ev: 'pong' })
@@ -481,11 +496,12 @@ describe('browser page messages', () => {
   })
 
   it('posts nothing without a page or a window', () => {
-    const { tab, posted } = browserTab()
-    tab.view = { contentWindow: null }
+    const { tab, posted, detach } = browserTab()
+    detach()
+    tab.post({ op: 'ping' })
+    tab.attach({ contentWindow: null })
     tab.post({ op: 'ping' })
     tab.stop()
-    tab.view = null
     tab.post({ op: 'ping' })
     expect(posted).toEqual([])
   })
@@ -566,11 +582,5 @@ describe('small functions', () => {
     ['/dir/', '', '/dir'],
   ])('%s', (path, base, dir) => {
     expect([baseName(path), dirName(path)]).toEqual([base, dir])
-  })
-
-  it('sanitizes message records', () => {
-    expect(sanitizeMessageRef({ id: 'a', args: [1] })).toEqual({ id: 'a', args: {} })
-    expect(sanitizeMessageRef({ id: 1 })).toBeUndefined()
-    expect(sanitizeMessageRef(null)).toBeUndefined()
   })
 })

@@ -5,21 +5,20 @@
 // browser run's page through its page channel.
 import { SvelteSet } from 'svelte/reactivity'
 import type { EntryEvent, ExpandOperation, PageRequest, RunOperation, ValueNode } from '../../protocol/messages'
-import type { OutputEntry } from '../results/values'
 import { firstFilledLine } from './firstFilledLine'
+import { inConsole, type OutputEntry } from './values'
+import type { TimerHandle } from '../shell/clock'
 import type {
   HoldBackMessage,
   PageEvent,
   Runtime,
+  TabChannel,
   TabEvent,
   TabRecord,
   TabServices,
   TabView,
-  TimerHandle,
 } from './model'
-import { PageChannel } from './page-channel'
 
-const consoleKinds = new Set(['log', 'warn', 'error-log', 'note'])
 const autoRunDelay = 300
 
 /** The part after the last "/" or "\". */
@@ -53,7 +52,7 @@ export class Tab {
   readonly opened = new SvelteSet<string>()
   #seen = new Map<string, number>()
   running = $state(false)
-  stuck = $state(false)
+  #stuck = $state(false)
   scrollTop = $state(0)
   #ran = false
   // The code may have taken down what ran it (the engine, or the web view with a
@@ -66,14 +65,23 @@ export class Tab {
   #timer: TimerHandle | undefined
   #waiting = new Map<string, (node: ValueNode) => void>()
   #services: TabServices
-  #channel: PageChannel
+  #channel: TabChannel
 
-  readonly console = $derived(this.entries.filter((entry) => entry.id > this.clearedAt && consoleKinds.has(entry.kind)))
+  readonly console = $derived(this.entries.filter((entry) => entry.id > this.clearedAt && inConsole(entry.kind)))
   readonly errors = $derived(this.entries.filter((entry) => entry.id > this.clearedAt && entry.kind === 'error'))
 
   constructor(record: Partial<TabRecord>, services: TabServices) {
     this.#services = services
-    this.#channel = new PageChannel(this, services.clock)
+    const tab = this
+    this.#channel = services.pageChannel({
+      get page() {
+        return tab.page
+      },
+      get runId() {
+        return tab.#runId
+      },
+      markStuck: (stuck) => (this.#stuck = stuck),
+    })
     this.id = record.id ?? services.randomUUID()
     this.code = record.code ?? ''
     this.name = record.name ?? ''
@@ -83,22 +91,24 @@ export class Tab {
     this.runtime = record.runtime === 'browser' ? 'browser' : 'node'
   }
 
-  /** The frame showing the browser run's page; set and cleared by the web view frame. */
+  /** Not responding: the run's process (as the engine says) or its page (as the page channel finds). */
+  get stuck(): boolean {
+    return this.#stuck
+  }
+
+  /** The frame showing the browser run's page, while the web view has one attached. */
   get view(): TabView | null {
     return this.#channel.view
   }
 
-  set view(view: TabView | null) {
-    this.#channel.view = view
-  }
-
-  /** When the page last answered (ms since the epoch); the web view frame's probe also writes it. */
+  /** When the browser run's page last answered (ms since the epoch). */
   get answered(): number {
     return this.#channel.answered
   }
 
-  set answered(time: number) {
-    this.#channel.answered = time
+  /** The web view's frame now shows this tab's page; answers the function to call when the frame goes. */
+  attach(view: TabView): () => void {
+    return this.#channel.attach(view)
   }
 
   get ran(): boolean {
@@ -171,7 +181,7 @@ export class Tab {
     this.#heldBack = false
     const runId = (this.#runId = this.#services.runSeq.next())
     this.running = true
-    this.stuck = false
+    this.#stuck = false
     this.#pending = []
     this.#fresh = true
     this.#seen.clear()
@@ -200,7 +210,7 @@ export class Tab {
     this.#cancelTimer()
     this.#services.sendToKernel({ op: 'stop', tab: this.id }).catch(() => {})
     this.running = false
-    this.stuck = false
+    this.#stuck = false
   }
 
   clear(): void {
@@ -257,7 +267,7 @@ export class Tab {
     return { t: 'other', v: this.#services.translate('expired') }
   }
 
-  /** Sends the browser run's page a request (the web view frame's probe, value expansion). */
+  /** Sends the browser run's page a request (value expansion). */
   post(message: PageRequest): void {
     this.#channel.post(message)
   }
@@ -280,14 +290,14 @@ export class Tab {
       case 'done':
         this.page = null
         this.running = false
-        this.stuck = false
+        this.#stuck = false
         this.#schedule()
         break
       case 'unresponsive':
-        this.stuck = true
+        this.#stuck = true
         break
       case 'responsive':
-        this.stuck = false
+        this.#stuck = false
         break
       case 'expanded':
         this.#answer(String(event.ref), event.node ?? this.#expiredValue())
@@ -310,9 +320,6 @@ export class Tab {
   receivePage(event: PageEvent): void {
     const reply = this.#channel.accept(event)
     switch (reply?.ev) {
-      case 'pong':
-        this.stuck = false
-        break
       case 'entry':
       case 'clear':
       case 'expanded':
@@ -329,7 +336,7 @@ export class Tab {
   lose(): void {
     if (!this.running || this.page?.endsWith(`/${this.#runId}/`)) return
     this.running = false
-    this.stuck = false
+    this.#stuck = false
     this.holdBack('lost', 'engineLost')
   }
 

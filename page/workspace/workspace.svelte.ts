@@ -3,7 +3,7 @@
 // asks first wherever unsaved work would go; the file operations and the
 // session store live in their own modules and are reached through the methods
 // here. The page builds one workspace at start and hands it to its views.
-import { appVersion } from '../results/values'
+import { appVersion } from '../shell/version'
 import { exportOutput, openFile, saveTab, setWorkdir, syncDisk } from './files'
 import type { EnvVar, SessionSnapshot, Snippet, TabRecord, WorkspaceServices } from './model'
 import { closedLimit, SessionStore, takeSnapshot } from './session'

@@ -1,14 +1,13 @@
 // Gives the keyboard back to the editor when a freshly shown page takes it by
 // itself (an autofocused field, a script's focus()), while a user who clicks
 // into the frame keeps it there.
+import { windowClock, type Clock } from '../shell/clock'
 
 /** How long after its frame is attached a page may not take the focus. */
 export const guardPeriod = 1500
 
 export interface FocusGuardDeps {
-  now(): number
-  /** Runs `task` once the current task and its events are over. */
-  later(task: () => void): void
+  clock: Pick<Clock, 'now' | 'setTimeout'>
   /** The document's focused element. */
   focused(): Element | null
   /** Gives the keyboard back to the editor. */
@@ -16,8 +15,7 @@ export interface FocusGuardDeps {
 }
 
 const windowDeps = {
-  now: () => Date.now(),
-  later: (task: () => void) => void setTimeout(task, 0),
+  clock: windowClock,
   focused: () => document.activeElement,
 }
 
@@ -33,17 +31,18 @@ export class FocusGuard {
 
   /** The frame of the active tab was attached. */
   attached(): void {
-    this.#attachedAt = this.#deps.now()
+    this.#attachedAt = this.#deps.clock.now()
   }
 
   /**
    * The window lost the keyboard, maybe to a frame. Which element took it is
-   * known only once the blur is over.
+   * known only once the blur and its events are over.
    */
   blurred = (): void => {
-    this.#deps.later(() => {
-      if (this.pointerInside || this.#deps.now() - this.#attachedAt >= guardPeriod) return
-      if (this.#deps.focused()?.tagName === 'IFRAME') this.#deps.steal()
-    })
+    const { clock, focused, steal } = this.#deps
+    clock.setTimeout(() => {
+      if (this.pointerInside || clock.now() - this.#attachedAt >= guardPeriod) return
+      if (focused()?.tagName === 'IFRAME') steal()
+    }, 0)
   }
 }

@@ -4,12 +4,12 @@
 // is mounted with the page's one model in its context.
 
 import { mount } from 'svelte'
-import { startupLanguage } from './i18n.svelte.ts'
-import { engineClient } from './engine.ts'
-import { createReporter, installReporter } from './reporter.ts'
-import { loadEditorTexts } from './editor-texts.ts'
-import { start } from './startup.ts'
-import { createPageModel } from '../frame/pageModel.ts'
+import { startupLanguage } from '../shell/i18n.svelte.ts'
+import { engineClient } from '../shell/engine.ts'
+import { createReporter, installReporter } from '../shell/reporter.ts'
+import { loadEditorTexts } from '../shell/editor-texts.ts'
+import { start } from '../shell/startup.ts'
+import { createPageModel } from './pageModel.ts'
 import { pageContext } from '../workspace/context.ts'
 
 const engine = engineClient()
@@ -29,7 +29,7 @@ if (navigator.webdriver) {
 
 void start(startupLanguage, {
   loadEditorTexts,
-  loadRoot: async () => (await import('../frame/App.svelte')).default,
+  loadRoot: async () => (await import('./App.svelte')).default,
   mountRoot: (root) =>
     mount(root, { target: document.getElementById('app')!, context: pageContext(createPageModel(engine)) }),
 })

@@ -1,12 +1,9 @@
 // Output entries and value trees, and the pure functions that turn values into
 // one-line text. The engine has already formatted every scalar; these only lay
 // the pieces out and shrink a value until it fits a column budget.
-import type { EntryFields, MessageRecord, ValueItem, ValueNode } from '../../protocol/messages'
+import type { ConsoleKind, EntryFields, MessageRecord, ValueItem, ValueNode } from '../../protocol/messages'
 
 export type { MessageRecord, ValueItem, ValueNode }
-
-/** The front end's version text. */
-export const appVersion = '1.0.0'
 
 /** The widest column budget for a value's one-line text, and the most items a cut keeps. */
 export const maxInlineColumns = 72
@@ -78,9 +75,22 @@ export function plainValueText(node: ValueNode, raw: boolean): string {
   return raw && node.t === 'string' ? String(node.v) : valueText(node)
 }
 
+/** Every kind the console lists, and whether its top-level string values show bare. */
+const consoleKinds: Record<ConsoleKind, { bareStrings: boolean }> = {
+  log: { bareStrings: true },
+  warn: { bareStrings: true },
+  'error-log': { bareStrings: true },
+  note: { bareStrings: false },
+}
+
+/** Whether an entry of this kind is listed in the console. */
+export function inConsole(kind: string): kind is ConsoleKind {
+  return Object.hasOwn(consoleKinds, kind)
+}
+
 /** Console kinds show their string values bare ("note" is not one of them). */
 export function isConsoleKind(kind: string): boolean {
-  return kind === 'log' || kind === 'warn' || kind === 'error-log'
+  return inConsole(kind) && consoleKinds[kind].bareStrings
 }
 
 /** A node or handle shown closed, as its label and empty brackets with an ellipsis. */
