@@ -1,6 +1,7 @@
-import { describe, expect, it } from 'vitest'
+import { describe, expect, it, vi } from 'vitest'
 import { createCommands } from './commands'
 import { buildMenuGroups, type MenuGroup, type MenuRow } from './menu'
+import { handleShortcutKey, type ShortcutEvent } from './shortcuts'
 import { en } from '../shell/messages/en'
 import { fakeCommandTab, fakeCommandTarget } from '../test/commandFakes'
 
@@ -193,5 +194,77 @@ describe('the main menu table', () => {
     row(groups, 'Toggle comment').do()
     row(groups, 'Find').do()
     expect(editor.action.mock.calls).toEqual([['editor.action.commentLine'], ['actions.find']])
+  })
+})
+
+/** The key press a chord text such as "Ctrl+Alt+Shift+/" stands for, on a US keyboard. */
+function press(chord: string): ShortcutEvent {
+  const [, ctrl, modifiers, key] = /^(Ctrl)?((?:\+Alt|\+Shift)*)\+?(.+)$/.exec(chord)!
+  return {
+    key,
+    code: key === '/' ? 'Slash' : '',
+    ctrlKey: ctrl !== undefined,
+    metaKey: false,
+    shiftKey: modifiers.includes('+Shift'),
+    altKey: modifiers.includes('+Alt'),
+    repeat: false,
+    preventDefault: vi.fn(),
+    stopPropagation: vi.fn(),
+  }
+}
+
+/** Everything the fakes were asked to do, and the settings the commands change. */
+function effects(fakes: ReturnType<typeof fakeSources>) {
+  const { tab, workspace, editor, settings, target } = fakes
+  const calls = (spies: object) =>
+    Object.entries(spies).flatMap(([name, spy]) =>
+      vi.isMockFunction(spy)
+        ? [[name, spy.mock.calls.map((args) => args.map((arg) => (arg === tab ? 'tab' : arg)))]]
+        : [],
+    )
+  return {
+    tab: calls(tab),
+    workspace: calls(workspace),
+    editor: calls(editor),
+    target: calls({ ...target, editor: undefined }),
+    settings: { fontSize: settings.fontSize, showConsole: settings.showConsole },
+  }
+}
+
+/** Menu sources whose font size is off the default, so that a reset shows. */
+function freshSources() {
+  const fakes = fakeSources()
+  fakes.settings.fontSize = 20
+  return fakes
+}
+
+describe('the chords the menu shows', () => {
+  const shown = fakeSources()
+    .groups.flatMap((group) => group.rows)
+    .filter((candidate): candidate is MenuRow & { key: string } => !!candidate?.key)
+    .map((candidate) => [candidate.label, candidate.key] as const)
+
+  it.each(shown)('%s: pressing %s does what the row does, or is left to the editor', (label, chord) => {
+    const byRow = freshSources()
+    row(byRow.groups, label).do()
+    const byKey = freshSources()
+    const commands = createCommands(byKey.target)
+    const event = press(chord)
+    handleShortcutKey(event, {
+      vim: false,
+      textFocused: () => true,
+      inDesktopHost: true,
+      ready: () => true,
+      busy: () => false,
+      toggleFullscreen: byKey.target.toggleFullscreen,
+      perform: (command) => commands[command](),
+    })
+    if (vi.mocked(event.preventDefault).mock.calls.length === 0) {
+      // The editor's own key bindings carry out its commands, and the row asks the editor for the same.
+      expect(effects(byRow).editor).not.toEqual(effects(freshSources()).editor)
+      return
+    }
+    expect(effects(byKey)).toEqual(effects(byRow))
+    expect(effects(byKey)).not.toEqual(effects(freshSources()))
   })
 })

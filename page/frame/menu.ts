@@ -12,10 +12,11 @@ import {
   type Commands,
   type CommandWorkspace,
 } from './commands'
+import { chordText, type EditorChord } from './shortcuts'
 
 export interface MenuRow {
   label: string
-  /** The chord shown at the right; it binds nothing. */
+  /** The chord shown at the right, from the chord table; the row binds nothing. */
   key?: string
   /** Draws a check mark while true. */
   on?: () => boolean
@@ -48,22 +49,21 @@ export function buildMenuGroups(sources: MenuSources): MenuGroup[] {
   const { settings, commands, translate, workspace } = sources
   const active = () => workspace.active
 
-  const command = (label: MessageKey, name: Command, key?: string, off?: () => boolean): MenuRow => ({
+  const command = (label: MessageKey, name: Command, off?: () => boolean): MenuRow => ({
     label: translate(label),
-    key,
+    key: chordText(name),
     off,
     do: commands[name],
   })
-  const toggle = (label: MessageKey, setting: ToggleSetting, key?: string, off?: () => boolean): MenuRow => ({
+  const toggle = (label: MessageKey, setting: ToggleSetting, off?: () => boolean): MenuRow => ({
     label: translate(label),
-    key,
     on: () => settings[setting],
     off,
     do: () => (settings[setting] = !settings[setting]),
   })
-  const editorCommand = (label: MessageKey, key: string, id: string): MenuRow => ({
+  const editorCommand = (label: MessageKey, chord: Command | EditorChord, id: string): MenuRow => ({
     label: translate(label),
-    key,
+    key: chordText(chord),
     do: () => sources.editor()?.action(id),
   })
   const theme = (choice: ThemeChoice): MenuRow => ({
@@ -76,49 +76,49 @@ export function buildMenuGroups(sources: MenuSources): MenuGroup[] {
     {
       label: translate('file'),
       rows: [
-        command('newTab', 'newTab', 'Ctrl+T'),
-        command('reopenTab', 'reopenTab', 'Ctrl+Shift+T', () => workspace.closed.length === 0),
+        command('newTab', 'newTab'),
+        command('reopenTab', 'reopenTab', () => workspace.closed.length === 0),
         null,
-        command('open', 'open', 'Ctrl+O'),
-        command('save', 'save', 'Ctrl+S'),
-        command('saveAs', 'saveAs', 'Ctrl+Shift+S'),
-        command('exportOutput', 'exportOutput', undefined, () => (active()?.entries.length ?? 0) === 0),
+        command('open', 'open'),
+        command('save', 'save'),
+        command('saveAs', 'saveAs'),
+        command('exportOutput', 'exportOutput', () => (active()?.entries.length ?? 0) === 0),
         null,
-        command('closeTab', 'closeTab', 'Ctrl+W'),
-        command('closeOtherTabs', 'closeOtherTabs', 'Ctrl+Alt+T'),
+        command('closeTab', 'closeTab'),
+        command('closeOtherTabs', 'closeOtherTabs'),
         null,
-        command('preferencesMore', 'preferences', 'Ctrl+,'),
+        command('preferencesMore', 'preferences'),
       ],
     },
     {
       label: translate('edit'),
       rows: [
-        editorCommand('undo', 'Ctrl+Z', 'undo'),
-        editorCommand('redo', 'Ctrl+Shift+Z', 'redo'),
+        editorCommand('undo', 'undo', 'undo'),
+        editorCommand('redo', 'redo', 'redo'),
         null,
-        editorCommand('cut', 'Ctrl+X', 'editor.action.clipboardCutAction'),
-        editorCommand('copy', 'Ctrl+C', 'editor.action.clipboardCopyAction'),
-        editorCommand('paste', 'Ctrl+V', 'editor.action.clipboardPasteAction'),
-        editorCommand('selectAll', 'Ctrl+A', 'editor.action.selectAll'),
+        editorCommand('cut', 'cut', 'editor.action.clipboardCutAction'),
+        editorCommand('copy', 'copy', 'editor.action.clipboardCopyAction'),
+        editorCommand('paste', 'paste', 'editor.action.clipboardPasteAction'),
+        editorCommand('selectAll', 'selectAll', 'editor.action.selectAll'),
         null,
-        editorCommand('find', 'Ctrl+F', 'actions.find'),
-        editorCommand('replace', 'Ctrl+H', replaceAction),
+        editorCommand('find', 'find', 'actions.find'),
+        editorCommand('replace', 'replace', replaceAction),
       ],
     },
     {
       label: translate('action'),
       rows: [
-        command('run', 'run', 'Ctrl+Enter'),
-        command('stop', 'stop', 'Ctrl+.', () => {
+        command('run', 'run'),
+        command('stop', 'stop', () => {
           const tab = active()
           return !tab || (!tab.running && tab.page === null)
         }),
-        command('clearResults', 'clearResults', 'Ctrl+L'),
+        command('clearResults', 'clearResults'),
         null,
-        command('formatCode', 'formatCode', 'Ctrl+Shift+F'),
-        editorCommand('toggleComment', 'Ctrl+/', 'editor.action.commentLine'),
-        editorCommand('blockComment', 'Ctrl+Alt+/', blockCommentAction),
-        command('magicComment', 'magicComment', 'Ctrl+Alt+Shift+/'),
+        command('formatCode', 'formatCode'),
+        editorCommand('toggleComment', 'toggleComment', 'editor.action.commentLine'),
+        editorCommand('blockComment', 'blockComment', blockCommentAction),
+        command('magicComment', 'magicComment'),
         null,
         toggle('autoRun', 'autoRun'),
         { ...command('runOnWeb', 'runOnWeb'), on: () => active()?.runtime === 'browser' },
@@ -131,23 +131,23 @@ export function buildMenuGroups(sources: MenuSources): MenuGroup[] {
         command('managePackages', 'managePackages'),
         null,
         command('snippetLibrary', 'snippetLibrary'),
-        command('createSnippetMore', 'createSnippet', undefined, () => (active()?.code ?? '').trim() === ''),
+        command('createSnippetMore', 'createSnippet', () => (active()?.code ?? '').trim() === ''),
         null,
         command('envVarsMore', 'envVars'),
-        toggle('showConsole', 'showConsole', 'Ctrl+J'),
+        { ...toggle('showConsole', 'showConsole'), key: chordText('showConsole') },
       ],
     },
     {
       label: translate('view'),
       rows: [
-        command('fontUp', 'fontUp', 'Ctrl++'),
-        command('fontDown', 'fontDown', 'Ctrl+-'),
-        command('fontReset', 'fontReset', 'Ctrl+0'),
+        command('fontUp', 'fontUp'),
+        command('fontDown', 'fontDown'),
+        command('fontReset', 'fontReset'),
         null,
-        command('fullscreen', 'fullscreen', 'F11'),
+        command('fullscreen', 'fullscreen'),
         null,
         toggle('output', 'showOutput'),
-        toggle('webView', 'showWebView', undefined, () => active()?.runtime !== 'browser'),
+        toggle('webView', 'showWebView', () => active()?.runtime !== 'browser'),
         toggle('activityBar', 'showActivityBar'),
         toggle('tabBarSingle', 'showTabBar'),
         toggle('verticalLayout', 'vertical'),

@@ -1,6 +1,7 @@
-// The application's Ctrl (or Meta) chords. The slash chords test the physical
-// key so that they work on any keyboard layout; every other chord tests the
-// character the key produces.
+// The application's Ctrl (or Meta) chords, in one table that the window's
+// keyboard handler acts on and the main menu shows. The slash chords test the
+// physical key so that they work on any keyboard layout; every other chord
+// tests the character the key produces.
 import type { Command } from './commands'
 
 /** The fields of a keydown event that decide a chord. */
@@ -20,34 +21,91 @@ export interface ChordEditor {
   textFocused(): boolean
 }
 
-const altChords: Record<string, Command> = { f: 'replace', t: 'closeOtherTabs' }
+/** The menu rows whose chords the editor's own key bindings carry out: the handler leaves these keys alone. */
+export type EditorChord = 'undo' | 'redo' | 'cut' | 'copy' | 'paste' | 'selectAll' | 'find' | 'toggleComment'
 
-const shiftChords: Record<string, Command> = {
-  f: 'formatCode',
-  r: 'stop',
-  k: 'clearResults',
-  s: 'saveAs',
-  t: 'reopenTab',
-  '+': 'fontUp',
+/** The full-screen key, taken at any time and outside the Ctrl chords. */
+export const fullscreenKey = 'F11'
+
+/**
+ * Every chord as the menu writes it, and what it stands for. A command's first
+ * row is the chord its menu row shows; the handler takes every row but the
+ * editor's own, and the first row that fits an event wins. An Alt chord fits
+ * whether Shift is held or not, so a row with Alt and Shift comes before its
+ * twin with Alt alone; a Tab chord fits with or without Alt.
+ */
+const chordTable: readonly (readonly [chord: string, does: Command | EditorChord])[] = [
+  ['Ctrl+T', 'newTab'],
+  ['Ctrl+N', 'newTab'],
+  ['Ctrl+Shift+T', 'reopenTab'],
+  ['Ctrl+O', 'open'],
+  ['Ctrl+S', 'save'],
+  ['Ctrl+Shift+S', 'saveAs'],
+  ['Ctrl+W', 'closeTab'],
+  ['Ctrl+Alt+T', 'closeOtherTabs'],
+  ['Ctrl+Tab', 'nextTab'],
+  ['Ctrl+Shift+Tab', 'previousTab'],
+  ['Ctrl+,', 'preferences'],
+  ['Ctrl+Z', 'undo'],
+  ['Ctrl+Shift+Z', 'redo'],
+  ['Ctrl+X', 'cut'],
+  ['Ctrl+C', 'copy'],
+  ['Ctrl+V', 'paste'],
+  ['Ctrl+A', 'selectAll'],
+  ['Ctrl+F', 'find'],
+  ['Ctrl+H', 'replace'],
+  ['Ctrl+Alt+F', 'replace'],
+  ['Ctrl+Enter', 'run'],
+  ['Ctrl+R', 'run'],
+  ['Ctrl+.', 'stop'],
+  ['Ctrl+Shift+R', 'stop'],
+  ['Ctrl+L', 'clearResults'],
+  ['Ctrl+Shift+K', 'clearResults'],
+  ['Ctrl+Shift+F', 'formatCode'],
+  ['Ctrl+/', 'toggleComment'],
+  ['Ctrl+Alt+Shift+/', 'magicComment'],
+  ['Ctrl+Alt+/', 'blockComment'],
+  ['Ctrl+J', 'showConsole'],
+  ['Ctrl++', 'fontUp'],
+  ['Ctrl+=', 'fontUp'],
+  ['Ctrl+Shift++', 'fontUp'],
+  ['Ctrl+-', 'fontDown'],
+  ['Ctrl+0', 'fontReset'],
+  [fullscreenKey, 'fullscreen'],
+]
+
+const editorChords: ReadonlySet<string> = new Set<EditorChord>([
+  'undo',
+  'redo',
+  'cut',
+  'copy',
+  'paste',
+  'selectAll',
+  'find',
+  'toggleComment',
+])
+
+/** A chord of the handler: its modifiers besides Ctrl or Meta, and its key in lower case. */
+interface Binding {
+  alt: boolean
+  shift: boolean
+  key: string
+  command: Command
 }
 
-const plainChords: Record<string, Command> = {
-  enter: 'run',
-  r: 'run',
-  '.': 'stop',
-  l: 'clearResults',
-  h: 'replace',
-  t: 'newTab',
-  n: 'newTab',
-  w: 'closeTab',
-  o: 'open',
-  s: 'save',
-  ',': 'preferences',
-  j: 'showConsole',
-  '=': 'fontUp',
-  '+': 'fontUp',
-  '-': 'fontDown',
-  '0': 'fontReset',
+/** "Ctrl+Alt+Shift+/" as its modifiers and its key; the key may itself be "+". */
+function bindingOf(chord: string, command: Command): Binding {
+  const [, modifiers, key] = /^Ctrl((?:\+Alt|\+Shift)*)\+(.+)$/.exec(chord)!
+  return { alt: modifiers.includes('+Alt'), shift: modifiers.includes('+Shift'), key: key.toLowerCase(), command }
+}
+
+const bindings: readonly Binding[] = chordTable.flatMap(([chord, does]) =>
+  chord.startsWith('Ctrl+') && !editorChords.has(does) ? [bindingOf(chord, does as Command)] : [],
+)
+
+/** The chord the menu shows for a command or an editor row, if it has one. */
+export function chordText(does: Command | EditorChord): string | undefined {
+  return chordTable.find(([, candidate]) => candidate === does)?.[0]
 }
 
 /**
@@ -58,20 +116,18 @@ function isTab(event: KeyChord): boolean {
   return event.key === 'Tab' || (event.key === 'Unidentified' && event.code === 'Tab')
 }
 
-function lookUp(table: Record<string, Command>, key: string): Command | null {
-  return Object.hasOwn(table, key) ? table[key] : null
+function fits(binding: Binding, event: KeyChord): boolean {
+  if (binding.key === 'tab') return isTab(event) && binding.shift === event.shiftKey
+  if (binding.alt !== event.altKey || (binding.shift && !event.shiftKey)) return false
+  if (!binding.alt && binding.shift !== event.shiftKey) return false
+  return binding.key === '/' ? event.code === 'Slash' : binding.key === event.key.toLowerCase()
 }
 
 /** The command a chord held with Ctrl or Meta stands for, or null to leave the key alone. */
 export function shortcutFor(event: KeyChord, editor: ChordEditor): Command | null {
   const key = event.key.toLowerCase()
   if (editor.vim && key === 'r' && !event.shiftKey && !event.altKey && editor.textFocused()) return null
-  if (isTab(event)) return event.shiftKey ? 'previousTab' : 'nextTab'
-  if (event.altKey) {
-    if (event.code === 'Slash') return event.shiftKey ? 'magicComment' : 'blockComment'
-    return lookUp(altChords, key)
-  }
-  return lookUp(event.shiftKey ? shiftChords : plainChords, key)
+  return bindings.find((binding) => fits(binding, event))?.command ?? null
 }
 
 /** What the window's keyboard handler needs of the page. */
@@ -99,7 +155,7 @@ export interface ShortcutEvent extends KeyChord {
  * while no dialog or panel is open.
  */
 export function handleShortcutKey(event: ShortcutEvent, host: ShortcutHost): void {
-  if (event.key === 'F11') {
+  if (event.key === fullscreenKey) {
     if (!host.inDesktopHost) return
     event.preventDefault()
     if (!event.repeat) host.toggleFullscreen()
