@@ -153,6 +153,10 @@ export interface RunOperation {
   /** Left out when the tab has neither a chosen directory nor a file. */
   cwd?: string
   env: Record<string, string>
+  /** The tab's file, by which the run's errors name the code; left out when it has none. */
+  file?: string
+  /** The tab's title, by which the run's errors name the code when the tab has no file. */
+  title?: string
 }
 
 export interface StopOperation {
@@ -232,6 +236,8 @@ export interface RunJob {
   cwd: string | null
   env: Record<string, string>
   packagesDir: string
+  /** The code as errors about the modules it imports name it. */
+  importer: string
 }
 
 export type ToRunProcess = ({ t: 'run' } & RunJob) | { t: 'expand'; id: unknown; ref: string }

@@ -52,9 +52,11 @@ describe('runs', () => {
         lang: 'en',
         cwd: '/w',
         env: { A: '2', ['__proto__']: 'kept' },
+        file: '/w/a.ts',
       }),
     )
     expect(engine.ops('run')[1]).not.toHaveProperty('cwd')
+    expect(engine.ops('run')[1]).toMatchObject({ title: 'Untitled' })
     expect(tab).toMatchObject({ running: true, ran: true })
   })
 

@@ -198,6 +198,7 @@ export class Tab {
       lang: this.#services.languageTag(),
       ...(workdir !== null ? { cwd: workdir } : {}),
       env: this.#services.environment.record(),
+      ...(this.filePath !== null ? { file: this.filePath } : { title: this.title }),
     }
     // A send that fails after a newer run started must not mark that newer run as ended.
     this.#services.sendToKernel(message).catch(() => {

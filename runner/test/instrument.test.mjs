@@ -10,9 +10,12 @@ async function runInstrumented(source, options) {
   const { code } = instrument(source, options)
   assert.equal(code.split('\n').length, source.split('\n').length, 'lines are kept')
   const reports = []
+  // Values and module loads, in the order they happened.
+  const order = []
   const runtime = {
     value: (line, value) => {
       reports.push([line, value])
+      order.push(`line ${line}`)
       return value
     },
     declared: (line, values) => reports.push([line, ...values]),
@@ -20,11 +23,14 @@ async function runInstrumented(source, options) {
       if (++runtime.iterations > 1000) throw new Error(`loop on line ${line}`)
     },
     iterations: 0,
-    import: async (specifier) => ({ default: `default of ${specifier}`, named: `named of ${specifier}` }),
+    import: async (specifier, options, line) => {
+      order.push(line === undefined ? `import(${specifier})` : `import ${specifier} of line ${line}`)
+      return { default: `default of ${specifier}`, named: `named of ${specifier}` }
+    },
     meta: { url: 'file:///code' },
   }
   const result = await new AsyncFunction(RUNTIME, code)(runtime)
-  return { reports, result }
+  return { reports, result, order }
 }
 
 test('values are reported at their lines, each expression evaluated once', async () => {
@@ -102,6 +108,38 @@ test('module syntax becomes run-time calls on the same lines', async () => {
       [7, 'file:///code'],
       [10, ['default of x', 'named of x', 'named of y', 1, 2, 'default of w', 'default of v', 'file:///code']],
     ])
+  }
+})
+
+test('modules load before any code of the run, in the order of their statements', async () => {
+  const cases = [
+    [
+      'imports after code',
+      "1\nimport { named } from 'a'\nimport 'b'\nnamed",
+      ['import a of line 2', 'import b of line 3', 'line 1', 'line 4'],
+    ],
+    [
+      'imports before and after code, and exports from modules',
+      "import 'a'\nconst x = 1\nexport * from 'b'\nexport { y } from 'c'\nawait import('d')\nimport e from 'e'\ne",
+      [
+        'import a of line 1',
+        'import b of line 3',
+        'import c of line 4',
+        'import e of line 6',
+        'import(d)',
+        'line 5',
+        'line 7',
+      ],
+    ],
+    [
+      'after a directive, before a declaration that is exported',
+      "'use strict'\nexport const v = 2\nimport * as ns from 'a'\nv + ns.named.length",
+      ['import a of line 3', 'line 4'],
+    ],
+  ]
+  for (const [name, source, expected] of cases) {
+    const { order } = await runInstrumented(source, ALL)
+    assert.deepEqual(order, expected, name)
   }
 })
 

@@ -11,10 +11,11 @@ export function eventsOf(engine, runId) {
 }
 
 /** Sends a run; answers `{ runId, done }`, `done` resolving with every event of the run up to `done`. */
-export function startRun(engine, code, { tab = 'tab-1', opts = {}, cwd, env = {} } = {}) {
+export function startRun(engine, code, { tab = 'tab-1', opts = {}, cwd, env = {}, file, title } = {}) {
   const runId = nextRunId++
   const done = engine.next((msg) => msg.runId === runId && msg.ev === 'done').then(() => eventsOf(engine, runId))
-  engine.send({ op: 'run', tab, runId, code, opts: { ...RUN_OPTIONS, ...opts }, runtime: 'node', lang: 'en', cwd, env })
+  const options = { ...RUN_OPTIONS, ...opts }
+  engine.send({ op: 'run', tab, runId, code, opts: options, runtime: 'node', lang: 'en', cwd, env, file, title })
   return { runId, done }
 }
 

@@ -70,7 +70,16 @@ test('compiling, refusing and failing land on the right lines', async (t) => {
     ['types are dropped', 'type A = { x: number }\nconst a: A = { x: 1 }\na.x', {}, [[3, 'result', ['1']]]],
     ['enums', 'enum Color { Red, Green }\n\nColor.Green', {}, [[3, 'result', ['1']]]],
     ['JSX from the shared package folder', 'const el = <b>hi</b>\n\nel.type', {}, [[3, 'result', ['b']]]],
-    ['a TypeScript syntax error', 'const a = 1\nconst b: = 2', {}, [[2, 'error', 'SyntaxError: Unexpected token']]],
+    ['a TypeScript syntax error', 'const a = 1\nconst b: = 2', {}, [[2, 'error', "SyntaxError: Unexpected token '='"]]],
+    ['a closing brace too many', 'const a = {\n}\n}', {}, [[3, 'error', "SyntaxError: Unexpected token '}'"]]],
+    [
+      'a name where none may stand',
+      'let a: number = 1\nfoo bar',
+      {},
+      [[2, 'error', "SyntaxError: Unexpected identifier 'bar'"]],
+    ],
+    ['a keyword where none may stand', 'let a = if', {}, [[1, 'error', "SyntaxError: Unexpected token 'if'"]]],
+    ['code that ends too early', 'let x: number = (1 +\n', {}, [[2, 'error', 'SyntaxError: Unexpected end of input']]],
     [
       'a JavaScript syntax error is left to V8',
       'let x = 1\nlet y = (;',
@@ -95,14 +104,23 @@ test('compiling, refusing and failing land on the right lines', async (t) => {
       'a namespace with values',
       'const a = 1\n\nnamespace NS {\n  export const v = a\n}\nNS.v',
       {},
-      [[3, 'error', 'eNamespace']],
+      [[6, 'result', ['1']]],
     ],
-    ['a module block with a side effect', 'module M {\n  console.log("lost")\n}', {}, [[1, 'error', 'eNamespace']]],
+    ['a module block with a side effect', 'module M {\n  console.log("run")\n}', {}, [[2, 'log', ['run']]]],
     [
       'values in a namespace nested in a type-only one',
-      'namespace A {\n  export type T = 1\n  export namespace B { export const v = 2 }\n}',
+      'namespace A {\n  export type T = 1\n  export namespace B { export const v = 2 }\n}\nA.B.v',
       {},
-      [[3, 'error', 'eNamespace']],
+      [[5, 'result', ['2']]],
+    ],
+    [
+      'a namespace keeps the lines of its values, errors and magic comments',
+      'namespace N {\n  export const t = `a\nb`\n  export function f() {\n    throw new Error(t)\n  }\n}\nconst n = N.t.length //?\nN.f()',
+      {},
+      [
+        [8, 'result', ['3']],
+        [5, 'error', 'Error: a\nb'],
+      ],
     ],
     [
       'type-only and ambient namespaces',
@@ -211,6 +229,83 @@ test('missing packages are named, scoped ones by scope and name', async (t) => {
   }
 })
 
+test('modules run before the code, and a missing one is named as the code wrote it', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  const cwd = await mkdtemp(join(tmpdir(), 'tessik-modules-'))
+  await writeFile(join(cwd, 's.js'), 'console.log("s runs")\nexport const s = 1\n')
+  await writeFile(join(cwd, 'near.js'), 'export const q = 1\n')
+  await writeFile(join(cwd, 'nested.js'), "import './gone.js'\n")
+  const file = join(cwd, 'main.ts')
+  const cases = [
+    [
+      'an import after code',
+      "console.log('a')\nimport { s } from './s.js'\ns",
+      { file },
+      [
+        [2, 'log', ['s runs']],
+        [1, 'log', ['a']],
+        [3, 'result', ['1']],
+      ],
+    ],
+    [
+      'an import that nothing uses',
+      "import { s } from './s.js'\n1",
+      { file },
+      [
+        [1, 'log', ['s runs']],
+        [2, 'result', ['1']],
+      ],
+    ],
+    [
+      'an import used only as a type',
+      "import { T } from './gone.js'\nconst v: T = 1\nv",
+      { file },
+      [[3, 'result', ['1']]],
+    ],
+    [
+      'a missing module after code',
+      "console.log('a')\nimport { g } from './gone.js'",
+      { file },
+      [[2, 'error', `Error: Cannot find module './gone.js' imported from ${file}`]],
+    ],
+    [
+      'a missing module that nothing uses, in a tab without a file',
+      "import { g } from './near'\n1",
+      { title: 'scratch' },
+      [[1, 'error', `Error: Cannot find module './near' imported from “scratch”\nDid you mean to import "./near.js"?`]],
+    ],
+    [
+      'import()',
+      "await import('./gone.js')",
+      { file },
+      [[1, 'error', `Error: Cannot find module './gone.js' imported from ${file}`]],
+    ],
+    [
+      'require',
+      "require('./gone')",
+      { file },
+      [[1, 'error', `Error: Cannot find module './gone'\nRequire stack:\n- ${file}`]],
+    ],
+    [
+      'a package',
+      "import 'no-such-package-here'",
+      { file },
+      [[1, 'error', `Error: Cannot find package 'no-such-package-here' imported from ${file}`]],
+    ],
+    [
+      'a module that another module imports',
+      "import './nested.js'",
+      { file },
+      [[1, 'error', `Error: Cannot find module '${join(cwd, 'gone.js')}' imported from ${join(cwd, 'nested.js')}`]],
+    ],
+  ]
+  for (const [name, code, names, expected] of cases) {
+    const entries = await runToEnd(engine, code, { cwd, ...names })
+    assert.deepEqual(entries.map(summary), expected, name)
+  }
+})
+
 test('a run has its working directory and environment, and ends with its process', async (t) => {
   const engine = await startEngine()
   t.after(() => engine.end())
@@ -227,12 +322,6 @@ test('a run has its working directory and environment, and ends with its process
     [3, 'result', ['42']],
     [4, 'result', ['42']],
   ])
-  const missing = await runToEnd(engine, "import x from './nowhere.mjs'\nx", { cwd })
-  assert.deepEqual(
-    missing.map(summary),
-    [[1, 'error', `Error: Cannot find module '${join(cwd, 'nowhere.mjs')}'`]],
-    'named by its path alone',
-  )
 
   const crash = await runToEnd(engine, 'process.kill(process.pid, "SIGSEGV")')
   assert.deepEqual(

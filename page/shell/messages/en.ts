@@ -321,8 +321,6 @@ export const en = {
   eTerminated: 'Process terminated ({signal}).',
   eOutputLimit: 'Output limit reached ({n} entries).',
   eNeverSettled: 'Execution ended on an await that never settled.',
-  eNamespace:
-    'SyntaxError: Tessik does not accept namespaces that hold values yet. A namespace may only declare types.',
   eOutputSize: 'Output limit reached ({n} MB).',
   eEntryTooLarge: 'Error: this output is too large to show (the limit is {n} MB).',
   eRunNotJson: 'Error: the run’s process sent a message that is not JSON, so the run was ended.',

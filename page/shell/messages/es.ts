@@ -324,8 +324,6 @@ export const es: MessageTable = {
   eTerminated: 'Proceso terminado ({signal}).',
   eOutputLimit: 'Se alcanzó el límite de salida ({n} entradas).',
   eNeverSettled: 'La ejecución terminó en un await que nunca se resolvió.',
-  eNamespace:
-    'SyntaxError: Tessik todavía no acepta espacios de nombres que contengan valores. Un espacio de nombres solo puede declarar tipos.',
   eOutputSize: 'Se alcanzó el límite de salida ({n} MB).',
   eEntryTooLarge: 'Error: esta salida es demasiado grande para mostrarla (el límite es de {n} MB).',
   eRunNotJson: 'Error: el proceso de la ejecución envió un mensaje que no es JSON, así que se terminó la ejecución.',

@@ -325,7 +325,6 @@ export const ja: MessageTable = {
   eTerminated: 'プロセスが終了しました ({signal})。',
   eOutputLimit: '出力の上限 ({n} 件) に達しました。',
   eNeverSettled: 'いつまでも解決されない await で実行が終了しました。',
-  eNamespace: 'SyntaxError: Tessik は値を含む名前空間にまだ対応していません。名前空間で宣言できるのは型だけです。',
   eOutputSize: '出力の上限 ({n} MB) に達しました。',
   eEntryTooLarge: 'Error: この出力は大きすぎるため表示できません (上限は {n} MB です)。',
   eRunNotJson: 'Error: 実行プロセスが JSON ではないメッセージを送信したため、実行を終了しました。',

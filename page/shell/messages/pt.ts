@@ -324,8 +324,6 @@ export const pt: MessageTable = {
   eTerminated: 'Processo encerrado ({signal}).',
   eOutputLimit: 'Limite de saída atingido ({n} entradas).',
   eNeverSettled: 'A execução terminou em um await que nunca foi resolvido.',
-  eNamespace:
-    'SyntaxError: o Tessik ainda não aceita namespaces que contêm valores. Um namespace só pode declarar tipos.',
   eOutputSize: 'Limite de saída atingido ({n} MB).',
   eEntryTooLarge: 'Error: esta saída é grande demais para ser exibida (o limite é {n} MB).',
   eRunNotJson: 'Error: o processo da execução enviou uma mensagem que não é JSON, por isso a execução foi encerrada.',

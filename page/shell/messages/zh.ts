@@ -318,7 +318,6 @@ export const zh: MessageTable = {
   eTerminated: '进程已终止（{signal}）。',
   eOutputLimit: '已达到输出上限（{n} 条）。',
   eNeverSettled: '执行结束于一个永远不会完成的 await。',
-  eNamespace: 'SyntaxError: Tessik 尚不支持包含值的命名空间。命名空间中只能声明类型。',
   eOutputSize: '已达到输出上限（{n} MB）。',
   eEntryTooLarge: 'Error: 此输出过大，无法显示（上限为 {n} MB）。',
   eRunNotJson: 'Error: 运行进程发送了不是 JSON 的消息，因此运行已结束。',

@@ -61,8 +61,13 @@ function compileBody(code, userFile) {
   return new Script(source, { filename: userFile }).runInThisContext()
 }
 
-/** What instrumented code calls: values, declarations, loop guards, modules. */
-function createRuntime({ opts, serialize, entry, guard, modules }) {
+/**
+ * What instrumented code calls: values, declarations, loop guards, modules.
+ * An import declaration's call names the declaration's line, since it may
+ * stand on the line of other code: the module's failure ends the run there,
+ * and what the module logs while it loads is shown there (`loading.line`).
+ */
+function createRuntime({ opts, serialize, entry, guard, modules, fail, loading }) {
   const report = (line, values) => entry({ line, kind: 'result', values: values.map(serialize) })
   return {
     value(line, value) {
@@ -78,7 +83,21 @@ function createRuntime({ opts, serialize, entry, guard, modules }) {
       currentLine[0] = line
       guard.check(line)
     },
-    import: modules.import,
+    import(specifier, options, line) {
+      if (line === undefined) return modules.import(specifier, options)
+      loading.line = line
+      return modules.import(specifier, options).then(
+        (module) => {
+          loading.line = null
+          return module
+        },
+        (error) => {
+          loading.line = null
+          fail(error, line)
+          throw error
+        },
+      )
+    },
     meta: modules.meta,
   }
 }
@@ -141,11 +160,11 @@ function runJob(job, input) {
   const guard = loopGuard(reporter)
   let settled = false
 
-  const fail = (error) => {
+  const fail = (error, line = errorLine(error, userFile)) => {
     if (reporter.ended || error?.[LOOP_STOPPED]) return
     const missing = error?.[MISSING_PACKAGE]
     reporter.entry({
-      line: errorLine(error, userFile),
+      line,
       kind: 'error',
       text: uncaughtText(error),
       ...(missing ? { missing } : {}),
@@ -172,14 +191,15 @@ function runJob(job, input) {
     return reporter.end(true)
   }
   Object.assign(process.env, job.env)
-  const modules = createModuleAccess({ userFile, packagesDir: job.packagesDir })
-  const runtime = createRuntime({ opts: job.opts, serialize, entry: reporter.entry, guard, modules })
+  const modules = createModuleAccess({ userFile, packagesDir: job.packagesDir, importer: job.importer })
+  const loading = { line: null }
+  const runtime = createRuntime({ opts: job.opts, serialize, entry: reporter.entry, guard, modules, fail, loading })
   captureConsole({
     report: reporter.entry,
     clear: reporter.clear,
     serialize,
     format,
-    callerLine: (above) => callerLine(userFile, above),
+    callerLine: (above) => loading.line ?? callerLine(userFile, above),
   })
 
   let body

@@ -4,7 +4,7 @@
 // A pure function of the source: every edit is keyed to an original offset
 // and stays on its line, so lines in the result are lines of the source.
 import { createEdits } from './edits.mjs'
-import { rewriteModuleExpression, rewriteModuleStatement } from './module-syntax.mjs'
+import { MODULE_DECLARATIONS, rewriteModuleExpression, rewriteModuleStatements } from './module-syntax.mjs'
 import { eachChild, firstAtLeast, lineIndex, parseCode } from './parse.mjs'
 import { RUNTIME } from './runtime-name.mjs'
 
@@ -12,7 +12,8 @@ export { RUNTIME }
 
 const LOOPS = new Set(['WhileStatement', 'DoWhileStatement', 'ForStatement', 'ForInStatement', 'ForOfStatement'])
 const BLOCKS = new Set(['Program', 'BlockStatement', 'StaticBlock', 'SwitchCase'])
-const MAGIC = '?'
+/** What a magic comment holds: `//?` marks a line whose value is shown. */
+export const MAGIC = '?'
 
 const isStatement = (type) => type.endsWith('Statement') || type.endsWith('Declaration')
 
@@ -138,7 +139,7 @@ export function instrument(source, options, parsed) {
   const mayHoldEdits = editsWithin(text, lineAt, magicLines, options)
 
   function visit(node, parent) {
-    if (parent?.type === 'Program' && rewriteModuleStatement(node, text, edits, RUNTIME)) {
+    if (parent?.type === 'Program' && MODULE_DECLARATIONS.has(node.type)) {
       // An exported declaration is still a declaration of the run.
       if (node.declaration) visit(node.declaration, /Declaration$/.test(node.declaration.type) ? parent : node)
       return
@@ -159,6 +160,8 @@ export function instrument(source, options, parsed) {
     if (declaredAfter) reportDeclared(node, lineAt(node.end))
   }
 
+  // Before the walk: what moves to a statement's start goes before its own edits.
+  rewriteModuleStatements(program, text, edits, RUNTIME, lineAt)
   visit(program, null)
   return { code: parsed.unwrap(edits.apply(text)), probes }
 }

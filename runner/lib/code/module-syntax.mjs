@@ -4,20 +4,21 @@
 // run-time. Every replacement keeps the line breaks it replaces.
 import { lineBreaksOf } from './edits.mjs'
 
-function importCall(runtime, source, node) {
+// A third argument, which `import()` itself never takes, names the line of a
+// declaration, so that its failure is shown there wherever the call stands.
+function importCall(runtime, source, node, line) {
   const text = source.slice(node.source.start, node.source.end)
   const attributes = node.attributes?.length
-    ? `, { with: ${source.slice(node.source.end, node.end).match(/\{[\s\S]*\}/)[0]} }`
-    : ''
-  return `await ${runtime}.import(${text}${attributes})`
+    ? `{ with: ${source.slice(node.source.end, node.end).match(/\{[\s\S]*\}/)[0]} }`
+    : 'undefined'
+  return `await ${runtime}.import(${text}, ${attributes}, ${line})`
 }
 
 function nameText(source, node) {
   return source.slice(node.start, node.end)
 }
 
-function importDeclaration(node, source, runtime) {
-  const call = importCall(runtime, source, node)
+function importDeclaration(node, source, call) {
   const namespace = node.specifiers.find((s) => s.type === 'ImportNamespaceSpecifier')
   const fields = node.specifiers.flatMap((s) => {
     if (s.type === 'ImportDefaultSpecifier') return [`default: ${s.local.name}`]
@@ -31,45 +32,71 @@ function importDeclaration(node, source, runtime) {
   return fields.length ? `const { ${fields.join(', ')} } = ${call};` : `${call};`
 }
 
-/**
- * Adds the edits for one top-level statement when it is module syntax;
- * answers whether it was.
- */
-export function rewriteModuleStatement(node, source, edits, runtime) {
-  const whole = source.slice(node.start, node.end)
-  switch (node.type) {
-    case 'ImportDeclaration':
-      edits.replace(node.start, node.end, importDeclaration(node, source, runtime) + lineBreaksOf(whole))
-      return true
-    case 'ExportAllDeclaration':
-      edits.replace(node.start, node.end, `${importCall(runtime, source, node)};${lineBreaksOf(whole)}`)
-      return true
-    case 'ExportNamedDeclaration':
-      if (node.declaration) {
-        edits.replace(
-          node.start,
-          node.declaration.start,
-          lineBreaksOf(source.slice(node.start, node.declaration.start)),
-        )
-      } else {
-        const effect = node.source ? `${importCall(runtime, source, node)};` : ';'
-        edits.replace(node.start, node.end, effect + lineBreaksOf(whole))
-      }
-      return true
-    case 'ExportDefaultDeclaration': {
-      const { declaration } = node
-      const prefix = source.slice(node.start, declaration.start)
-      if ((declaration.type === 'FunctionDeclaration' || declaration.type === 'ClassDeclaration') && declaration.id) {
-        edits.replace(node.start, declaration.start, lineBreaksOf(prefix))
-      } else {
-        edits.replace(node.start, declaration.start, ';(' + lineBreaksOf(prefix))
-        edits.insert(declaration.end, ')')
-      }
-      return true
+/** Whether a top-level statement loads a module: an import, or an export from another module. */
+function loadsModule(node) {
+  return node.type === 'ImportDeclaration' || node.type === 'ExportAllDeclaration' || Boolean(node.source)
+}
+
+/** What a statement that loads a module becomes: its call, with the bindings it makes. */
+function loading(node, source, runtime, line) {
+  const call = importCall(runtime, source, node, line)
+  return node.type === 'ImportDeclaration' ? importDeclaration(node, source, call) : `${call};`
+}
+
+/** The edits for an export that loads nothing: the declaration or value stays, the export goes. */
+function exportEdits(node, source, edits) {
+  if (node.type === 'ExportNamedDeclaration') {
+    if (node.declaration) {
+      edits.replace(node.start, node.declaration.start, lineBreaksOf(source.slice(node.start, node.declaration.start)))
+    } else {
+      edits.replace(node.start, node.end, ';' + lineBreaksOf(source.slice(node.start, node.end)))
     }
-    default:
-      return false
+    return
   }
+  const { declaration } = node
+  const prefix = source.slice(node.start, declaration.start)
+  if ((declaration.type === 'FunctionDeclaration' || declaration.type === 'ClassDeclaration') && declaration.id) {
+    edits.replace(node.start, declaration.start, lineBreaksOf(prefix))
+  } else {
+    edits.replace(node.start, declaration.start, ';(' + lineBreaksOf(prefix))
+    edits.insert(declaration.end, ')')
+  }
+}
+
+export const MODULE_DECLARATIONS = new Set([
+  'ImportDeclaration',
+  'ExportNamedDeclaration',
+  'ExportDefaultDeclaration',
+  'ExportAllDeclaration',
+])
+
+/**
+ * Adds the edits for the program's top-level module syntax. A module's
+ * imports run before any of its code, so the statements that load modules
+ * after the first statement of code move to its start, in their order;
+ * those before it stay where they are. `lineAt(offset)` gives a line.
+ */
+export function rewriteModuleStatements(program, source, edits, runtime, lineAt) {
+  const firstCode = program.body.find(
+    (node) => !node.directive && !(MODULE_DECLARATIONS.has(node.type) && loadsModule(node)),
+  )
+  const hoisted = []
+  for (const node of program.body) {
+    if (!MODULE_DECLARATIONS.has(node.type)) continue
+    if (!loadsModule(node)) {
+      exportEdits(node, source, edits)
+      continue
+    }
+    const whole = source.slice(node.start, node.end)
+    const replacement = loading(node, source, runtime, lineAt(node.start))
+    if (firstCode && node.start > firstCode.start) {
+      hoisted.push(replacement)
+      edits.replace(node.start, node.end, lineBreaksOf(whole))
+    } else {
+      edits.replace(node.start, node.end, replacement + lineBreaksOf(whole))
+    }
+  }
+  if (hoisted.length > 0) edits.insert(firstCode.start, hoisted.join(' ') + ' ')
 }
 
 /** Adds the edit for `import(...)` or `import.meta`; answers whether it was one. */

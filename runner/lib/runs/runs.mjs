@@ -17,6 +17,13 @@ function environment(env) {
   )
 }
 
+/** The tab as the run's errors name it: its file, else its title. */
+function importerOf(msg) {
+  if (typeof msg.file === 'string' && msg.file !== '') return msg.file
+  if (typeof msg.title === 'string' && msg.title !== '') return `“${msg.title}”`
+  return 'the tab'
+}
+
 /**
  * The work for a run process: the code compiled and instrumented here, where
  * the compilers stay warm from run to run. Answers `{ job }`, or `{ error }`
@@ -33,6 +40,7 @@ function prepareJob(msg, packagesDir) {
       cwd: typeof msg.cwd === 'string' && msg.cwd !== '' ? msg.cwd : null,
       env: environment(msg.env),
       packagesDir,
+      importer: importerOf(msg),
     },
   }
 }
