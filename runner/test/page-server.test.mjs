@@ -57,3 +57,33 @@ test('connections that send nothing, or half a request, are closed; so are those
   )
   assert.match(answer, /^HTTP\/1\.1 200 OK[^]*\r\n\r\npage$/)
 })
+
+test('at the connection limit, the connection idle for longest makes way for a new one', async (t) => {
+  const log = { write: () => {} }
+  const limits = { ...LIMITS, headersTimeoutMs: 60_000, idleTimeoutMs: 60_000 }
+  const server = await startPageServer({ log, limits })
+  t.after(() => server.close())
+  const url = new URL(server.publish(1, new Map([['index.html', 'page']])))
+  const held = []
+  const closed = []
+  for (let i = 0; i < limits.maxConnections; i++) {
+    const socket = connect(Number(url.port), '127.0.0.1')
+    socket.on('error', () => {})
+    closed.push(new Promise((resolve) => socket.on('close', resolve)))
+    await new Promise((resolve) => socket.once('connect', resolve))
+    held.push(socket)
+  }
+  t.after(() => held.forEach((socket) => socket.destroy()))
+
+  const answer = await openAndWait(
+    Number(url.port),
+    `GET ${url.pathname} HTTP/1.1\r\nHost: ${url.host}\r\nConnection: close\r\n\r\n`,
+    5000,
+  )
+  assert.match(answer, /^HTTP\/1\.1 200 OK[^]*\r\n\r\npage$/)
+  await closed[0]
+  assert.deepEqual(
+    held.map((socket) => socket.destroyed),
+    [true, false, false, false, false],
+  )
+})

@@ -32,8 +32,43 @@ function answer(response, status, headers = {}, body = '') {
  * otherwise, and how many connections are kept at once: a local program
  * that opens connections and sends nothing must not hold the engine's
  * descriptors. Pages load a few files each, over a handful of connections.
+ * At the limit the connection idle for longest is closed to make way for a
+ * new one, so that connections held open cannot keep pages from loading.
  */
 export const PAGE_SERVER_LIMITS = { headersTimeoutMs: 10_000, idleTimeoutMs: 30_000, maxConnections: 100 }
+
+/**
+ * Keeps at most `limit` connections: a new one beyond it closes the one
+ * that has been idle for longest, or is closed itself when every other
+ * connection is answering a request.
+ * @param {import('node:http').Server} server
+ * @param {number} limit
+ */
+function makeWayAtLimit(server, limit) {
+  // Each connection, and whether it is answering a request; the least
+  // recently active first.
+  /** @type {Map<import('node:net').Socket, boolean>} */
+  const connections = new Map()
+  const mark = (socket, busy) => {
+    if (!connections.has(socket)) return
+    connections.delete(socket)
+    connections.set(socket, busy)
+  }
+  server.on('connection', (socket) => {
+    if (connections.size >= limit) {
+      const idle = [...connections].find(([, busy]) => !busy)
+      if (!idle) return socket.destroy()
+      connections.delete(idle[0])
+      idle[0].destroy()
+    }
+    connections.set(socket, false)
+    socket.once('close', () => connections.delete(socket))
+  })
+  server.on('request', (request, response) => {
+    mark(request.socket, true)
+    response.once('close', () => mark(request.socket, false))
+  })
+}
 
 /**
  * Starts the server; answers `{ publish(runId, files), withdraw(runId, files), close() }`.
@@ -74,7 +109,7 @@ export async function startPageServer({ log, limits = PAGE_SERVER_LIMITS }) {
     server.listen(0, '127.0.0.1', () => resolve(undefined))
   })
   server.removeAllListeners('error')
-  server.maxConnections = maxConnections
+  makeWayAtLimit(server, maxConnections)
   // A socket idle this long is destroyed, since no 'timeout' listener takes it.
   server.setTimeout(idleTimeoutMs)
   // Accepting fails while the engine has no descriptor left; it is written
