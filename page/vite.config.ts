@@ -1,9 +1,9 @@
 import { defineConfig } from 'vitest/config'
 import { svelte } from '@sveltejs/vite-plugin-svelte'
-import { monacoAliases, dropBundledTypeScriptWorker } from './editor/build/monacoBuild.ts'
-import { generatedModules } from './editor/build/generatedModules.ts'
-import { pageWeightReport } from './editor/build/pageWeightReport.ts'
-import { preloadStartModules } from './editor/build/preloadStartModules.ts'
+import { monacoAliases, dropBundledTypeScriptWorker } from './editor/build/monacoBuild'
+import { generatedModules } from './editor/build/generatedModules'
+import { pageWeightReport } from './editor/build/pageWeightReport'
+import { preloadStartModules } from './editor/build/preloadStartModules'
 
 export default defineConfig({
   plugins: [

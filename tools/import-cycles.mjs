@@ -27,6 +27,8 @@ export const testHelpers = 'page/test'
 const sourcePattern = /\.(ts|mts|js|mjs|svelte)$/
 const skipped = new Set(['node_modules', 'dist', 'fixtures', 'generated'])
 const importPattern = /^\s*(?:import|export)\s(?:[^'";]*?\sfrom\s*)?['"]([^'"]+)['"]/gm
+/** A module loaded later, by `import()` or by a bundler's glob: no circle, but a folder rule all the same. */
+const laterImportPattern = /\bimport(?:\.meta\.glob(?:<[^>]*>)?)?\(\s*['"]([^'"]+)['"]/g
 
 function sourceFiles(folder) {
   return readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
@@ -44,11 +46,11 @@ function resolveImport(from, specifier) {
   return candidates.find((path) => existsSync(path) && statSync(path).isFile()) ?? null
 }
 
-export function importGraph(files) {
+export function importGraph(files, pattern = importPattern) {
   const graph = new Map()
   for (const file of files) {
     const source = readFileSync(file, 'utf8')
-    const targets = [...source.matchAll(importPattern)].map(([, specifier]) => resolveImport(file, specifier))
+    const targets = [...source.matchAll(pattern)].map(([, specifier]) => resolveImport(file, specifier))
     graph.set(file, [...new Set(targets.filter((target) => target !== null))])
   }
   return graph
@@ -135,7 +137,7 @@ function main() {
         .join(', ')}`,
     )
   }
-  const breaks = folderBreaks(graph, root)
+  const breaks = [...folderBreaks(graph, root), ...folderBreaks(importGraph(files, laterImportPattern), root)]
   for (const [from, to] of breaks) console.error(`folder rule broken: ${from} imports ${to}`)
   if (found.length > 0 || breaks.length > 0) process.exit(1)
   console.log(`no import cycles and no broken folder rules among ${files.length} modules`)

@@ -1,7 +1,7 @@
-import { builtinThemes, chromeProperties, pimzelDarkTheme, type ThemeDefinition } from './themes.ts'
-import { editorThemeName, isLight, themeProperties } from './themeProperties.ts'
-import { themeLoaders } from './themeLoaders.ts'
-import { editorThemes, type ThemeRegistry } from './themeRegistry.ts'
+import { builtinThemes, chromeProperties, pimzelDarkTheme, type ThemeDefinition } from './themes'
+import { editorThemeName, isLight, themeProperties } from './themeProperties'
+import { themeLoaders } from './themeLoaders'
+import { editorThemes, type ThemeRegistry } from './themeRegistry'
 
 /** What applying a theme writes: the editor's theme registry and the document's root element. */
 export interface ThemeTarget extends ThemeRegistry {

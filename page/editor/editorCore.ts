@@ -1,12 +1,12 @@
 import * as monaco from 'monaco-editor'
 import { FindWidget } from 'monaco-editor/esm/vs/editor/contrib/find/browser/findWidget.js'
-import { engineClient } from '../shell/engine.ts'
-import { resyncFindWidgetButtons, type FindWidgetClass } from './findWidgetPatch.ts'
-import { snippetCompletionProvider, type SnippetLike } from './snippetCompletions.ts'
-import { configureTypeScript, typeServiceDefaults } from './languageSetup.ts'
-import { editorThemes } from './themeRegistry.ts'
-import { TypeService, type TypeFile } from './typeService.ts'
-import { getWorker } from './workers.ts'
+import { engineClient } from '../shell/engine'
+import { resyncFindWidgetButtons, type FindWidgetClass } from './findWidgetPatch'
+import { snippetCompletionProvider, type SnippetLike } from './snippetCompletions'
+import { configureTypeScript, typeServiceDefaults } from './languageSetup'
+import { editorThemes } from './themeRegistry'
+import { TypeService, type TypeFile } from './typeService'
+import { getWorker } from './workers'
 
 export { monaco }
 

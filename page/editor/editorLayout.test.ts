@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { makeEditorLayout } from './editorLayout.ts'
+import { makeEditorLayout } from './editorLayout'
 
 /** Lines 24 px high below the 12 px top padding. */
 const source = (lineCount: number | null) => ({

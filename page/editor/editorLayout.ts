@@ -1,4 +1,4 @@
-import { topPadding } from './editorOptions.ts'
+import { topPadding } from './editorOptions'
 
 /** The editor's line geometry, handed to the output pane. */
 export interface EditorLayout {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { settingsOptions, type EditorOptionSettings } from './editorOptions.ts'
+import { settingsOptions, type EditorOptionSettings } from './editorOptions'
 
 const defaults: EditorOptionSettings = {
   font: 'JetBrains Mono',

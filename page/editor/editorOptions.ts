@@ -1,5 +1,5 @@
 import type { editor } from 'monaco-editor'
-import { fontStack } from '../shell/fontStack.ts'
+import { fontStack } from '../shell/fontStack'
 
 /** The settings that shape the editor's look and behaviour. */
 export interface EditorOptionSettings {

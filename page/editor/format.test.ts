@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import { settingsDefaults } from '../shell/settings.svelte.ts'
-import { format } from './format.ts'
+import { settingsDefaults } from '../shell/settings.svelte'
+import { format } from './format'
 
 const defaults = settingsDefaults
 

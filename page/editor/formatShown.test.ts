@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
-import { settingsDefaults } from '../shell/settings.svelte.ts'
-import { format } from './format.ts'
-import { formatShown, type FormatSteps } from './formatShown.ts'
+import { settingsDefaults } from '../shell/settings.svelte'
+import { format } from './format'
+import { formatShown, type FormatSteps } from './formatShown'
 
 function steps(text: string, cursorOffset: number, overrides: Partial<FormatSteps> = {}) {
   const log: unknown[][] = []

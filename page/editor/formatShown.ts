@@ -1,4 +1,4 @@
-import type { FormatResult } from './format.ts'
+import type { FormatResult } from './format'
 
 /** The shown model at the moment formatting starts. */
 export interface FormatSnapshot {

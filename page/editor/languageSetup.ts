@@ -1,5 +1,5 @@
 import { typescript } from 'monaco-editor'
-import { nodeLibs, type TypeServiceDefaults } from './typeService.ts'
+import { nodeLibs, type TypeServiceDefaults } from './typeService'
 
 /** TypeScript's Bundler module resolution, which the editor package has no name for. */
 const bundlerResolution = 100

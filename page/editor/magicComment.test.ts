@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { toggleMagicComment } from './magicComment.ts'
+import { toggleMagicComment } from './magicComment'
 
 describe('toggleMagicComment', () => {
   it.each([

@@ -1,9 +1,9 @@
 import { afterEach, describe, expect, it } from 'vitest'
 import { fileURLToPath } from 'node:url'
-import { installedMessageTexts, literalText, messageTextsOf, translatedSlots } from './build/editorMessageTexts.ts'
-import { portugueseSlotCount } from './build/generatedModules.ts'
-import { editorTextsPt } from './messages/editorTextsPt.ts'
-import { editorMessageLoaders } from './messageLoaders.ts'
+import { installedMessageTexts, literalText, messageTextsOf, translatedSlots } from './build/editorMessageTexts'
+import { portugueseSlotCount } from './build/generatedModules'
+import { editorTextsPt } from './messages/editorTextsPt'
+import { editorMessageLoaders } from './messageLoaders'
 
 const editorRoot = fileURLToPath(new URL('../node_modules/monaco-editor', import.meta.url))
 type NlsGlobals = { _VSCODE_NLS_MESSAGES?: (string | null)[]; _VSCODE_NLS_LANGUAGE?: string }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { editor, Position } from 'monaco-editor'
-import { snippetCompletionProvider, type SnippetLike } from './snippetCompletions.ts'
+import { snippetCompletionProvider, type SnippetLike } from './snippetCompletions'
 
 const snippetKind = 27
 

@@ -1,5 +1,5 @@
-import { translate } from '../shell/i18n.svelte.ts'
-import { themeLoaders } from './themeLoaders.ts'
+import { translate } from '../shell/i18n.svelte'
+import { themeLoaders } from './themeLoaders'
 
 export interface ThemeChoice {
   id: string

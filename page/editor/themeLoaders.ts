@@ -1,4 +1,4 @@
-import type { ThemeDefinition } from './themes.ts'
+import type { ThemeDefinition } from './themes'
 
 type Loaded = { default: unknown }
 const definition = (module: Loaded) => module.default as ThemeDefinition

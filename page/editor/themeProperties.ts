@@ -1,4 +1,4 @@
-import type { ThemeDefinition } from './themes.ts'
+import type { ThemeDefinition } from './themes'
 
 /** The editor theme name of a theme id: "t-" and the id in lower-case kebab form. */
 export function editorThemeName(id: string): string {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import { DeferredThemeRegistry, type ThemeRegistry } from './themeRegistry.ts'
-import { pimzelDarkTheme } from './themes.ts'
+import { DeferredThemeRegistry, type ThemeRegistry } from './themeRegistry'
+import { pimzelDarkTheme } from './themes'
 
 function recorder(): ThemeRegistry & { calls: string[] } {
   const calls: string[] = []

@@ -1,4 +1,4 @@
-import type { ThemeDefinition } from './themes.ts'
+import type { ThemeDefinition } from './themes'
 
 /** What the editor core offers for themes. */
 export interface ThemeRegistry {

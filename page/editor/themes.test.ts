@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest'
-import { applyThemeTo, type ThemeTarget } from './applyTheme.ts'
-import { builtinThemes, type ThemeDefinition } from './themes.ts'
-import { editorThemeName, themeProperties } from './themeProperties.ts'
-import { themeLoaders } from './themeLoaders.ts'
-import { fontStack } from '../shell/fontStack.ts'
-import { appThemeChoices, editorThemeChoices } from './themeChoices.ts'
+import { applyThemeTo, type ThemeTarget } from './applyTheme'
+import { builtinThemes, type ThemeDefinition } from './themes'
+import { editorThemeName, themeProperties } from './themeProperties'
+import { themeLoaders } from './themeLoaders'
+import { fontStack } from '../shell/fontStack'
+import { appThemeChoices, editorThemeChoices } from './themeChoices'
 
 const valueProperties = [
   '--bg',

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { TypeService, nodeLibs, webLibs, type TypeFile } from './typeService.ts'
+import { TypeService, nodeLibs, webLibs, type TypeFile } from './typeService'
 
 const off = { autocomplete: false, hoverInfo: false, signatures: false, linting: false }
 const hover = { ...off, hoverInfo: true }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import { importScanner } from '../workspace/imports.ts'
-import { wantedPackages } from './wantedPackages.ts'
+import { importScanner } from '../workspace/imports'
+import { wantedPackages } from './wantedPackages'
 
 const installed: Record<string, string> = {
   react: '19.0.0',

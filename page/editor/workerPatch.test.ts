@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { patchTypeScriptWorker, type PatchableWorker } from './workerPatch.ts'
+import { patchTypeScriptWorker, type PatchableWorker } from './workerPatch'
 
 class FakeWorker implements PatchableWorker {
   names = [

@@ -3,7 +3,7 @@ import { dirname, join, relative, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { describe, expect, it } from 'vitest'
 
-// Some modules name their imports without the ".ts" the bundler adds.
+// Modules name their imports without the ".ts" that the bundler adds.
 function withExtension(path: string): string {
   return existsSync(path) ? path : `${path}.ts`
 }

@@ -4,13 +4,13 @@
 // is mounted with the page's one model in its context.
 
 import { mount } from 'svelte'
-import { startupLanguage } from '../shell/i18n.svelte.ts'
-import { engineClient } from '../shell/engine.ts'
-import { createReporter, installReporter } from '../shell/reporter.ts'
-import { loadEditorTexts } from '../shell/editor-texts.ts'
-import { start } from '../shell/startup.ts'
-import { createPageModel } from './pageModel.ts'
-import { pageContext } from '../workspace/context.ts'
+import { startupLanguage } from '../shell/i18n.svelte'
+import { engineClient } from '../shell/engine'
+import { createReporter, installReporter } from '../shell/reporter'
+import { loadEditorTexts } from './editorTexts'
+import { start } from '../shell/startup'
+import { createPageModel } from './pageModel'
+import { pageContext } from '../workspace/context'
 
 const engine = engineClient()
 

@@ -1,20 +1,16 @@
 // The look of the Run and Stop buttons. The spinner waits 300 ms so that a
 // quick run, the usual case while typing, never flashes it.
+import { windowClock, type Clock } from '../shell/clock'
 
 /** How long a run goes on before the Run button spins and the Stop button fills. */
 export const spinDelayMs = 300
 
-interface Timers {
-  setTimeout(run: () => void, ms: number): unknown
-  clearTimeout(timer: unknown): void
-}
-
 /** Whether the tab shown has been running for at least 300 ms. */
 export class SpinDelay {
   spinning = $state(false)
-  #clock: Timers
+  #clock: Pick<Clock, 'setTimeout' | 'clearTimeout'>
 
-  constructor(clock: Timers = globalThis) {
+  constructor(clock: Pick<Clock, 'setTimeout' | 'clearTimeout'> = windowClock) {
     this.#clock = clock
   }
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import { DialogQueue } from './dialogs.svelte.ts'
-import { settings } from './settings.svelte.ts'
+import { DialogQueue } from './dialogs.svelte'
+import { settings } from './settings.svelte'
 
 settings.language = 'en'
 

@@ -1,7 +1,7 @@
 // The queue of in-page dialogs: callers await an answer, the dialog host shows
 // the oldest waiting request and answers it.
 
-import { translate } from './i18n.svelte.ts'
+import { translate } from './i18n.svelte'
 
 export interface DialogButton {
   id: string

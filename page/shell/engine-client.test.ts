@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest'
-import { createEngineClient, type EngineMessage } from './engine-client.ts'
-import type { HostBridge } from './host.ts'
+import { createEngineClient, type EngineMessage } from './engine-client'
+import type { HostBridge } from './host'
 
 const texts = {
   engineDown: 'down',

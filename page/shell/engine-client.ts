@@ -13,7 +13,7 @@ import type {
   StopOperation,
   TabOperation,
 } from '../../protocol/messages'
-import type { HostBridge } from './host.ts'
+import type { HostBridge } from './host'
 
 type Listener<T extends unknown[] = []> = (...args: T) => void
 

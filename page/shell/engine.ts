@@ -2,9 +2,9 @@
 // page's start-up asks for it first, so its subscription to the engine's lines
 // is in place before anything sends.
 
-import { desktopHost } from './host.ts'
-import { translate, translateMessage } from './i18n.svelte.ts'
-import { createEngineClient, type EngineClient } from './engine-client.ts'
+import { desktopHost } from './host'
+import { translate, translateMessage } from './i18n.svelte'
+import { createEngineClient, type EngineClient } from './engine-client'
 
 let client: EngineClient | undefined
 

@@ -8,7 +8,7 @@ afterEach(() => {
 async function hostModuleWith(tessikHost: unknown) {
   vi.stubGlobal('tessikHost', tessikHost)
   vi.resetModules()
-  return import('./host.ts')
+  return import('./host')
 }
 
 describe('host door', () => {

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { en } from './messages/en.ts'
+import { en } from './messages/en'
 import englishCatalogue from './test/english-catalogue.json'
 import {
   currentLanguage,
@@ -10,8 +10,8 @@ import {
   translate,
   translateMessage,
   withCount,
-} from './i18n.svelte.ts'
-import { settings } from './settings.svelte.ts'
+} from './i18n.svelte'
+import { settings } from './settings.svelte'
 
 afterEach(() => {
   settings.language = 'auto'
@@ -57,8 +57,8 @@ describe('translation', () => {
   ])('language %s with system %j', async (language, preferred, tag, text) => {
     vi.stubGlobal('navigator', { languages: preferred })
     vi.resetModules()
-    const i18n = await import('./i18n.svelte.ts')
-    const { settings: fresh } = await import('./settings.svelte.ts')
+    const i18n = await import('./i18n.svelte')
+    const { settings: fresh } = await import('./settings.svelte')
     fresh.language = language
     expect(i18n.languageTag()).toBe(tag)
     expect(i18n.translate('manyErrors', { n: 2 })).toBe(text)
@@ -130,7 +130,7 @@ describe('kept language', () => {
   ])('starts in the language from %s', async (_, stored, id) => {
     vi.stubGlobal('navigator', { languages: ['es-MX'] })
     vi.stubGlobal('localStorage', fakeStorage(stored))
-    const { startupLanguage } = await import('./i18n.svelte.ts')
+    const { startupLanguage } = await import('./i18n.svelte')
     expect(startupLanguage).toBe(id)
   })
 
@@ -141,7 +141,7 @@ describe('kept language', () => {
         throw new Error('denied')
       },
     })
-    const { startupLanguage } = await import('./i18n.svelte.ts')
+    const { startupLanguage } = await import('./i18n.svelte')
     expect(startupLanguage).toBe('ja')
   })
 

@@ -1,11 +1,11 @@
 // The message catalogue and the interface language, read at each call so
 // views follow a change of the `language` setting at once.
 
-import { en, type MessageKey, type MessageTable } from './messages/en.ts'
-import { pt } from './messages/pt.ts'
-import { es } from './messages/es.ts'
-import { ja } from './messages/ja.ts'
-import { zh } from './messages/zh.ts'
+import { en, type MessageKey, type MessageTable } from './messages/en'
+import { pt } from './messages/pt'
+import { es } from './messages/es'
+import { ja } from './messages/ja'
+import { zh } from './messages/zh'
 import {
   fillPlaceholders,
   isLanguageId,
@@ -15,11 +15,11 @@ import {
   withDetailIn,
   type LanguageId,
   type PlaceholderArgs,
-} from './language.ts'
-import { settings } from './settings.svelte.ts'
+} from './language'
+import { settings } from './settings.svelte'
 
-export { languages, isLanguageId, fillPlaceholders, type LanguageId, type PlaceholderArgs } from './language.ts'
-export type { MessageKey, MessageTable } from './messages/en.ts'
+export { languages, isLanguageId, fillPlaceholders, type LanguageId, type PlaceholderArgs } from './language'
+export type { MessageKey, MessageTable } from './messages/en'
 
 export const messageTables: Readonly<Record<LanguageId, MessageTable>> = { pt, en, es, ja, zh }
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { fillPlaceholders, pickStartupLanguage, pickSystemLanguage } from './language.ts'
+import { fillPlaceholders, pickStartupLanguage, pickSystemLanguage } from './language'
 
 describe('system language', () => {
   it.each([

@@ -1,8 +1,8 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { createNativeAdapters, type NativeDeps } from './native.ts'
-import type { DialogRequest, DialogResult } from './dialogs.svelte.ts'
-import type { HostBridge } from './host.ts'
+import { createNativeAdapters, type NativeDeps } from './native'
+import type { DialogRequest, DialogResult } from './dialogs.svelte'
+import type { HostBridge } from './host'
 
 const texts: Record<string, string> = {
   ok: 'OK',

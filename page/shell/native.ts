@@ -1,9 +1,9 @@
 // What only the desktop host can do (file dialogs, window actions, the close
 // guard, the clipboard), each with a plain in-page stand-in elsewhere.
 
-import { desktopHost, type HostBridge } from './host.ts'
-import { dialogQueue, showDialog, type DialogRequest, type DialogResult } from './dialogs.svelte.ts'
-import { translate, type MessageKey } from './i18n.svelte.ts'
+import { desktopHost, type HostBridge } from './host'
+import { dialogQueue, showDialog, type DialogRequest, type DialogResult } from './dialogs.svelte'
+import { translate, type MessageKey } from './i18n.svelte'
 
 export type PathKind = 'open' | 'save' | 'folder'
 export type WindowActionName = 'fullscreen' | 'minimize' | 'toggleMaximize' | 'close'

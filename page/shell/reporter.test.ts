@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest'
-import { createReporter, installReporter, reportBudget } from './reporter.ts'
+import { createReporter, installReporter, reportBudget } from './reporter'
 
 function namedError(name: string | undefined, message: string, stack?: string) {
   return { name, message, stack }

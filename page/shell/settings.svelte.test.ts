@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { applySettings, editorFontDefaults, runOptions, settingsDefaults, type Settings } from './settings.svelte.ts'
+import { applySettings, editorFontDefaults, runOptions, settingsDefaults, type Settings } from './settings.svelte'
 
 const fresh = (): Settings => ({ ...settingsDefaults })
 

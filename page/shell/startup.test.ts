@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { Component } from 'svelte'
-import { start } from './startup.ts'
+import { start } from './startup'
 
 const Root = (() => {}) as unknown as Component
 

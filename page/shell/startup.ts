@@ -2,7 +2,7 @@
 // application module with its root component.
 
 import type { Component } from 'svelte'
-import type { LanguageId } from './language.ts'
+import type { LanguageId } from './language'
 
 export interface StartSteps {
   loadEditorTexts: (language: LanguageId) => Promise<void>

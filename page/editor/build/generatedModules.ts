@@ -1,9 +1,9 @@
 /// <reference types="node" />
 import { fileURLToPath } from 'node:url'
 import type { Plugin } from 'vite'
-import { installedMessageTexts, translatedSlots } from './editorMessageTexts.ts'
-import { nodeTypings } from './nodeTypings.ts'
-import { editorTextsPt } from '../messages/editorTextsPt.ts'
+import { installedMessageTexts, translatedSlots } from './editorMessageTexts'
+import { nodeTypings } from './nodeTypings'
+import { editorTextsPt } from '../messages/editorTextsPt'
 
 const pageRoot = fileURLToPath(new URL('../../', import.meta.url))
 

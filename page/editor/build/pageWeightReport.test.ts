@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import { mkdtempSync, mkdirSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { formatWeights, pageWeights } from './pageWeightReport.ts'
+import { formatWeights, pageWeights } from './pageWeightReport'
 
 describe('page weight report', () => {
   it('lists every file with its raw and compressed size, and the totals', async () => {

@@ -1,5 +1,5 @@
 import type { Plugin } from 'vite'
-import { isPageBuild } from './pageWeightReport.ts'
+import { isPageBuild } from './pageWeightReport'
 
 /**
  * The page's start imports two modules on demand, one after the other: the

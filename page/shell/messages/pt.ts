@@ -1,4 +1,4 @@
-import type { MessageTable } from './en.ts'
+import type { MessageTable } from './en'
 
 // Brazilian Portuguese texts of the interface, in the English table's key order.
 

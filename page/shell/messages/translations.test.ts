@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
-import { messageTables } from '../i18n.svelte.ts'
-import { withDetailIn, type LanguageId } from '../language.ts'
-import { en, type MessageKey } from './en.ts'
+import { messageTables } from '../i18n.svelte'
+import { withDetailIn, type LanguageId } from '../language'
+import { en, type MessageKey } from './en'
 
 const keys = Object.keys(en) as MessageKey[]
 const tables = Object.entries(messageTables)

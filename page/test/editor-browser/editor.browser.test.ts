@@ -7,8 +7,8 @@ import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import type { Server } from 'node:http'
 import { chromium, type Browser, type Page } from 'playwright-core'
-import { buildHarness } from './buildHarness.ts'
-import { serveFolder } from './staticServer.ts'
+import { buildHarness } from './buildHarness'
+import { serveFolder } from './staticServer'
 
 let workDir: string
 let server: Server

@@ -1,4 +1,4 @@
-import type { HostBridge } from '../../shell/host.ts'
+import type { HostBridge } from '../../shell/host'
 
 /** Declarations of a package that the fake engine reports as installed. */
 export const fixturePackage = {

@@ -1,12 +1,12 @@
 import { mount } from 'svelte'
 import Harness from './Harness.svelte'
-import { settings } from '../../shell/settings.svelte.ts'
-import { dialogQueue } from '../../shell/dialogs.svelte.ts'
-import { engineClient } from '../../shell/engine.ts'
-import { createPageModel } from '../../frame/pageModel.ts'
-import { pageContext } from '../../workspace/context.ts'
-import { monaco } from '../../editor/editorCore.ts'
-import { fixturePackage } from './fakeHost.ts'
+import { settings } from '../../shell/settings.svelte'
+import { dialogQueue } from '../../shell/dialogs.svelte'
+import { engineClient } from '../../shell/engine'
+import { createPageModel } from '../../frame/pageModel'
+import { pageContext } from '../../workspace/context'
+import { monaco } from '../../editor/editorCore'
+import { fixturePackage } from './fakeHost'
 
 export function mountHarness(target: HTMLElement): void {
   settings.autoRun = false

@@ -3,7 +3,7 @@
 // by file name rather than imported, so the entry chunk holds no editor code
 // and the page builds before that file exists.
 
-import type { LanguageId } from './language.ts'
+import type { LanguageId } from '../shell/language'
 
 export type EditorMessageLoaders = Partial<Record<LanguageId, () => Promise<unknown>>>
 
