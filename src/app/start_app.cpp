@@ -9,10 +9,12 @@
 #include <exception>
 #include <optional>
 
-#include "app/app_context.h"
 #include "app/engine_bridge.h"
+#include "app/fixed_config.h"
 #include "app/page_table.h"
 #include "core/stop.h"
+#include "features/page_watch.h"
+#include "features/script_dialogs.h"
 #include "shell/file_dialogs.h"
 
 namespace tessik::app {
@@ -76,6 +78,8 @@ void start_app(shell::Options options) {
   shell::Builder builder;
   builder.options(std::move(options));
   builder.plugin(shell::dialog_plugin());
+  features::add_page_watch(builder);
+  features::add_script_dialogs(builder);
   add_engine_bridge(builder);  // kernel_send and the setup step
 
   const assets::AssetTable& assets = embedded_page();

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/app_context.h"
+#include "core/config_record.h"
 
 namespace tessik::core {
 

@@ -1,6 +1,6 @@
 #include "core/navigation.h"
 
-#include "core/app_context.h"
+#include "core/config_record.h"
 
 namespace tessik::core {
 namespace {

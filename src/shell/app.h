@@ -6,6 +6,7 @@
 //   shell::Builder builder;
 //   builder.command("kernel_send", handler)   // the program's own page commands
 //          .setup(setup_step)                 // runs once when the loop is ready
+//          .window_feature(make_feature)      // the program's own part of each window
 //          .plugin(...);
 //   auto app = builder.build(std::move(context));   // error text on failure
 //   app.value->run(on_run_event);                   // never returns
@@ -27,7 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/app_context.h"
+#include "core/config_record.h"
 
 namespace tessik::shell {
 
@@ -85,6 +86,11 @@ using SetupStep = std::function<std::optional<std::string>(App& app)>;
 
 using RunEventCallback = std::function<void(App& app, RunEvent event)>;
 
+// A part of the program's own that every window gets (shell/window_feature.h).
+class WindowHandle;
+class WindowFeature;
+using WindowFeatureFactory = std::function<std::shared_ptr<WindowFeature>(WindowHandle window)>;
+
 // A named set of commands served as "plugin:<name>|<command>".
 struct Plugin {
   std::string name;
@@ -113,6 +119,8 @@ class Builder {
   // A page command of the program's own (no "plugin:" prefix).
   Builder& command(std::string name, CommandHandler handler);
   Builder& plugin(Plugin plugin);
+  // Made for each window once its view exists, in the order given.
+  Builder& window_feature(WindowFeatureFactory make);
   Builder& setup(SetupStep step);
   Builder& options(Options options);
 
@@ -160,6 +168,7 @@ class App {
   std::filesystem::path resource_dir() const;
 
   const core::AppContext& context() const noexcept;
+  const Options& options() const noexcept;
 
   // The shell's inner parts, for its own translation units.
   struct Impl;

@@ -153,8 +153,7 @@ void connect_page_bridge(Window& window) {
 
 void install_bridge(Window& window) {
   if (window.bridge) webkit_user_content_manager_remove_script(window.content.get(), window.bridge.get());
-  json restart;
-  if (window.restart) restart = *window.restart == PageRestart::Unresponsive ? "unresponsive" : "crashed";
+  const json restart = window.restarted ? json(*window.restarted) : json();
   // The script is a function expression; the token, the label and the restart reach it
   // as JSON literals.
   std::string source = tessik_page_bridge_js;

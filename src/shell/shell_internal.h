@@ -8,10 +8,9 @@
 #include <mutex>
 #include <set>
 
-#include "core/banner_style.h"
-#include "core/hang_watch.h"
 #include "shell/app.h"
 #include "shell/gobject_ptr.h"
+#include "shell/window_feature.h"
 
 namespace tessik::shell {
 
@@ -22,23 +21,9 @@ struct UserScriptUnref {
 };
 using UserScriptPtr = std::unique_ptr<WebKitUserScript, UserScriptUnref>;
 
-// Why the host loaded the app's page again: its process stopped answering and the user
-// terminated it, or it ended by itself.
-enum class PageRestart { Unresponsive, Crashed };
-
-struct Window {
-  App::Impl* owner = nullptr;
-  std::string label;
-  GtkWidget* widget = nullptr;    // the toplevel; GTK owns it until it is destroyed
-  WebKitWebView* view = nullptr;  // in the overlay that fills `widget`
-  std::string url;                // the app's page it shows
-  GObjectPtr<WebKitUserContentManager> content;
-  UserScriptPtr bridge;                                      // the page bridge, as injected into the next page
-  std::optional<PageRestart> restart;                        // what the bridge tells the next page
-  std::map<std::string, std::set<std::uint64_t>> listeners;  // event -> page handler ids
-
-  GdkWindowState state = GdkWindowState(0);
-  bool resizable = true;
+// Moving the frameless window from the page's drag region and resizing it by its edges
+// (window_drag.cpp).
+struct DragState {
   // The last press of a mouse button on the page: a drag of the window starts from it.
   struct Press {
     guint button = 0;
@@ -46,20 +31,40 @@ struct Window {
     guint32 time = GDK_CURRENT_TIME;
   } last_press;
   GdkWindowEdge pointer_edge = GdkWindowEdge(-1);  // the resize edge under the pointer, if any
-  bool close_pending = false;                      // the page was asked to close and has not taken it yet
-  bool page_gone = false;                          // its web process ended
-  guint close_timer = 0;
+};
+
+// A close request that the page may guard, once it has the keys typed before it
+// (window_close.cpp).
+struct CloseRequest {
+  bool pending = false;  // the page was asked to close and has not taken it yet
+  guint timer = 0;
   // Key presses given to the view, and those the page has seen: WebKit hands a press
   // to the page only once the page took the one before, so a busy page lags behind.
   std::uint64_t keys_pressed = 0;
   std::uint64_t keys_seen = 0;
-  bool close_waits_for_keys = false;
+  bool waits_for_keys = false;
   guint keys_timer = 0;
+};
 
-  // The host's own not-responding banner, over the view, and what decides when it shows.
-  GtkWidget* banner = nullptr;
-  core::HangWatch hang;
-  guint hang_timer = 0;
+struct Window {
+  App::Impl* owner = nullptr;
+  std::string label;
+  GtkWidget* widget = nullptr;    // the toplevel; GTK owns it until it is destroyed
+  GtkWidget* overlay = nullptr;   // fills `widget`: the view, and the features' widgets over it
+  WebKitWebView* view = nullptr;  // in `overlay`
+  std::string url;                // the app's page it shows
+  GObjectPtr<WebKitUserContentManager> content;
+  UserScriptPtr bridge;                                      // the page bridge, as injected into the next page
+  std::optional<std::string> restarted;                      // what the bridge tells the next page
+  std::map<std::string, std::set<std::uint64_t>> listeners;  // event -> page handler ids
+  bool page_gone = false;                                    // its web process ended
+
+  GdkWindowState state = GdkWindowState(0);
+  bool resizable = true;
+  DragState drag;
+  CloseRequest close;
+  // The program's own parts of this window, made last and ended first.
+  std::vector<std::shared_ptr<WindowFeature>> features;
 };
 
 // Events from any thread, drained on the main loop by one source at a time.
@@ -102,15 +107,7 @@ struct App::Impl {
   std::string bridge_token;    // known only to the app's own top frame
   bool cpu_rendering = false;  // no GPU: the page is drawn without hardware acceleration
   std::shared_ptr<EventQueue> events = std::make_shared<EventQueue>();
-  // The not-responding banner's texts and colours, as the page last sent them.
-  struct BannerLook {
-    std::string title = "This tab is not responding.";
-    std::string text = "The code has kept its process busy for several seconds.";
-    std::string wait = "Wait";
-    std::string terminate = "Terminate";
-    core::BannerColors colors = core::default_banner_colors();
-  } banner_look;
-  GObjectPtr<GtkCssProvider> banner_style;
+  std::vector<WindowFeatureFactory> window_features;
 
   Window* window(std::string_view label);
 };
@@ -131,17 +128,34 @@ std::string app_url(std::string_view path);
 // window.cpp: creates the window and its web view and starts loading its page.
 std::optional<std::string> create_window(App::Impl& impl, const core::WindowConfig& config);
 
-// window_services.cpp: the window commands, the close request, moving and resizing.
-Plugin window_plugin();
-void connect_window_services(Window& window);
+// window_state.cpp: maximised, full screen and the like, as the window manager says.
+void track_window_state(Window& window);
+bool has_state(const Window& window, GdkWindowState flag);
+// Whether the window manager lists `state` in the window's _NET_WM_STATE.
+bool window_manager_says(const Window& window, const char* state);
+void toggle_maximize(Window& window);
+// In physical pixels: the frame's (the window manager's border included) or the client area's.
+nlohmann::json size_of(const Window& window, bool outer);
+nlohmann::json position_of(const Window& window, bool outer);
+
+// window_drag.cpp: resize edges along the view's border, and moves from the drag region.
+void connect_window_drag(Window& window);
+void start_dragging(Window& window);
+
+// window_close.cpp: the close request, which waits for the keys typed before it and
+// asks the page when it listens.
+void connect_close_request(Window& window);
 void request_close(Window& window);
 void destroy_window(Window& window);
 void stop_close_timers(Window& window);
 
+// window_commands.cpp: the page's window commands, "plugin:window|...".
+Plugin window_plugin();
+
 // page_bridge.cpp
 // Injects the bridge into the app's pages of `window.content` and takes their messages.
 void connect_page_bridge(Window& window);
-// Injects the bridge into the next page of the window, telling it `window.restart`.
+// Injects the bridge into the next page of the window, telling it `window.restarted`.
 void install_bridge(Window& window);
 bool has_listeners(const Window& window, std::string_view event);
 std::string dispatch_script(std::string_view event, std::string_view payload_json);
@@ -152,30 +166,9 @@ std::size_t deliver_events(App::Impl& impl, const std::deque<EventQueue::Event>&
 void forget_listeners(Window& window);
 void dispatch_command(App::Impl& impl, Window& window, Invocation call, Reply reply);
 
-// stuck_banner.cpp: the host's own not-responding banner, which shows while the page's
-// process does not answer, and the page command that gives it the page's texts and colours.
-inline constexpr std::string_view kStuckBannerCommand = "set_stuck_banner";
-struct BannerParts {
-  GtkWidget* title;
-  GtkWidget* text;
-  GtkWidget* wait;
-  GtkWidget* terminate;
-};
-BannerParts banner_parts(GtkWidget* banner);
-GtkWidget* make_stuck_banner(Window& window);
-void show_stuck_banner(Window& window, bool shown);
-CommandHandler stuck_banner_command();
-
-// page_process.cpp: watches whether the page's process answers, and loads the page again
-// in a new process after Terminate or a crash.
-void watch_page_process(Window& window);
-void stop_watching_page_process(Window& window);
-void restart_page(Window& window, PageRestart reason);
-
 #ifdef TESSIK_AUTOMATION
 // test_seams.cpp: test builds only.
 void start_test_seams(App::Impl& impl);
-void report_banner(Window& window);
 #endif
 
 }  // namespace tessik::shell

@@ -2,11 +2,13 @@
 // shows the page alone, and its session ends with the page's process, so the tests read
 // these through a folder instead (Options::seam_dir):
 //
-//   banner.json  whether the host's not-responding banner shows, its texts, and where its
-//                buttons are in window coordinates; written whenever that changes.
 //   probe.js     an expression that SIGUSR1 has evaluated in the window's page, with its
 //   probe.json   value as {"value": ...}, or {"error": "..."}, written when it is done.
+//
+// The program's features add seams of their own.
 #ifdef TESSIK_AUTOMATION
+
+#include "shell/test_seams.h"
 
 #include <glib-unix.h>
 
@@ -31,14 +33,7 @@ void write_file(const std::filesystem::path& path, const std::string& text) {
   }
 }
 
-json place_of(Window& w, GtkWidget* widget) {
-  int x = 0, y = 0;
-  gtk_widget_translate_coordinates(widget, w.widget, 0, 0, &x, &y);
-  return {{"x", x},
-          {"y", y},
-          {"width", gtk_widget_get_allocated_width(widget)},
-          {"height", gtk_widget_get_allocated_height(widget)}};
-}
+std::string json_text(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 void probe_done(GObject* view, GAsyncResult* result, gpointer data) noexcept {
   auto* impl = static_cast<App::Impl*>(data);
@@ -51,7 +46,7 @@ void probe_done(GObject* view, GAsyncResult* result, gpointer data) noexcept {
     GCharPtr text{value ? jsc_value_to_json(value.get(), 0) : nullptr};
     answer["value"] = text ? json::parse(text.get(), nullptr, false) : json();
   }
-  write_file(*impl->options.seam_dir / "probe.json", answer.dump(-1, ' ', false, json::error_handler_t::replace));
+  write_file(*impl->options.seam_dir / "probe.json", json_text(answer));
 }
 
 gboolean on_probe(gpointer data) noexcept {
@@ -73,18 +68,17 @@ void start_test_seams(App::Impl& impl) {
   if (impl.options.seam_dir) g_unix_signal_add(SIGUSR1, on_probe, &impl);
 }
 
-void report_banner(Window& w) {
-  const auto& dir = w.owner->options.seam_dir;
-  if (!dir) return;
-  json report{{"shown", gtk_widget_get_visible(w.banner) != FALSE}};
-  if (report["shown"]) {
-    const BannerParts parts = banner_parts(w.banner);
-    report["texts"] = {gtk_label_get_text(GTK_LABEL(parts.title)), gtk_label_get_text(GTK_LABEL(parts.text)),
-                       gtk_button_get_label(GTK_BUTTON(parts.wait)), gtk_button_get_label(GTK_BUTTON(parts.terminate))};
-    report["wait"] = place_of(w, parts.wait);
-    report["terminate"] = place_of(w, parts.terminate);
-  }
-  write_file(*dir / "banner.json", report.dump(-1, ' ', false, json::error_handler_t::replace));
+void write_seam(const App& app, std::string_view name, const json& value) {
+  if (const auto& dir = app.options().seam_dir) write_file(*dir / name, json_text(value));
+}
+
+json place_in_window(GtkWidget* widget) {
+  int x = 0, y = 0;
+  gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), 0, 0, &x, &y);
+  return {{"x", x},
+          {"y", y},
+          {"width", gtk_widget_get_allocated_width(widget)},
+          {"height", gtk_widget_get_allocated_height(widget)}};
 }
 
 }  // namespace tessik::shell

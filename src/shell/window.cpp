@@ -48,8 +48,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) noexcept {
   auto* window = static_cast<Window*>(data);
   // The page loaded again after a restart has been told why: a later load is an ordinary one.
-  if (event == WEBKIT_LOAD_COMMITTED && window->restart) {
-    window->restart.reset();
+  if (event == WEBKIT_LOAD_COMMITTED && window->restarted) {
+    window->restarted.reset();
     install_bridge(*window);
   }
   if (event != WEBKIT_LOAD_STARTED) return;
@@ -60,7 +60,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   }
   // A new document has no listeners yet, and no key presses to catch up on.
   forget_listeners(*window);
-  window->keys_seen = window->keys_pressed;
+  window->close.keys_seen = window->close.keys_pressed;
 }
 
 // WebKit would show an error page of its own, under the address that failed: the
@@ -69,21 +69,6 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpoint
 
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) noexcept {
   return nullptr;  // no new windows
-}
-
-// alert, confirm and prompt would open the web view's own dialogs: the page has its own.
-gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) noexcept {
-  switch (webkit_script_dialog_get_dialog_type(dialog)) {
-    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-      webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
-      break;
-    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-      webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
-      break;
-    default:
-      break;
-  }
-  return TRUE;
 }
 
 // Keeps the text commands of an editable field's menu and nothing else.
@@ -124,9 +109,9 @@ void on_view_close(WebKitWebView*, gpointer data) noexcept {
 void on_destroy(GtkWidget*, gpointer data) noexcept {
   auto* window = static_cast<Window*>(data);
   App::Impl& impl = *window->owner;
+  window->features.clear();
   if (window->view) g_signal_handlers_disconnect_by_data(window->view, window);
   stop_close_timers(*window);
-  stop_watching_page_process(*window);
   window->widget = nullptr;
   window->view = nullptr;
   std::erase_if(impl.windows, [&](const auto& w) { return w.get() == window; });
@@ -147,6 +132,15 @@ void paint_background(GtkWidget* widget, core::Rgba c) {
   gtk_css_provider_load_from_data(provider.get(), css, -1, nullptr);
   gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(provider.get()),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+// The page's process ended: its listeners went with it, and a close it was asked to
+// take cannot wait for it.
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) noexcept {
+  auto* w = static_cast<Window*>(data);
+  w->page_gone = true;
+  forget_listeners(*w);
+  if (w->close.pending) destroy_window(*w);
 }
 
 // A file or address dropped where no page takes it would be opened by the web view in
@@ -209,11 +203,10 @@ std::optional<std::string> create_window(App::Impl& impl, const core::WindowConf
   g_signal_connect(view.get(), "load-changed", G_CALLBACK(on_load_changed), raw);
   g_signal_connect(view.get(), "load-failed", G_CALLBACK(on_load_failed), raw);
   g_signal_connect(view.get(), "create", G_CALLBACK(on_create), raw);
-  g_signal_connect(view.get(), "script-dialog", G_CALLBACK(on_script_dialog), raw);
   g_signal_connect(view.get(), "context-menu", G_CALLBACK(on_context_menu), raw);
   g_signal_connect(view.get(), "close", G_CALLBACK(on_view_close), raw);
+  g_signal_connect(view.get(), "web-process-terminated", G_CALLBACK(on_web_process_terminated), raw);
   impl.windows.push_back(std::move(window));
-  watch_page_process(*raw);
   // The page's process takes a few hundred milliseconds to start: it starts now, and
   // the window is built meanwhile.
   webkit_web_view_load_uri(raw->view, app_url(raw->url).c_str());
@@ -230,17 +223,19 @@ std::optional<std::string> create_window(App::Impl& impl, const core::WindowConf
   gtk_window_set_resizable(gtk_window, config.resizable);
   if (auto icon = icon_pixbuf(impl.context.default_window_icon)) gtk_window_set_icon(gtk_window, icon.get());
   paint_background(widget, config.background);
-  // The overlay holds the view, and over it the host's own banner for a page that stops
-  // answering. The window holds the overlay.
-  GtkWidget* overlay = gtk_overlay_new();
-  gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(raw->view));
-  gtk_container_add(GTK_CONTAINER(widget), overlay);
+  // The overlay holds the view, and over it whatever widgets the features put there. The
+  // window holds the overlay.
+  raw->overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(raw->overlay), GTK_WIDGET(raw->view));
+  gtk_container_add(GTK_CONTAINER(widget), raw->overlay);
 
   raw->widget = widget;
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), make_stuck_banner(*raw));
   raw->resizable = config.resizable;
-  connect_window_services(*raw);
+  track_window_state(*raw);
+  connect_window_drag(*raw);
+  connect_close_request(*raw);
   g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), raw);
+  for (const WindowFeatureFactory& make : impl.window_features) raw->features.push_back(make(WindowHandle(*raw)));
   gtk_widget_show_all(widget);
   gtk_widget_grab_focus(GTK_WIDGET(raw->view));
   return std::nullopt;

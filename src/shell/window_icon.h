@@ -3,7 +3,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-#include "core/app_context.h"
+#include "core/config_record.h"
 #include "shell/gobject_ptr.h"
 
 namespace tessik::shell {

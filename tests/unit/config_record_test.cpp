@@ -1,4 +1,4 @@
-#include "core/app_context.h"
+#include "core/config_record.h"
 
 #include <gtest/gtest.h>
 

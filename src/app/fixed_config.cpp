@@ -1,4 +1,4 @@
-#include "app/app_context.h"
+#include "app/fixed_config.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,8 @@
+// The values of the configuration record that Tessik runs with, all fixed at build time.
 #pragma once
 
 #include "assets/asset_table.h"
-#include "core/app_context.h"
+#include "core/config_record.h"
 
 namespace tessik::app {
 
