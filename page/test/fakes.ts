@@ -76,7 +76,7 @@ export function fakeTabServices(overrides: Partial<TabServices> = {}) {
   const clock = fakeClock()
   const services = {
     sendToKernel: engine.sendToKernel,
-    settings: { autoRun: true, typescript: true },
+    settings: { autoRun: true, typescript: true, jsx: true },
     runOptions: () => ({ expressionResults: true }) as RunOptions,
     languageTag: () => 'en',
     translate: fakeTranslate,

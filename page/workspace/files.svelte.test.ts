@@ -79,6 +79,43 @@ describe('save', () => {
     expect(fakes.requests.of('writeFile')).toEqual([{ path: '/w/new.js', text: 'x', force: true }])
   })
 
+  it.each<[string, string, string, Partial<{ typescript: boolean; jsx: boolean }>, string]>([
+    ['a tab without name', '', 'x', {}, 'untitled.ts'],
+    ['JavaScript', '', 'x', { typescript: false }, 'untitled.js'],
+    ['its name, without unsafe characters', 'Demo: 1/2', 'x', {}, 'Demo 12.ts'],
+    ['JSX in TypeScript', '', 'const a = <b />', {}, 'untitled.tsx'],
+    ['JSX in JavaScript', '', '<p>hi</p>', { typescript: false }, 'untitled.jsx'],
+    ['JSX markup the settings refuse', '', '<p>hi</p>', { jsx: false }, 'untitled.ts'],
+    ['a type argument, which is no JSX', '', 'let a: Array<string> = []', {}, 'untitled.ts'],
+  ])('offers a tab without file a name: %s', async (_, name, code, settings, offered) => {
+    const fakes = withDisk()
+    Object.assign(fakes.settings, settings)
+    await fakes.workspace.save(fakes.workspace.add(fakes.workspace.makeTab({ name, code })))
+    expect(fakes.pickers).toEqual([{ kind: 'save', defaultPath: offered }])
+  })
+
+  it('proposes names in the folder of the file last opened, saved or exported', async () => {
+    const fakes = withDisk({ '/w/a.ts': 'one', '/a.js': 'root' })
+    const offered = async () => {
+      await fakes.workspace.save(fakes.workspace.add(fakes.workspace.makeTab({ code: 'x' })))
+      return fakes.pickers.at(-1)?.defaultPath
+    }
+    await openedTab(fakes, '/w/a.ts')
+    expect(await offered()).toBe('/w/untitled.ts')
+    await openedTab(fakes, '/a.js')
+    expect(await offered()).toBe('/untitled.ts')
+    fakes.picked.push('/p/q/new.js')
+    expect(await offered()).toBe('/untitled.ts')
+    expect(await offered()).toBe('/p/q/untitled.ts')
+    fakes.picked.push('/e/out.txt')
+    await fakes.workspace.exportOutput(fakes.workspace.active!)
+    expect(fakes.pickers.at(-1)).toEqual({ kind: 'export', defaultPath: '/p/q/x.txt' })
+    expect(await offered()).toBe('/e/untitled.ts')
+    // A save-as of a tab with a file offers that file.
+    await fakes.workspace.save(await openedTab(fakes, '/w/a.ts'), true)
+    expect(fakes.pickers.at(-1)?.defaultPath).toBe('/w/a.ts')
+  })
+
   it('asks before overwriting a changed file; No leaves the tab dirty, Overwrite forces the write', async () => {
     const fakes = withDisk({ '/w/a.js': 'one' })
     const tab = await openedTab(fakes, '/w/a.js')
@@ -202,7 +239,7 @@ describe('export', () => {
     const tab = fakes.workspace.add(fakes.workspace.makeTab({ name: '//' }))
     fakes.picked.push('/w/out.txt')
     await fakes.workspace.exportOutput(tab)
-    expect(fakes.pickers).toEqual([{ kind: 'save', defaultPath: 'output.txt' }])
+    expect(fakes.pickers).toEqual([{ kind: 'export', defaultPath: 'output.txt' }])
     expect(fakes.requests.of('writeFile')).toEqual([{ path: '/w/out.txt', text: '\n' }])
     fakes.requests.handlers.writeFile = ({ path, force }) => ({ path, mtime: null, conflict: !force })
     fakes.picked.push('/w/out.txt')

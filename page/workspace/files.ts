@@ -5,7 +5,7 @@ import type { FileText, FileWritten, RequestParams } from '../../protocol/messag
 import { isConsoleKind, plainValueText, type OutputEntry } from './values'
 import { errorText } from './error-text'
 import type { FileServices, TabRecord } from './model'
-import type { Tab } from './tab.svelte'
+import { dirName, type Tab } from './tab.svelte'
 
 export function readFile(services: FileServices, path: string): Promise<FileText> {
   return services.callKernel('readFile', { path })
@@ -38,8 +38,28 @@ async function writeChecked(
   return overwrite ? writeFile(services, { path, text, force: true }) : null
 }
 
+/**
+ * The folder of the file last opened, saved or exported in this page load:
+ * where a proposed file name is put. Without one, the host's dialog proposes
+ * it in the home folder.
+ */
+export interface FilePlace {
+  lastFolder: string | null
+}
+
+/** `name` in the last folder used for a file. */
+function placed(place: FilePlace, name: string): string {
+  const folder = place.lastFolder
+  if (folder === null) return name
+  return folder.endsWith('/') ? folder + name : `${folder}/${name}`
+}
+
+function remember(place: FilePlace, path: string): void {
+  place.lastFolder = dirName(path)
+}
+
 /** What opening a file needs of the workspace. */
-export interface TabHolder {
+export interface TabHolder extends FilePlace {
   readonly tabs: Tab[]
   select(id: string): void
   add(tab: Tab): Tab
@@ -52,6 +72,7 @@ export async function openFile(holder: TabHolder, services: FileServices, given?
     const path = given ?? (await services.pickPath('open', ''))
     if (path === null) return
     const answer = await readFile(services, path)
+    remember(holder, answer.path)
     const open = holder.tabs.find((tab) => tab.filePath === answer.path)
     if (open) return holder.select(open.id)
     const tab = holder.makeTab({ code: answer.text, filePath: answer.path, mtime: answer.mtime })
@@ -62,10 +83,15 @@ export async function openFile(holder: TabHolder, services: FileServices, given?
   }
 }
 
-/** Writes the tab's code to its file, or to a picked one; answers whether it was saved. */
-export async function saveTab(tab: Tab, saveAs: boolean, services: FileServices): Promise<boolean> {
+/**
+ * Writes the tab's code to its file, or to a picked one; answers whether it was
+ * saved. A tab without a file is offered its name (or "untitled") with its
+ * language's extension.
+ */
+export async function saveTab(tab: Tab, saveAs: boolean, services: FileServices, place: FilePlace): Promise<boolean> {
   try {
-    const path = saveAs || tab.filePath === null ? await services.pickPath('save', tab.filePath ?? '') : tab.filePath
+    const offered = tab.filePath ?? placed(place, safeFileName(tab.name, 'untitled', tab.extension))
+    const path = saveAs || tab.filePath === null ? await services.pickPath('save', offered) : tab.filePath
     if (path === null) return false
     // What is written is the code as it is now; edits made meanwhile leave the tab dirty.
     const text = tab.code
@@ -79,6 +105,7 @@ export async function saveTab(tab: Tab, saveAs: boolean, services: FileServices)
     tab.filePath = sameFile ? path : answer.path
     tab.disk = text
     tab.mtime = answer.mtime
+    remember(place, tab.filePath)
     return true
   } catch (error) {
     await services.alertDialog(services.translate('cannotSave'), errorText(error))
@@ -86,9 +113,14 @@ export async function saveTab(tab: Tab, saveAs: boolean, services: FileServices)
   }
 }
 
+/** `text` without the characters unsafe in a file name, else `fallback`; then `extension`. */
+export function safeFileName(text: string, fallback: string, extension: string): string {
+  return (text.replace(/[^\p{L}\p{N}._ -]/gu, '').trim() || fallback) + extension
+}
+
 /** The file name offered for an export: the tab's title without unsafe characters. */
 export function exportName(title: string, fallback: string): string {
-  return (title.replace(/[^\p{L}\p{N}._ -]/gu, '').trim() || fallback) + '.txt'
+  return safeFileName(title, fallback, '.txt')
 }
 
 /** One line per entry: its display text, else its values joined by spaces. */
@@ -101,12 +133,13 @@ export function outputText(entries: OutputEntry[], entryText: (entry: OutputEntr
   return lines.join('\n') + '\n'
 }
 
-export async function exportOutput(tab: Tab, services: FileServices): Promise<void> {
+export async function exportOutput(tab: Tab, services: FileServices, place: FilePlace): Promise<void> {
   const { translate } = services
   try {
-    const path = await services.pickPath('save', exportName(tab.title, translate('outputFile')))
+    const path = await services.pickPath('export', placed(place, exportName(tab.title, translate('outputFile'))))
     if (path === null) return
-    await writeChecked(services, path, outputText(tab.entries, services.entryText))
+    const written = await writeChecked(services, path, outputText(tab.entries, services.entryText))
+    if (written !== null) remember(place, path)
   } catch (error) {
     await services.alertDialog(translate('cannotExport'), errorText(error))
   }

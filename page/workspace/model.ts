@@ -71,7 +71,7 @@ export interface RunEnvironment {
 /** What a tab needs from the rest of the page. */
 export interface TabServices {
   sendToKernel(message: TabOperation): Promise<void>
-  settings: Pick<Settings, 'autoRun' | 'typescript'>
+  settings: Pick<Settings, 'autoRun' | 'typescript' | 'jsx'>
   runOptions(): RunOptions
   languageTag(): string
   translate(key: 'untitled' | 'expired'): string

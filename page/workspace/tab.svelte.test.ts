@@ -545,6 +545,9 @@ describe('derived fields', () => {
     ['/a/b.tsx', false, 'TypeScript'],
     ['/a/b.js', true, 'JavaScript'],
     ['/a/b.ts.bak', true, 'JavaScript'],
+    ['/a/notes', true, 'TypeScript'],
+    ['/a/notes', false, 'JavaScript'],
+    ['/a.b/.env', true, 'TypeScript'],
     [null, true, 'TypeScript'],
     [null, false, 'JavaScript'],
   ])('language of %s with typescript %s is %s', (filePath, typescript, language) => {

@@ -37,6 +37,14 @@ function lastSeparator(path: string): number {
   return Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'))
 }
 
+/** Whether the file name has an extension: a "." after its first character. */
+function hasExtension(path: string): boolean {
+  return baseName(path).lastIndexOf('.') > 0
+}
+
+/** JSX markup in the code: a closing tag, a fragment's end or a self-closing tag. */
+const jsxMarkup = /<\/|\/>/
+
 export class Tab {
   readonly id: string
   code = $state('')
@@ -135,9 +143,19 @@ export class Tab {
     return automatic || this.#services.translate('untitled')
   }
 
+  // A file name without an extension says nothing about the language, so the
+  // tab keeps the one it had before it was saved under that name.
   get language(): 'TypeScript' | 'JavaScript' {
-    const typescript = this.filePath !== null ? /\.[cm]?tsx?$/i.test(this.filePath) : this.#services.settings.typescript
+    const path = this.filePath
+    const typescript =
+      path !== null && hasExtension(path) ? /\.[cm]?tsx?$/i.test(path) : this.#services.settings.typescript
     return typescript ? 'TypeScript' : 'JavaScript'
+  }
+
+  /** The file extension of the tab's language, with an "x" when the code holds JSX that the settings accept. */
+  get extension(): '.ts' | '.tsx' | '.js' | '.jsx' {
+    const plain = this.language === 'TypeScript' ? '.ts' : '.js'
+    return this.#services.settings.jsx && jsxMarkup.test(this.code) ? `${plain}x` : plain
   }
 
   get workdir(): string | null {

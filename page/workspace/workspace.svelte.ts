@@ -16,6 +16,8 @@ export class Workspace {
   ready = $state(false)
   seen = $state(appVersion)
   closed: TabRecord[] = $state([])
+  /** The folder of the file last opened, saved or exported, where file names are proposed. */
+  lastFolder: string | null = null
   readonly active: Tab | undefined = $derived(this.tabs.find((tab) => tab.id === this.activeId) ?? this.tabs[0])
   readonly session: SessionStore
   #services: WorkspaceServices
@@ -170,8 +172,8 @@ export class Workspace {
     // Without a save under way it starts at once, so it writes the code as it is now.
     const previous = this.#saving.get(tab)
     const next = previous
-      ? previous.then(() => saveTab(tab, saveAs, this.#services))
-      : saveTab(tab, saveAs, this.#services)
+      ? previous.then(() => saveTab(tab, saveAs, this.#services, this))
+      : saveTab(tab, saveAs, this.#services, this)
     this.#saving.set(tab, next)
     void next.then(() => {
       if (this.#saving.get(tab) === next) this.#saving.delete(tab)
@@ -180,7 +182,7 @@ export class Workspace {
   }
 
   exportOutput(tab: Tab): Promise<void> {
-    return exportOutput(tab, this.#services)
+    return exportOutput(tab, this.#services, this)
   }
 
   setWorkdir(tab: Tab): Promise<void> {
