@@ -11,6 +11,7 @@ const texts: Record<string, string> = {
   saveFile: 'Save as',
   workdir: 'Working directory',
   jsFiles: 'JavaScript and TypeScript',
+  textFiles: 'Text files',
   allFiles: 'All files',
 }
 
@@ -58,6 +59,11 @@ const scriptFilters = [
   { name: 'All files', extensions: ['*'] },
 ]
 
+const textFilters = [
+  { name: 'Text files', extensions: ['txt'] },
+  { name: 'All files', extensions: ['*'] },
+]
+
 afterEach(() => {
   vi.useRealTimers()
   document.body.innerHTML = ''
@@ -67,6 +73,7 @@ describe('path pickers in the desktop host', () => {
   it.each([
     ['save', '', 'plugin:dialog|save', { filters: scriptFilters }],
     ['save', '/w/a.ts', 'plugin:dialog|save', { filters: scriptFilters, defaultPath: '/w/a.ts' }],
+    ['export', 'out.txt', 'plugin:dialog|save', { filters: textFilters, defaultPath: 'out.txt' }],
     ['open', '', 'plugin:dialog|open', { filters: scriptFilters, directory: false, multiple: false }],
     ['folder', '/w', 'plugin:dialog|open', { directory: true, multiple: false, defaultPath: '/w' }],
   ] as const)('%s with default %j', async (kind, defaultPath, command, options) => {

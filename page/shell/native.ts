@@ -5,7 +5,8 @@ import { desktopHost, type HostBridge } from './host'
 import { dialogQueue, showDialog, type DialogRequest, type DialogResult } from './dialogs.svelte'
 import { translate, type MessageKey } from './i18n.svelte'
 
-export type PathKind = 'open' | 'save' | 'folder'
+/** What a path is picked for: a script to open or save, a text file for exported output, a folder. */
+export type PathKind = 'open' | 'save' | 'export' | 'folder'
 export type WindowActionName = 'fullscreen' | 'minimize' | 'toggleMaximize' | 'close'
 export type CloseHook = () => Promise<boolean>
 
@@ -23,7 +24,12 @@ export interface NativeDeps {
 
 const scriptExtensions = ['js', 'mjs', 'cjs', 'jsx', 'ts', 'mts', 'cts', 'tsx']
 
-const pathDialogTitles: Record<PathKind, MessageKey> = { open: 'openFile', save: 'saveFile', folder: 'workdir' }
+const pathDialogTitles: Record<PathKind, MessageKey> = {
+  open: 'openFile',
+  save: 'saveFile',
+  export: 'saveFile',
+  folder: 'workdir',
+}
 
 const windowCommands: Record<Exclude<WindowActionName, 'fullscreen'>, string> = {
   minimize: 'plugin:window|minimize',
@@ -34,9 +40,10 @@ const windowCommands: Record<Exclude<WindowActionName, 'fullscreen'>, string> = 
 export function createNativeAdapters(deps: NativeDeps) {
   const { host, translate } = deps
 
-  function scriptFileFilters() {
+  // Made at each call, so the names follow the interface language.
+  function fileFilters(name: MessageKey, extensions: string[]) {
     return [
-      { name: translate('jsFiles'), extensions: scriptExtensions },
+      { name: translate(name), extensions },
       { name: translate('allFiles'), extensions: ['*'] },
     ]
   }
@@ -44,8 +51,10 @@ export function createNativeAdapters(deps: NativeDeps) {
   function nativeDialogOptions(kind: PathKind, defaultPath: string) {
     const chosen = defaultPath ? { defaultPath } : {}
     if (kind === 'folder') return { directory: true, multiple: false, ...chosen }
-    if (kind === 'open') return { filters: scriptFileFilters(), directory: false, multiple: false, ...chosen }
-    return { filters: scriptFileFilters(), ...chosen }
+    if (kind === 'export') return { filters: fileFilters('textFiles', ['txt']), ...chosen }
+    const filters = fileFilters('jsFiles', scriptExtensions)
+    if (kind === 'open') return { filters, directory: false, multiple: false, ...chosen }
+    return { filters, ...chosen }
   }
 
   async function askPathInPage(kind: PathKind, defaultPath: string): Promise<string | null> {
@@ -64,7 +73,7 @@ export function createNativeAdapters(deps: NativeDeps) {
   /** The chosen path, or null when the user cancelled. */
   async function pickPath(kind: PathKind, defaultPath: string): Promise<string | null> {
     if (!host) return askPathInPage(kind, defaultPath)
-    const command = kind === 'save' ? 'plugin:dialog|save' : 'plugin:dialog|open'
+    const command = kind === 'save' || kind === 'export' ? 'plugin:dialog|save' : 'plugin:dialog|open'
     return (await host.invoke(command, { options: nativeDialogOptions(kind, defaultPath) })) as string | null
   }
 

@@ -146,6 +146,7 @@ export const en = {
   openFile: 'Open file',
   saveFile: 'Save as',
   jsFiles: 'JavaScript and TypeScript',
+  textFiles: 'Text files',
   allFiles: 'All files',
   engineRestarted: 'The engine restarted before answering. Try again.',
   engineUnreachable:

@@ -147,6 +147,7 @@ export const es: MessageTable = {
   openFile: 'Abrir archivo',
   saveFile: 'Guardar como',
   jsFiles: 'JavaScript y TypeScript',
+  textFiles: 'Archivos de texto',
   allFiles: 'Todos los archivos',
   engineRestarted: 'El motor se reinició antes de responder. Vuelve a intentarlo.',
   engineUnreachable:

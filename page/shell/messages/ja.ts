@@ -147,6 +147,7 @@ export const ja: MessageTable = {
   openFile: 'ファイルを開く',
   saveFile: '名前を付けて保存',
   jsFiles: 'JavaScript と TypeScript',
+  textFiles: 'テキストファイル',
   allFiles: 'すべてのファイル',
   engineRestarted: '応答する前にエンジンが再起動しました。もう一度お試しください。',
   engineUnreachable:

@@ -147,6 +147,7 @@ export const pt: MessageTable = {
   openFile: 'Abrir arquivo',
   saveFile: 'Salvar como',
   jsFiles: 'JavaScript e TypeScript',
+  textFiles: 'Arquivos de texto',
   allFiles: 'Todos os arquivos',
   engineRestarted: 'O motor reiniciou antes de responder. Tente de novo.',
   engineUnreachable:

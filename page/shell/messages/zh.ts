@@ -147,6 +147,7 @@ export const zh: MessageTable = {
   openFile: '打开文件',
   saveFile: '另存为',
   jsFiles: 'JavaScript 和 TypeScript',
+  textFiles: '文本文件',
   allFiles: '所有文件',
   engineRestarted: '引擎在应答前重新启动了。请重试。',
   engineUnreachable: '无法连接 Tessik 引擎。请确认 "npm run dev" 或 "npm run app" 仍在运行，然后重新加载。',
