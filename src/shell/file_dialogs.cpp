@@ -46,20 +46,21 @@ json path_answer(const char* path) {
   return json(path);
 }
 
+// A dialog waiting for the user: a GtkFileChooserNative, or for folders a
+// GtkFileChooserDialog (see choose_typed_folder).
 struct Pending {
-  GObjectPtr<GtkFileChooserNative> dialog;
+  GObjectPtr<GObject> dialog;
   Reply reply;
   bool multiple;
 };
 
-void on_response(GtkNativeDialog* native, gint response, gpointer data) noexcept {
-  std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+void answer(Pending& pending, GtkFileChooser* chooser, gint response) noexcept {
   try {
     if (response != GTK_RESPONSE_ACCEPT) {
-      pending->reply.resolve(nullptr);
-    } else if (pending->multiple) {
+      pending.reply.resolve(nullptr);
+    } else if (pending.multiple) {
       json paths = json::array();
-      GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(native));
+      GSList* names = gtk_file_chooser_get_filenames(chooser);
       try {
         for (GSList* n = names; n; n = n->next) paths.push_back(path_answer(static_cast<const char*>(n->data)));
       } catch (...) {
@@ -67,15 +68,46 @@ void on_response(GtkNativeDialog* native, gint response, gpointer data) noexcept
         throw;
       }
       g_slist_free_full(names, g_free);
-      pending->reply.resolve(paths);
+      pending.reply.resolve(paths);
     } else {
-      GCharPtr name{gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(native))};
-      pending->reply.resolve(name ? path_answer(name.get()) : json());
+      GCharPtr name{gtk_file_chooser_get_filename(chooser)};
+      pending.reply.resolve(name ? path_answer(name.get()) : json());
     }
   } catch (const std::exception& e) {
-    pending->reply.reject(e.what());
+    pending.reply.reject(e.what());
   }
+}
+
+void on_native_response(GtkNativeDialog* native, gint response, gpointer data) noexcept {
+  std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+  answer(*pending, GTK_FILE_CHOOSER(native), response);
   gtk_native_dialog_destroy(native);
+}
+
+void on_dialog_response(GtkDialog* dialog, gint response, gpointer data) noexcept {
+  std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+  answer(*pending, GTK_FILE_CHOOSER(dialog), response);
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+// GTK's location field offers a "/" after a complete folder name, selected, and
+// Enter takes that offer first: it then lists the folder's subfolders, or chooses
+// its only one, instead of the folder typed. Enter drops the offer, so GTK
+// chooses what was typed.
+gboolean choose_typed_folder(GtkWidget* dialog, GdkEventKey* event, gpointer) noexcept {
+  if (event->keyval != GDK_KEY_Return && event->keyval != GDK_KEY_KP_Enter && event->keyval != GDK_KEY_ISO_Enter)
+    return FALSE;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog));
+  if (!focus || !GTK_IS_ENTRY(focus) || std::string_view(G_OBJECT_TYPE_NAME(focus)) != "GtkFileChooserEntry")
+    return FALSE;
+  GtkEditable* field = GTK_EDITABLE(focus);
+  gint start = 0;
+  gint end = 0;
+  if (!gtk_editable_get_selection_bounds(field, &start, &end)) return FALSE;
+  GCharPtr offer{gtk_editable_get_chars(field, start, end)};
+  if (end == gtk_entry_get_text_length(GTK_ENTRY(focus)) && std::string_view(offer.get()) == "/")
+    gtk_editable_delete_text(field, start, end);
+  return FALSE;
 }
 
 void add_filters(GtkFileChooser* chooser, const Options& o) {
@@ -89,18 +121,24 @@ void add_filters(GtkFileChooser* chooser, const Options& o) {
   }
 }
 
-void propose(GtkFileChooser* chooser, const Options& o, bool save) {
-  if (o.default_path.empty()) return;
-  GCharPtr path{g_filename_from_utf8(o.default_path.c_str(), -1, nullptr, nullptr, nullptr)};
-  if (!path) return;
-  if (g_file_test(path.get(), G_FILE_TEST_IS_DIR)) {
-    gtk_file_chooser_set_current_folder(chooser, path.get());
-    return;
+// The folder a dialog starts in: the absolute default path itself when it is a
+// folder, else its folder when that exists, else the home folder. Without a
+// folder GTK starts in the program's own working folder, or in its recent-files
+// view, where a folder path typed and confirmed with Enter chooses nothing.
+GCharPtr start_folder(const char* path) {
+  if (path && g_path_is_absolute(path)) {
+    if (g_file_test(path, G_FILE_TEST_IS_DIR)) return GCharPtr{g_strdup(path)};
+    GCharPtr dir{g_path_get_dirname(path)};
+    if (g_file_test(dir.get(), G_FILE_TEST_IS_DIR)) return dir;
   }
-  GCharPtr dir{g_path_get_dirname(path.get())};
-  GCharPtr base{g_path_get_basename(path.get())};
-  const bool has_dir = std::string_view(o.default_path).find('/') != std::string_view::npos;
-  if (has_dir && g_file_test(dir.get(), G_FILE_TEST_IS_DIR)) gtk_file_chooser_set_current_folder(chooser, dir.get());
+  return GCharPtr{g_strdup(g_get_home_dir())};
+}
+
+void propose(GtkFileChooser* chooser, const Options& o, bool save) {
+  GCharPtr path;
+  if (!o.default_path.empty()) path.reset(g_filename_from_utf8(o.default_path.c_str(), -1, nullptr, nullptr, nullptr));
+  gtk_file_chooser_set_current_folder(chooser, start_folder(path.get()).get());
+  if (!path || g_file_test(path.get(), G_FILE_TEST_IS_DIR)) return;
   if (save) {
     gtk_file_chooser_set_current_name(chooser, o.default_path.substr(o.default_path.rfind('/') + 1).c_str());
   } else if (g_file_test(path.get(), G_FILE_TEST_EXISTS)) {
@@ -108,30 +146,49 @@ void propose(GtkFileChooser* chooser, const Options& o, bool save) {
   }
 }
 
+// The folder chooser is GTK's own dialog rather than the native one, so that its
+// keys can be reached; without a desktop portal the native one is this same
+// dialog. Its buttons take GTK's own words, as the native dialog's do.
+GtkWidget* folder_dialog(const char* title, GtkWindow* parent) {
+  GtkWidget* dialog =
+      gtk_file_chooser_dialog_new(title, parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, g_dgettext("gtk30", "_Cancel"),
+                                  GTK_RESPONSE_CANCEL, g_dgettext("gtk30", "_Open"), GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  g_signal_connect(dialog, "key-press-event", G_CALLBACK(choose_typed_folder), nullptr);
+  return dialog;
+}
+
 void show(App& app, const Invocation& call, Reply& reply, bool save) {
   const Options o = read_options(call);
   Window* window = app.impl().window(call.window);
   GtkWindow* parent = window && window->widget ? GTK_WINDOW(window->widget) : nullptr;
-  const GtkFileChooserAction action = save          ? GTK_FILE_CHOOSER_ACTION_SAVE
-                                      : o.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
-                                                    : GTK_FILE_CHOOSER_ACTION_OPEN;
-  const char* title = !o.title.empty() ? o.title.c_str()
-                      : save           ? "Save File"
-                      : o.directory    ? "Open Folder"
-                                       : "Open File";
-  auto dialog = adopt(gtk_file_chooser_native_new(title, parent, action, nullptr, nullptr));
+  const bool folder = !save && o.directory;
+  const GtkFileChooserAction action = save     ? GTK_FILE_CHOOSER_ACTION_SAVE
+                                      : folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                               : GTK_FILE_CHOOSER_ACTION_OPEN;
+  const char* title = !o.title.empty() ? o.title.c_str() : save ? "Save File" : folder ? "Open Folder" : "Open File";
+  // GTK keeps a dialog window while it is open; the reference taken here lasts until it answers.
+  GObjectPtr<GObject> dialog =
+      folder ? share(G_OBJECT(folder_dialog(title, parent)))
+             : adopt(G_OBJECT(gtk_file_chooser_native_new(title, parent, action, nullptr, nullptr)));
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.get());
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog.get()), TRUE);
+  if (!folder) gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog.get()), TRUE);
   gtk_file_chooser_set_local_only(chooser, TRUE);
   if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   if (!save && o.multiple) gtk_file_chooser_set_select_multiple(chooser, TRUE);
-  if (!o.directory || save) add_filters(chooser, o);
+  if (!folder) add_filters(chooser, o);
   propose(chooser, o, save);
 
-  GtkNativeDialog* native = GTK_NATIVE_DIALOG(dialog.get());
+  GObject* shown = dialog.get();
   auto* pending = new Pending{std::move(dialog), std::move(reply), !save && o.multiple};
-  g_signal_connect(native, "response", G_CALLBACK(on_response), pending);
-  gtk_native_dialog_show(native);
+  if (folder) {
+    g_signal_connect(shown, "response", G_CALLBACK(on_dialog_response), pending);
+    gtk_window_present(GTK_WINDOW(shown));
+  } else {
+    g_signal_connect(shown, "response", G_CALLBACK(on_native_response), pending);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(shown));
+  }
 }
 
 }  // namespace
