@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { newsDue, rerunForOptions } from './sessionRules'
+import { rerunForOptions } from './rerun.svelte'
 
 describe('rerunForOptions', () => {
   const a = '{"showUndefined":false}'
@@ -11,15 +11,5 @@ describe('rerunForOptions', () => {
     { name: 'the first options after loading', last: '', current: b, autoRun: true, rerun: false },
   ])('$name: $rerun', ({ last, current, autoRun, rerun }) => {
     expect(rerunForOptions(last, current, autoRun)).toBe(rerun)
-  })
-})
-
-describe('newsDue', () => {
-  it.each([
-    ['1.0.0', false],
-    ['', true],
-    ['0.1.0', true],
-  ])('seen %j: %s', (seen, due) => {
-    expect(newsDue(seen, '1.0.0')).toBe(due)
   })
 })
