@@ -1,5 +1,4 @@
 import type { OutputGroup, PlacedEntry } from './grouping'
-import { groupMargins } from './placement'
 
 /**
  * The output pane's drawing plan: which groups, and which runs of a group's
@@ -353,4 +352,24 @@ function groupPieces(
   if (at > drawnEnd) pieces.push({ kind: 'gap', key: 'after', height: at - drawnEnd, start: next, end: covered(state) })
   if (tail !== null) pieces.push({ kind: 'gap', key: 'tail', height: tail.height, start: tail.start, end: tail.end })
   return pieces
+}
+
+/**
+ * Top margins that put each output group at the top of its code line, or right
+ * below the previous group when that one reaches further down. `heights` are the
+ * groups' measured heights, `lines` their code lines (null: follows directly).
+ * Groups never overlap and keep their order.
+ */
+export function groupMargins(
+  heights: readonly number[],
+  lines: readonly (number | null)[],
+  lineTop: (line: number) => number,
+): number[] {
+  let y = 0
+  return lines.map((line, index) => {
+    const target = line === null ? y : lineTop(line)
+    const margin = Math.max(0, target - y)
+    y += margin + (heights[index] ?? 0)
+    return margin
+  })
 }

@@ -3,7 +3,7 @@ import { flushSync } from 'svelte'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { fakeTabServices, loadTime } from '../test/fakes'
 import type { TabRecord, TabView } from './model'
-import { Tab, baseName, dirName } from './tab.svelte'
+import { Tab, baseName, dirName, firstFilledLine } from './tab.svelte'
 
 function setup(record: Partial<TabRecord> = {}) {
   const fakes = fakeTabServices()
@@ -587,5 +587,16 @@ describe('small functions', () => {
     ['/dir/', '', '/dir'],
   ])('%s', (path, base, dir) => {
     expect([baseName(path), dirName(path)]).toEqual([base, dir])
+  })
+})
+
+describe('firstFilledLine', () => {
+  it.each([
+    ['\n  \n  const a = 1  \nb', 'const a = 1'],
+    [' \n\t', ''],
+    ['', ''],
+    ['x'.repeat(50), 'x'.repeat(40)],
+  ])('%j is named %j', (code, name) => {
+    expect(firstFilledLine(code)).toBe(name)
   })
 })

@@ -5,7 +5,6 @@
 // browser run's page through its page channel.
 import { SvelteSet } from 'svelte/reactivity'
 import type { EntryEvent, ExpandOperation, PageRequest, RunOperation, ValueNode } from '../../protocol/messages'
-import { firstFilledLine } from './firstFilledLine'
 import { inConsole, type OutputEntry } from './values'
 import type { TimerHandle } from '../shell/clock'
 import type {
@@ -44,6 +43,12 @@ function hasExtension(path: string): boolean {
 
 /** JSX markup in the code: a closing tag, a fragment's end or a self-closing tag. */
 const jsxMarkup = /<\/|\/>/
+
+/** The first line that is not blank, trimmed and cut to 40 characters: a tab's or snippet's automatic name. */
+export function firstFilledLine(code: string): string {
+  const line = code.split('\n').find((text) => text.trim() !== '')
+  return line === undefined ? '' : line.trim().slice(0, 40)
+}
 
 export class Tab {
   readonly id: string

@@ -2,6 +2,7 @@
 // with the answers it must get: `rpc:<ref>` for a request or a line with an
 // unknown operation, `expanded:<ref>` for an expansion, `done:<tab>:<runId>`
 // for a run; none for a line that names nothing the engine can answer.
+import { isRecord } from '../lib/params.mjs'
 
 const DEEP = '['.repeat(5000) + ']'.repeat(5000)
 
@@ -104,8 +105,7 @@ function refAnswer(odd) {
 /** False for lines the engine cannot even parse as one record. */
 function answerable(line) {
   try {
-    const value = JSON.parse(line)
-    return typeof value === 'object' && value !== null && !Array.isArray(value)
+    return isRecord(JSON.parse(line))
   } catch {
     return false
   }

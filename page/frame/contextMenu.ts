@@ -1,4 +1,4 @@
-// Placement maths of the tab strip's context menu.
+// Where the tab strip's context menu opens: at the pointer, kept inside the window.
 
 export const contextMenuWidth = 220
 const contextMenuMargin = 8

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { contextMenuX } from './tabStrip'
+import { contextMenuX } from './contextMenu'
 
 describe('contextMenuX', () => {
   it.each([
