@@ -89,13 +89,35 @@ describe('commands', () => {
     expect(fakes.tab!.setRuntime).toHaveBeenCalledWith('node')
   })
 
-  it('does nothing on the tab or the editor while there is none', () => {
-    const fakes = fakeTarget(null)
-    fakes.target.editor.mockReturnValue(undefined)
+  // Made while a tab and an editor were there, which are gone by the time the command runs.
+  it.each<Command>([
+    'save',
+    'saveAs',
+    'exportOutput',
+    'closeTab',
+    'closeOtherTabs',
+    'run',
+    'stop',
+    'clearResults',
+    'runOnWeb',
+    'workdir',
+    'formatCode',
+    'magicComment',
+    'blockComment',
+    'replace',
+  ])('%s does nothing at all once the tab or the editor it needs is gone', (name) => {
+    const fakes = fakeTarget()
     const commands = createCommands(fakes.target)
-    for (const name of ['save', 'closeTab', 'run', 'workdir', 'formatCode', 'replace'] as const) commands[name]()
-    expect(fakes.workspace.save).not.toHaveBeenCalled()
-    expect(fakes.workspace.close).not.toHaveBeenCalled()
-    expect(fakes.workspace.setWorkdir).not.toHaveBeenCalled()
+    fakes.workspace.active = undefined
+    fakes.target.editor.mockReturnValue(undefined)
+    const settings = { ...fakes.settings }
+    commands[name]()
+    // Looking for the editor is allowed; acting on anything is not.
+    const layout = { ...fakes.target, editor: undefined }
+    const called = [fakes.tab!, fakes.workspace, fakes.editor, layout].flatMap((fakes) =>
+      Object.entries(fakes).filter(([, spy]) => vi.isMockFunction(spy) && spy.mock.calls.length > 0),
+    )
+    expect(called.map(([method]) => method)).toEqual([])
+    expect(fakes.settings).toEqual(settings)
   })
 })
