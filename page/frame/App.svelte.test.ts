@@ -400,6 +400,37 @@ describe('App main menu and chords', () => {
     expect(menuCorner()).toBeNull()
   })
 
+  it('changes nothing of the session from the tab bar, the menu or the activity bar until it has loaded', async () => {
+    start()
+    const press = (element: HTMLElement | null | undefined) => {
+      element?.click()
+      flushSync()
+    }
+    const row = (label: string) =>
+      [...document.querySelectorAll<HTMLButtonElement>('[role=menuitem]')].find((button) =>
+        button.textContent?.startsWith(label),
+      )
+    press(document.querySelector<HTMLElement>('header .add'))
+    press(document.querySelector<HTMLElement>('nav .burger'))
+    press(row('New tab'))
+    press(document.querySelector<HTMLElement>('nav .burger'))
+    press(document.querySelector<HTMLElement>('nav .burger'))
+    press(
+      [...document.querySelectorAll<HTMLElement>('[role=menuitem][data-group]')].find((g) => g.textContent === 'View'),
+    )
+    press(row('Vertical layout'))
+    press(document.querySelector<HTMLElement>('nav [aria-label=Preferences]'))
+    press(document.querySelector<HTMLElement>('nav [aria-label=Snippets]'))
+    expect(workspace.tabs).toEqual([])
+    expect(settings.vertical).toBe(false)
+    expect(document.querySelector('.veil [role=dialog]')).toBeNull()
+    await loaded()
+    expect(workspace.tabs.map((tab) => tab.id)).toEqual(['a', 'b'])
+    expect(vi.mocked(workspace.saveSoon).mock.lastCall![0].tabs).toHaveLength(2)
+    press(document.querySelector<HTMLElement>('header .add'))
+    expect(workspace.tabs).toHaveLength(3)
+  })
+
   it('takes chords only once the session has loaded, and a chord closes the open menu', async () => {
     start()
     expect(chord('j')).toBe(true)

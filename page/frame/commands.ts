@@ -20,6 +20,8 @@ export interface CommandTab {
 
 /** What the commands use of the workspace. */
 export interface CommandWorkspace {
+  /** The session has loaded. */
+  readonly ready: boolean
   readonly active: CommandTab | undefined
   readonly closed: readonly unknown[]
   add(): unknown

@@ -189,6 +189,27 @@ describe('the main menu table', () => {
     expect(checked()).toEqual([])
   })
 
+  it('waits for the session with every row but those that only show something', () => {
+    const { groups, workspace } = fakeSources()
+    const rows = groups.flatMap((group) => group.rows).filter((entry) => entry !== null)
+    workspace.ready = false
+    expect(rows.filter((entry) => !entry.off?.()).map((entry) => entry.label)).toEqual([
+      'Manage packages…',
+      'Full screen',
+      'What’s new…',
+      'Updates…',
+      'Log…',
+      'About Tessik…',
+    ])
+    workspace.ready = true
+    expect(rows.filter((entry) => entry.off?.()).map((entry) => entry.label)).toEqual([
+      'Reopen closed tab',
+      'Export output…',
+      'Stop',
+      'Web View',
+    ])
+  })
+
   it('runs editor commands through the editor', () => {
     const { groups, editor } = fakeSources()
     row(groups, 'Toggle comment').do()

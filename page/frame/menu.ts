@@ -48,27 +48,38 @@ export interface MenuSources {
 export function buildMenuGroups(sources: MenuSources): MenuGroup[] {
   const { settings, commands, translate, workspace } = sources
   const active = () => workspace.active
+  // A row that changes what the session holds waits until the session has
+  // loaded: the loaded session would otherwise meet what was done before it.
+  const waiting = (off?: () => boolean) => () => !workspace.ready || (off?.() ?? false)
 
   const command = (label: MessageKey, name: Command, off?: () => boolean): MenuRow => ({
     label: translate(label),
     key: chordText(name),
-    off,
+    off: waiting(off),
+    do: commands[name],
+  })
+  /** A row that only shows something, which may be chosen at any time. */
+  const anyTime = (label: MessageKey, name: Command): MenuRow => ({
+    label: translate(label),
+    key: chordText(name),
     do: commands[name],
   })
   const toggle = (label: MessageKey, setting: ToggleSetting, off?: () => boolean): MenuRow => ({
     label: translate(label),
     on: () => settings[setting],
-    off,
+    off: waiting(off),
     do: () => (settings[setting] = !settings[setting]),
   })
   const editorCommand = (label: MessageKey, chord: Command | EditorChord, id: string): MenuRow => ({
     label: translate(label),
     key: chordText(chord),
+    off: waiting(),
     do: () => sources.editor()?.action(id),
   })
   const theme = (choice: ThemeChoice): MenuRow => ({
     label: choice.label(),
     on: () => settings.theme === choice.id,
+    off: waiting(),
     do: () => (settings.theme = choice.id),
   })
 
@@ -128,7 +139,7 @@ export function buildMenuGroups(sources: MenuSources): MenuGroup[] {
     {
       label: translate('tools'),
       rows: [
-        command('managePackages', 'managePackages'),
+        anyTime('managePackages', 'managePackages'),
         null,
         command('snippetLibrary', 'snippetLibrary'),
         command('createSnippetMore', 'createSnippet', () => (active()?.code ?? '').trim() === ''),
@@ -144,7 +155,7 @@ export function buildMenuGroups(sources: MenuSources): MenuGroup[] {
         command('fontDown', 'fontDown'),
         command('fontReset', 'fontReset'),
         null,
-        command('fullscreen', 'fullscreen'),
+        anyTime('fullscreen', 'fullscreen'),
         null,
         toggle('output', 'showOutput'),
         toggle('webView', 'showWebView', () => active()?.runtime !== 'browser'),
@@ -161,11 +172,11 @@ export function buildMenuGroups(sources: MenuSources): MenuGroup[] {
     {
       label: translate('help'),
       rows: [
-        command('newsMore', 'news'),
-        command('updatesMore', 'updates'),
+        anyTime('newsMore', 'news'),
+        anyTime('updatesMore', 'updates'),
         null,
-        command('logMore', 'log'),
-        command('aboutMore', 'about'),
+        anyTime('logMore', 'log'),
+        anyTime('aboutMore', 'about'),
       ],
     },
   ]

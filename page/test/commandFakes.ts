@@ -27,6 +27,7 @@ export function fakeCommandTab(fields: Partial<CommandTab> = {}) {
 export function fakeCommandTarget(tab: CommandTab | null = fakeCommandTab()) {
   const editor = { action: vi.fn(), format: vi.fn(async () => {}), magic: vi.fn() }
   const workspace = {
+    ready: true,
     active: tab ?? undefined,
     closed: [] as unknown[],
     add: vi.fn(),
