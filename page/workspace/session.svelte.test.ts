@@ -319,6 +319,36 @@ describe('saving', () => {
     expect(dialogs.asked).toHaveLength(2)
   })
 
+  it('shows a save that the engine does not answer within 4 s as not saved, once, until a save is answered', async () => {
+    let answer: (() => void) | undefined
+    const { workspace, dialogs } = await loaded(null, {
+      saveState: () => new Promise<void>((resolve) => (answer = resolve)),
+    })
+    const late = {
+      kind: 'alert',
+      title: 'Session not saved',
+      message: 'The engine has not finished saving the session yet.',
+    }
+    const saving = workspace.flush()
+    await vi.advanceTimersByTimeAsync(3999)
+    expect(dialogs.asked).toEqual([])
+    await vi.advanceTimersByTimeAsync(1)
+    expect(dialogs.asked).toEqual([late])
+    expect(await saving).toBe(false)
+    expect(workspace.session.warned).toBe(true)
+    // Further unanswered saves say nothing more; the late answer of one ends the warning.
+    const again = workspace.flush()
+    await vi.advanceTimersByTimeAsync(4000)
+    expect(await again).toBe(false)
+    expect(dialogs.asked).toHaveLength(1)
+    answer!()
+    await vi.advanceTimersByTimeAsync(0)
+    expect(workspace.session.warned).toBe(false)
+    void workspace.flush()
+    await vi.advanceTimersByTimeAsync(4000)
+    expect(dialogs.asked).toEqual([late, late])
+  })
+
   it('always asks before closing when the save fails, even after a warning', async () => {
     const { workspace, dialogs } = await loaded(null, {
       saveState: () => {

@@ -106,11 +106,13 @@ export function takeSnapshot(workspace: SessionHolder, settings: Settings): Sess
 const saveDelay = 400
 
 /**
- * How long the save at close may take before the user is asked whether to close
- * without it, so that an engine that never answers cannot hold the window. It is
- * shorter than the close guard's own time-out, which waits while a question is shown.
+ * How long a save may go unanswered before it counts as not saved: the user is
+ * told at once rather than at close, and at close is asked whether to close
+ * without it, so that an engine that never answers cannot hold the window. It
+ * is shorter than the close guard's own time-out, which waits while a question
+ * is shown.
  */
-const closeSaveLimit = 4000
+const saveAnswerLimit = 4000
 
 type SaveOutcome = { failed: false } | { failed: true; error: unknown }
 
@@ -258,13 +260,19 @@ export class SessionStore {
     }
   }
 
-  /** Saves now; a failure is shown once until a save succeeds again. Answers false when the save failed. */
+  /**
+   * Saves now; a failure, or a save still unanswered after `saveAnswerLimit`, is
+   * shown once until a save succeeds again (a late answer that is a success
+   * counts). Answers false when the save failed or is still under way.
+   */
   async flush(state: SessionSnapshot): Promise<boolean> {
-    const outcome = await this.#send(state)
-    if (!outcome.failed) return true
+    const outcome = await this.#withinTime(this.#send(state), saveAnswerLimit)
+    if (outcome && !outcome.failed) return true
     if (!this.warned) {
       this.warned = true
-      await this.#services.alertDialog(this.#services.translate('sessionNotSaved'), errorText(outcome.error))
+      const { translate } = this.#services
+      const message = outcome ? errorText(outcome.error) : translate('sessionSaveLate')
+      await this.#services.alertDialog(translate('sessionNotSaved'), message)
     }
     return false
   }
@@ -272,13 +280,13 @@ export class SessionStore {
   /**
    * Saves before the window closes. A failure is always shown here, even after an
    * earlier warning, since closing now would lose the unsaved session: the user
-   * closes anyway or cancels. A save still under way after `closeSaveLimit` is
+   * closes anyway or cancels. A save still under way after `saveAnswerLimit` is
    * asked about too, and that question goes away, closing the window, once the
    * save is done. Answers whether the window may close.
    */
   async flushBeforeClose(state: SessionSnapshot): Promise<boolean> {
     const saving = this.#send(state)
-    const outcome = await this.#withinTime(saving, closeSaveLimit)
+    const outcome = await this.#withinTime(saving, saveAnswerLimit)
     if (outcome && !outcome.failed) return true
     if (outcome) this.warned = true
     // A late save that ends well takes the question down; one that fails leaves it.
