@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { afterEach, describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it, vi } from 'vitest'
 import { flushSync, mount, unmount } from 'svelte'
 import TabBar from './TabBar.svelte'
 import { settings, settingsDefaults } from '../shell/settings.svelte'
@@ -24,7 +24,8 @@ function mountBar(...codes: string[]) {
   workspace.ready = true
   const target = document.createElement('div')
   document.body.append(target)
-  const component = mount(TabBar, { target, context: pageContext(fakePageModel(fakes).model) })
+  const onpick = vi.fn()
+  const component = mount(TabBar, { target, props: { onpick }, context: pageContext(fakePageModel(fakes).model) })
   flushSync()
   cleanup = () => {
     unmount(component)
@@ -38,7 +39,7 @@ function mountBar(...codes: string[]) {
     return event
   }
   const ids = () => workspace.tabs.map((candidate) => candidate.id)
-  return { fakes, workspace, target, tabs, tab, fire, ids }
+  return { fakes, workspace, target, tabs, tab, fire, ids, onpick }
 }
 
 describe('TabBar', () => {
@@ -91,11 +92,16 @@ describe('TabBar', () => {
     expect(bar.workspace.activeId).toBe('t1')
     bar.fire(bar.tab(2), new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))
     expect(bar.workspace.activeId).toBe('t2')
+    // A click hands the keys back to the editor, also on the tab already active.
+    expect(bar.onpick).toHaveBeenCalledTimes(1)
+    bar.tab(2).click()
+    expect(bar.onpick).toHaveBeenCalledTimes(2)
 
     bar.tab(0).querySelector<HTMLButtonElement>('.x')!.click()
     await Promise.resolve()
     flushSync()
     expect([bar.ids(), bar.workspace.activeId]).toEqual([['t1', 't2', 't3'], 't2'])
+    expect(bar.onpick).toHaveBeenCalledTimes(2)
 
     bar.fire(bar.tab(2), new MouseEvent('auxclick', { button: 1, bubbles: true }))
     await Promise.resolve()

@@ -81,7 +81,7 @@ describe('stopLook', () => {
     ${'finished, page shown'}             | ${false} | ${page} | ${false} | ${false} | ${false} | ${false} | ${'stopTitle'}
     ${'stuck, page shown'}                | ${false} | ${page} | ${true}  | ${false} | ${false} | ${true}  | ${'stopTitle'}
     ${'stuck and running'}                | ${true}  | ${null} | ${true}  | ${false} | ${false} | ${true}  | ${'stopTitle'}
-    ${'stuck, just switched to (300 ms)'} | ${false} | ${null} | ${true}  | ${false} | ${false} | ${true}  | ${'nothingToStop'}
+    ${'stuck, just switched to (300 ms)'} | ${false} | ${null} | ${true}  | ${false} | ${false} | ${true}  | ${'stopTitle'}
   `('$state', ({ spinning, shown, stuck, off, live, red, title }) => {
     expect(stopLook(spinning, shown, stuck)).toEqual({ off, live, stuck: red, title })
   })

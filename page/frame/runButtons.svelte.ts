@@ -39,11 +39,14 @@ export interface StopLook {
   title: 'stopTitle' | 'nothingToStop'
 }
 
-/** The Stop button's classes and tooltip key; a browser page still shown can be stopped too. */
+/**
+ * The Stop button's classes and tooltip key; a browser page still shown can be
+ * stopped too. The tooltip follows the look: a red button has something to stop.
+ */
 export function stopLook(spinning: boolean, page: string | null, stuck: boolean): StopLook {
-  const canStop = spinning || page !== null
+  const canStop = spinning || page !== null || stuck
   return {
-    off: !canStop && !stuck,
+    off: !canStop,
     live: spinning && !stuck,
     stuck,
     title: canStop ? 'stopTitle' : 'nothingToStop',

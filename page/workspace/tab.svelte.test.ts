@@ -591,11 +591,19 @@ describe('small functions', () => {
 })
 
 describe('firstFilledLine', () => {
+  const x39 = 'x'.repeat(39)
   it.each([
     ['\n  \n  const a = 1  \nb', 'const a = 1'],
     [' \n\t', ''],
     ['', ''],
     ['x'.repeat(50), 'x'.repeat(40)],
+    // Each of these is one character on the screen, made of several code units or code points.
+    [`${x39}😀 tail`, `${x39}😀`],
+    [`${x39}x😀`, `${x39}x`],
+    [`${x39}👩‍👩‍👧 tail`, `${x39}👩‍👩‍👧`],
+    [`${x39}🇧🇷 tail`, `${x39}🇧🇷`],
+    [`${x39}e\u0301 tail`, `${x39}e\u0301`],
+    [`// ${'😀'.repeat(40)}`, `// ${'😀'.repeat(37)}`],
   ])('%j is named %j', (code, name) => {
     expect(firstFilledLine(code)).toBe(name)
   })

@@ -44,10 +44,25 @@ function hasExtension(path: string): boolean {
 /** JSX markup in the code: a closing tag, a fragment's end or a self-closing tag. */
 const jsxMarkup = /<\/|\/>/
 
+const characters = new Intl.Segmenter(undefined, { granularity: 'grapheme' })
+const nameLength = 40
+
+/** The first `count` characters as a reader counts them: an emoji or an accented letter is one, never cut. */
+function firstCharacters(text: string, count: number): string {
+  let end = 0
+  let taken = 0
+  for (const { index, segment } of characters.segment(text)) {
+    if (taken === count) break
+    end = index + segment.length
+    taken += 1
+  }
+  return text.slice(0, end)
+}
+
 /** The first line that is not blank, trimmed and cut to 40 characters: a tab's or snippet's automatic name. */
 export function firstFilledLine(code: string): string {
   const line = code.split('\n').find((text) => text.trim() !== '')
-  return line === undefined ? '' : line.trim().slice(0, 40)
+  return line === undefined ? '' : firstCharacters(line.trim(), nameLength)
 }
 
 export class Tab {

@@ -152,13 +152,16 @@ describe('EnvDialog', () => {
     expect(button('Save').disabled).toBe(false)
   })
 
-  it('adds a row when the new-row form is submitted, and empties its fields', () => {
+  it('adds a row when the new-row form is submitted, empties its fields and takes the focus back to the name', () => {
     const { field, rows } = open()
+    expect(document.activeElement).toBe(field('New name'))
     typeInto(field('New name'), '_X')
     typeInto(field('New value'), 'a b c')
+    field('New value').focus()
     field('New value').form!.requestSubmit()
     flushSync()
     expect(rows()).toEqual([['_X', 'a b c']])
     expect([field('New name').value, field('New value').value]).toEqual(['', ''])
+    expect(document.activeElement).toBe(field('New name'))
   })
 })

@@ -1,0 +1,93 @@
+// Where the keys go after a click, with the real pointer and keyboard: a click on a
+// control that does not take text leaves them with the editor, a dialog that asks for
+// text has its field ready, and the main menu keeps its keys whatever part of it was
+// clicked.
+import { after, before, describe, it } from 'node:test'
+import assert from 'node:assert/strict'
+import { dataWithSession, launch, startDisplay } from './harness.mjs'
+import { chooseInMenu, clickOn, focusEditor, press, readCode, typeText } from './page-probe.mjs'
+
+describe('the keyboard focus after a click', () => {
+  let display
+  let app
+
+  const codeWhen = (what, check) =>
+    app.waitFor(what, async () => {
+      const code = await app.execute(readCode)
+      return check(code) ? code : null
+    })
+  const focusedLabel = () => app.execute(`return document.activeElement?.getAttribute('aria-label') ?? null`)
+  const menuOpen = () => app.execute(`return Boolean(document.querySelector('.wrap'))`)
+
+  before(async () => {
+    display = await startDisplay({ windowManager: true })
+    const dataHome = dataWithSession({
+      tabs: [
+        { id: 'one', code: '' },
+        { id: 'two', code: "'two'\n" },
+      ],
+      settings: { autoRun: false },
+    })
+    app = await launch({ display, dataHome, env: { LANGUAGE: 'en' } })
+    await focusEditor(app)
+  })
+  after(async () => {
+    await app?.close()
+    await display?.stop()
+  })
+
+  it('leaves the keys with the editor after a click on the active tab, on Run and on Stop', async () => {
+    const clicks = [
+      ['the active tab', '[role=tab][aria-selected=true]', 'a'],
+      ['Run', '.head .ctl:not(.stop)', 'b'],
+      ['Stop', '.head .ctl.stop', 'c'],
+    ]
+    let typed = ''
+    for (const [what, selector, key] of clicks) {
+      await clickOn(app, selector)
+      await typeText(app, key)
+      typed += key
+      await codeWhen(`${key} typed after a click on ${what}`, (code) => code === typed)
+    }
+  })
+
+  it('opens the environment dialog with the new name focused, and focuses it again after Enter adds a row', async () => {
+    await chooseInMenu(app, 'Tools', 'Environment variables…')
+    await app.waitFor('the new name focused', async () => (await focusedLabel()) === 'New name')
+    await typeText(app, 'FIRST')
+    await press(app, 'Tab')
+    await typeText(app, 'one')
+    await press(app, 'Return')
+    const names = `return [...document.querySelectorAll('.veil input[aria-label=Name]')].map((field) => field.value)`
+    await app.waitFor('the row added', async () => (await app.execute(names)).join() === 'FIRST')
+    assert.equal(await focusedLabel(), 'New name')
+    await typeText(app, 'SECOND')
+    await app.waitFor('the next name typed', () =>
+      app.execute(`return document.querySelector('.veil input[aria-label="New name"]').value === 'SECOND'`),
+    )
+    await press(app, 'Escape')
+    await app.waitFor(
+      'the dialog closed',
+      async () => !(await app.execute(`return Boolean(document.querySelector('.veil'))`)),
+    )
+  })
+
+  for (const [part, selector] of [
+    ['a separator', '.wrap .sub hr'],
+    ['a disabled row', '.wrap .sub > button:disabled'],
+  ]) {
+    it(`keeps the main menu's keys after a click on ${part}`, async () => {
+      await clickOn(app, 'nav .burger')
+      await app.waitFor('the main menu', menuOpen)
+      await clickOn(app, selector)
+      await press(app, 'Down')
+      await app.waitFor('the arrow to move the focus', () =>
+        app.execute(
+          `return document.activeElement?.closest('.wrap') !== null && document.activeElement.matches('.wrap button')`,
+        ),
+      )
+      await press(app, 'Escape')
+      await app.waitFor('the menu closed by Escape', async () => !(await menuOpen()))
+    })
+  }
+})
