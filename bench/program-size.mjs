@@ -1,16 +1,23 @@
-// How the cost of a run grows with the program: the median time from writing a
-// `run` line to reading its `done`, for programs of 10, 100, 1,000 and 10,000
-// top-level declarations, beside a cold `node` of the same file. Targets: each
-// tenfold step costs at most about tenfold, and 10,000 declarations run in at
-// most 1x a cold `node` of that file.
+// How the cost of a run grows with the program: the time from writing a `run`
+// line to reading its `done`, for programs of 1,000, 10,000 and 30,000
+// top-level declarations, beside a cold `node` of the same file, the two
+// taken in turns so that both meet the same load. Also the first run of
+// 10,000 declarations in an engine just started (once it has answered its
+// first request, as the page's first run follows its session's loading).
+// Targets: each size at most 1.0x the cold `node`; the first run in a new
+// engine at most 1.2x.
+import { spawnSync } from 'node:child_process'
 import { mkdtemp, rm, writeFile } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { coldNodeTime } from './lib/timing.mjs'
+import { report } from './lib/report.mjs'
+import { median } from './lib/timing.mjs'
 import { startTimedEngine } from './lib/timed-engine.mjs'
 
-const SIZES = [10, 100, 1000, 10000]
+const SIZES = [1000, 10000, 30000]
+const FIRST_RUN_SIZE = 10000
 const ROUNDS = 9
+const NEW_ENGINES = 7
 
 function program(declarations) {
   const lines = []
@@ -19,26 +26,74 @@ function program(declarations) {
   return lines.join('\n') + '\n'
 }
 
-const dataHome = await mkdtemp(join(tmpdir(), 'tessik-bench-'))
-try {
-  const engine = startTimedEngine(dataHome)
-  const rows = []
-  for (const size of SIZES) {
-    const code = program(size)
-    const file = join(dataHome, `program-${size}.js`)
-    await writeFile(file, code)
-    rows.push({ size, run: await engine.medianTime(code, ROUNDS), node: coldNodeTime([file], ROUNDS) })
+function coldNode(file) {
+  const started = performance.now()
+  spawnSync(process.execPath, [file])
+  return performance.now() - started
+}
+
+async function programFile(dataHome, size) {
+  const file = join(dataHome, `program-${size}.mjs`)
+  await writeFile(file, program(size))
+  return file
+}
+
+/** Median times of runs in one engine and of cold `node`, taken in turns. */
+async function warmRuns(dataHome, size) {
+  const code = program(size)
+  const file = await programFile(dataHome, size)
+  const engine = await startTimedEngine(dataHome)
+  await engine.settledRun(code)
+  const runs = []
+  const nodes = []
+  for (let i = 0; i < ROUNDS; i++) {
+    runs.push(await engine.settledRun(code))
+    nodes.push(coldNode(file))
   }
   await engine.stop()
-  let previous = null
-  for (const { size, run, node } of rows) {
-    const step = previous ? ` (${(run / previous).toFixed(1)}x the previous size)` : ''
-    console.log(
-      `${String(size).padStart(5)} declarations: run to done ${run.toFixed(1)} ms${step}, cold node of the file ${node.toFixed(1)} ms (${(run / node).toFixed(2)}x)`,
-    )
-    previous = run
+  return { run: median(runs), node: median(nodes) }
+}
+
+/** Median times of the first run in new engines and of cold `node`, taken in turns. */
+async function firstRuns(dataHome, size) {
+  const code = program(size)
+  const file = await programFile(dataHome, size)
+  const runs = []
+  const nodes = []
+  for (let i = 0; i < NEW_ENGINES; i++) {
+    const engine = await startTimedEngine(dataHome)
+    await engine.answered()
+    runs.push(await engine.timedRun(code))
+    await engine.stop()
+    nodes.push(coldNode(file))
   }
-  console.log('targets: each tenfold step at most about tenfold; 10,000 declarations at most 1x cold node')
+  return { run: median(runs), node: median(nodes) }
+}
+
+const dataHome = await mkdtemp(join(tmpdir(), 'tessik-bench-'))
+try {
+  for (const size of SIZES) {
+    const { run, node } = await warmRuns(dataHome, size)
+    report({
+      measure: `${size.toLocaleString('en')} top-level declarations, run to done`,
+      anchor: 'cold node of the same file',
+      anchorValue: node,
+      value: run,
+      unit: 'ms',
+      target: '<= 1.0x anchor',
+      met: run <= node,
+    })
+  }
+  const { run, node } = await firstRuns(dataHome, FIRST_RUN_SIZE)
+  report({
+    measure: `first run of ${FIRST_RUN_SIZE.toLocaleString('en')} declarations in a new engine`,
+    anchor: 'cold node of the same file',
+    anchorValue: node,
+    value: run,
+    unit: 'ms',
+    target: '<= 1.2x anchor',
+    met: run <= 1.2 * node,
+  })
 } finally {
   await rm(dataHome, { recursive: true, force: true })
 }

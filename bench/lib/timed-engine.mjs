@@ -11,8 +11,8 @@ const KERNEL = new URL('../../runner/kernel.mjs', import.meta.url).pathname
 const PAUSE_MS = 400
 
 /**
- * Answers `{ medianTime(code, rounds), stop() }`: the median time in ms of
- * `rounds` runs of `code`, after one run that warms up.
+ * Answers `{ timedRun(code, tab), settledRun(code), medianTime(code, rounds),
+ * answered(), onLine(listener), stop() }`.
  */
 export function startTimedEngine(dataHome) {
   const engine = spawn(process.execPath, [KERNEL], {
@@ -20,32 +20,55 @@ export function startTimedEngine(dataHome) {
     stdio: ['pipe', 'pipe', 'inherit'],
   })
   const waiting = new Map()
+  const listeners = new Set()
   createInterface({ input: engine.stdout }).on('line', (line) => {
     const msg = JSON.parse(line)
+    for (const listener of listeners) listener(msg)
     if (msg.ev === 'done') waiting.get(msg.runId)?.()
+    if (msg.ev === 'rpc') waiting.get(msg.ref)?.()
   })
   let runId = 0
-  async function timedRun(code) {
+  const send = (msg) => engine.stdin.write(JSON.stringify(msg) + '\n')
+
+  /** The time in ms from sending a run of `code` to its `done`. */
+  async function timedRun(code, tab = 'bench') {
     const id = ++runId
     const done = new Promise((resolve) => waiting.set(id, resolve))
     const started = performance.now()
-    const msg = { op: 'run', tab: 'bench', runId: id, code, opts: RUN_OPTIONS, runtime: 'node', lang: 'en', env: {} }
-    engine.stdin.write(JSON.stringify(msg) + '\n')
+    send({ op: 'run', tab, runId: id, code, opts: RUN_OPTIONS, runtime: 'node', lang: 'en', env: {} })
     await done
+    waiting.delete(id)
     return performance.now() - started
   }
 
+  /** A run once the engine has had time to start its next spare. */
+  async function settledRun(code) {
+    await pause(PAUSE_MS)
+    return timedRun(code)
+  }
+
   return {
+    timedRun,
+    settledRun,
+    /** The median time of `rounds` settled runs of `code`, after one run that warms up. */
     async medianTime(code, rounds) {
-      await pause(PAUSE_MS)
-      await timedRun(code)
+      await settledRun(code)
       const times = []
-      for (let i = 0; i < rounds; i++) {
-        await pause(PAUSE_MS)
-        times.push(await timedRun(code))
-      }
+      for (let i = 0; i < rounds; i++) times.push(await settledRun(code))
       return median(times)
     },
+    /** Settles once the engine has answered its first request, as the page's session loading. */
+    async answered() {
+      const ref = 'bench:1'
+      const answer = new Promise((resolve) => waiting.set(ref, resolve))
+      send({ op: 'rpc', ref, method: 'loadState', params: {} })
+      await answer
+    },
+    /** Calls `listener(msg)` with every message the engine writes. */
+    onLine(listener) {
+      listeners.add(listener)
+    },
+    send,
     async stop() {
       engine.stdin.end()
       await new Promise((resolve) => engine.on('exit', resolve))
