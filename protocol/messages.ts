@@ -252,6 +252,8 @@ export type FromRunProcess =
   | { t: 'end'; fatal: boolean }
   /** The process exits by itself (process.exit), not by a signal. */
   | { t: 'exit' }
+  /** The process has loaded its run-time and waits for its run. */
+  | { t: 'ready' }
 
 // ---------------------------------------------------------------------------
 // The page and a browser run's page: window messages marked with `pimzel`.

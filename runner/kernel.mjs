@@ -1,8 +1,7 @@
 // The engine: reads one JSON message per line on standard input and writes
 // one JSON message per line on standard output, until its input ends.
-import { emit, flushOutput, readMessages } from './lib/protocol.mjs'
-import { createEngine } from './lib/engine.mjs'
 import { dataDirectory, makePrivateDirectory } from './lib/data-dir.mjs'
+import { keepCompiledModules } from './lib/compile-cache.mjs'
 
 // The host stops a lingering engine 1 s after closing its input; leave
 // before that even when a queued write hangs.
@@ -16,8 +15,11 @@ try {
   // Requests that need the folder fail with their own system errors.
   dataDirError = error
 }
+keepCompiledModules(dataDir)
+const { emit, flushOutput, readMessages, waitForRoom } = await import('./lib/protocol.mjs')
+const { createEngine } = await import('./lib/engine.mjs')
 
-const engine = createEngine({ dataDir, emit })
+const engine = createEngine({ dataDir, emit, waitForRoom })
 engine.log.write(`engine started: Node.js ${process.versions.node}, process ${process.pid}`)
 if (dataDirError) engine.log.write(`cannot create the data folder: ${dataDirError.message}`)
 

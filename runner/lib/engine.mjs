@@ -25,15 +25,15 @@ const PACKAGE_METHODS = ['packages', 'installPackage', 'removePackage', 'searchP
 /**
  * Builds the engine around its data folder. `emit` writes one message to the
  * page. Answers `{ receive(msg), malformed(line), shutdown() }`.
- * @param {{ dataDir: string, emit: import('./protocol.mjs').Emit }} options
+ * @param {{ dataDir: string, emit: import('./protocol.mjs').Emit, waitForRoom: import('./protocol.mjs').WaitForRoom }} options
  */
-export function createEngine({ dataDir, emit }) {
+export function createEngine({ dataDir, emit, waitForRoom }) {
   const log = createLog(join(dataDir, 'log', 'engine.log'))
   const session = createSession(join(dataDir, 'session.json'), { log })
 
   const runs = lazy(
     () => import('./runs/runs.mjs'),
-    (module) => module.createRuns({ emit, log, dataDir }),
+    (module) => module.createRuns({ emit, waitForRoom, log, dataDir }),
   )
   const packages = lazy(
     () => import('./packages/packages.mjs'),

@@ -2,25 +2,25 @@
 // `emit` is the only writer of standard output, so nothing but protocol lines
 // ever reaches the host; diagnostics go to standard error or the log.
 import { createInterface } from 'node:readline'
+import { createOutputQueues } from './output-queues.mjs'
 
 /** @typedef {import('../../protocol/messages.ts').EngineLine} EngineLine */
 /** @typedef {(msg: EngineLine) => void} Emit */
 
-// Lines emitted in one turn of the event loop leave in one write: a run that
-// prints thousands of lines would otherwise spend most of the engine's time
-// in one system call per line.
-let queued = []
+/** Whether a tab's run may go on sending lines; when not, `onRoom` is called once it may. */
+/** @typedef {(tab: string, onRoom: () => void) => boolean} WaitForRoom */
 
-function writeQueued() {
-  if (queued.length === 0) return
-  const text = queued.join('')
-  queued = []
-  process.stdout.write(text)
-}
+// Lines leave in turns, a share of every tab's queue in each write: one tab
+// that prints without end cannot hold back the lines of another, and lines
+// emitted together leave together rather than in one system call each.
+const output = createOutputQueues({
+  write: (text) => process.stdout.write(text),
+  waitForDrain: (resume) => process.stdout.once('drain', resume),
+})
 
 // Standard output is synchronous on a pipe, so lines still queued when the
 // process ends are written here, whatever ends it.
-process.on('exit', writeQueued)
+process.on('exit', () => output.writeAll())
 
 /**
  * Writes one message as a single line. Throws when the message cannot be serialised.
@@ -31,13 +31,18 @@ export function emit(msg) {
   // whole and valid UTF-8.
   const line = JSON.stringify(msg)
   if (typeof line !== 'string') throw new TypeError('a protocol message must be a JSON value')
-  if (queued.length === 0) setImmediate(writeQueued)
-  queued.push(line + '\n')
+  // A run's events wait in their tab's queue; the engine's own answers in one of their own.
+  output.push('tab' in msg ? `tab ${msg.tab}` : 'engine', line + '\n')
+}
+
+/** @type {WaitForRoom} */
+export function waitForRoom(tab, onRoom) {
+  return output.waitForRoom(`tab ${tab}`, onRoom)
 }
 
 /** Settles once every line emitted so far has been handed to the system. */
 export function flushOutput() {
-  writeQueued()
+  output.writeAll()
   // Standard output is asynchronous on some kinds of output: lines may still be queued.
   return new Promise((resolve) => process.stdout.write('', resolve))
 }

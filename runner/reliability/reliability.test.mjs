@@ -69,7 +69,8 @@ test('an engine killed at random moments of runs and saves loses no session and 
   const last = await startEngine({ dataHome })
   t.after(() => last.end())
   assert.ok((await last.call('loadState')).settings.fontSize >= saved)
-  assert.deepEqual((await readdir(dataDir)).sort(), ['log', 'session.json'])
+  const kept = (await readdir(dataDir)).filter((name) => name !== 'compile-cache')
+  assert.deepEqual(kept.sort(), ['log', 'session.json'])
 })
 
 test('a thousand malformed lines: no crash, and every line that can be answered is, once', async (t) => {

@@ -449,6 +449,28 @@ test('a flood of output ends at the limit without blocking the engine', async (t
   assert.ok(runId < flood.runId)
 })
 
+test("while the engine's reader is behind, runs wait and lose no line, also when their process exits", async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  const cases = [
+    ['for (let i = 0; i < 5000; i++) console.log(i)', 'tab-1'],
+    ['for (let i = 0; i < 5000; i++) console.log(i)\nprocess.exit(0)', 'tab-2'],
+  ]
+  engine.child.stdout.pause()
+  const runs = cases.map(([code, tab]) => startRun(engine, code, { tab }))
+  await new Promise((resolve) => setTimeout(resolve, 500))
+  engine.child.stdout.resume()
+  for (const [i, run] of runs.entries()) {
+    const events = await run.done
+    const shown = events.filter((e) => e.ev === 'entry').map((e) => (e.kind === 'log' ? Number(plain(e.values[0])) : e))
+    assert.deepEqual(
+      shown,
+      Array.from({ length: 5000 }, (_, n) => n),
+      cases[i][0],
+    )
+  }
+})
+
 // Processes that outlive the run's own work unless they are ended with it:
 // a child, a detached child in a session of its own, and a grandchild whose
 // parent has exited. Each sleeps for its own time, so that the test finds it

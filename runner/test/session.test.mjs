@@ -31,8 +31,9 @@ test('saves sent back to back leave the last one, and a load sees every save bef
   await engine.end()
   const stored = JSON.parse(await readFile(join(engine.dataDir, 'session.json'), 'utf8'))
   assert.deepEqual(stored, snapshot(99))
-  // No temporary file is left behind.
-  assert.deepEqual(await readdir(engine.dataDir), ['log', 'session.json'])
+  // No temporary file is left behind (beside the folder of compiled modules).
+  const kept = (await readdir(engine.dataDir)).filter((name) => name !== 'compile-cache')
+  assert.deepEqual(kept, ['log', 'session.json'])
 })
 
 test('queued saves are written before the engine exits at the end of its input', async () => {

@@ -42,11 +42,12 @@ function entryFields(message) {
  *   tab: string,
  *   runId: number,
  *   emit: import('../protocol.mjs').Emit,
+ *   waitForRoom?: import('../protocol.mjs').WaitForRoom,
  *   log: { write(text: string): void },
  *   onSent?: () => void,
  * }} options
  */
-export function startNodeRun({ child, job, tab, runId, emit, log, onSent = () => {} }) {
+export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () => true, log, onSent = () => {} }) {
   const tag = { tab, runId }
   // Every stdio entry that is not ignored is a pipe, so a socket.
   const streams = /** @type {(import('node:net').Socket | null)[]} */ (child.stdio ?? [])
@@ -75,7 +76,7 @@ export function startNodeRun({ child, job, tab, runId, emit, log, onSent = () =>
     onDone: () => watch.stop(),
   })
   const watch = createBusyWatch({
-    isWatched: () => alive && !events.done,
+    isWatched: () => alive && !events.done && !held,
     onUnresponsive: () => emit({ ev: 'unresponsive', ...tag }),
     onResponsive: () => emit({ ev: 'responsive', ...tag }),
   })
@@ -98,12 +99,28 @@ export function startNodeRun({ child, job, tab, runId, emit, log, onSent = () =>
     return false
   }
 
+  // Held while the tab's lines wait to go out (../protocol.mjs): the run
+  // process then waits on its own full channel, and is not unresponsive.
+  let held = false
+  const channel = streams[CHANNEL_FDS.fromRun]
+  function holdWhileQueued() {
+    if (held || !alive || waitForRoom(tab, release)) return
+    held = true
+    channel?.pause()
+  }
+  function release() {
+    if (!held) return
+    held = false
+    channel?.resume()
+    watch.heard()
+  }
+
   function answered() {
     heard = true
     if (!events.done) watch.heard()
   }
 
-  /** @type {{ [T in FromRunProcess['t']]: (message: Extract<FromRunProcess, { t: T }>) => void }} */
+  /** @type {{ [T in Exclude<FromRunProcess['t'], 'ready'>]: (message: Extract<FromRunProcess, { t: T }>) => void }} */
   const messages = {
     entry: (message) => events.entry(entryFields(message)),
     clear: () => events.clear(),
@@ -129,6 +146,8 @@ export function startNodeRun({ child, job, tab, runId, emit, log, onSent = () =>
 
   const reader = createMessageReader({
     onMessage(message) {
+      // A spare taken before it was ready says so first; that is not the run's answer.
+      if (isRecord(message) && message.t === 'ready') return
       answered()
       if (!isRecord(message) || !Object.hasOwn(messages, message.t)) return
       try {
@@ -142,7 +161,10 @@ export function startNodeRun({ child, job, tab, runId, emit, log, onSent = () =>
     onUnreadable: failed,
   })
   for (const { stream, lines } of rawOutput) stream?.on('data', (chunk) => withinLimit(chunk) && lines.write(chunk))
-  streams[CHANNEL_FDS.fromRun]?.on('data', (chunk) => withinLimit(chunk) && reader.write(chunk))
+  channel?.on('data', (chunk) => {
+    if (withinLimit(chunk)) reader.write(chunk)
+    holdWhileQueued()
+  })
   streams[CHANNEL_FDS.lifeline]?.on('data', (chunk) => withinLimit(chunk) && position.write(chunk))
 
   /**
@@ -166,22 +188,27 @@ export function startNodeRun({ child, job, tab, runId, emit, log, onSent = () =>
   child.on('exit', (code, signal) => {
     alive = false
     expansions.abandon()
-    const fields =
-      !events.done && !stopping
-        ? processEndEntry({
-            code,
-            signal,
-            outOfMemory: errorOutput.outOfMemory(),
-            line: position.line,
-            exitedItself,
-            heard,
-          })
-        : null
-    // Let the last raw output arrive before the run ends.
-    setImmediate(() => {
+    // A held channel may hold the process's last messages: it is read again
+    // first, in the event loop's next turn.
+    const wasHeld = held
+    release()
+    const settle = () => {
+      const fields =
+        !events.done && !stopping
+          ? processEndEntry({
+              code,
+              signal,
+              outOfMemory: errorOutput.outOfMemory(),
+              line: position.line,
+              exitedItself,
+              heard,
+            })
+          : null
       if (fields) events.entry({ line: null, kind: 'error', ...fields })
       events.finish()
-    })
+    }
+    // Let the last raw output arrive before the run ends.
+    setImmediate(wasHeld ? () => setImmediate(settle) : settle)
   })
   if (!child.pid) {
     // The system refused the process; its 'error' event follows.

@@ -9,6 +9,7 @@ import { instrument } from '../code/instrument.mjs'
 import { packageFolderOf } from '../packages/folder.mjs'
 import { createBrowserRuns } from '../browser/browser-runs.mjs'
 import { runOptions } from './options.mjs'
+import { writeCompiledModules } from '../compile-cache.mjs'
 
 function environment(env) {
   if (!env || typeof env !== 'object') return {}
@@ -53,11 +54,20 @@ const WARM_UP_CODE =
 
 function warmCompilers() {
   prepareJob({ code: WARM_UP_CODE }, '')
+  // What the engine has compiled by now is what every start needs.
+  writeCompiledModules()
 }
 
 /** Answers the run operations `{ run, stop, close, expand, shutdown }`. */
-/** @param {{ emit: import('../protocol.mjs').Emit, log: { write(text: string): void }, dataDir: string }} options */
-export function createRuns({ emit, log, dataDir }) {
+/**
+ * @param {{
+ *   emit: import('../protocol.mjs').Emit,
+ *   waitForRoom: import('../protocol.mjs').WaitForRoom,
+ *   log: { write(text: string): void },
+ *   dataDir: string,
+ * }} options
+ */
+export function createRuns({ emit, waitForRoom, log, dataDir }) {
   const isolation = chooseIsolation(log)
   const spares = createSpares(() => startRunProcess(isolation.prefix))
   const packagesDir = packageFolderOf(dataDir)
@@ -75,7 +85,7 @@ export function createRuns({ emit, log, dataDir }) {
         opts: job.opts,
       })
     }
-    return startNodeRun({ child: spares.take(), job, ...tag, emit, log, onSent: () => spares.warm() })
+    return startNodeRun({ child: spares.take(), job, ...tag, emit, waitForRoom, log, onSent: () => spares.warm() })
   }
 
   function end(tab) {

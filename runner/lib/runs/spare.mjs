@@ -1,6 +1,6 @@
-// Run processes are started ahead of need: one spare waits with the run-time
+// Run processes are started ahead of need: spares wait with the run-time
 // loaded, so a run starts in milliseconds instead of the time it takes to
-// start Node.js. Taking the spare starts the next one.
+// start Node.js. Taking a spare starts the next one.
 import { spawn } from 'node:child_process'
 import { CHANNEL_FDS } from './channel.mjs'
 
@@ -39,46 +39,87 @@ export function killRunProcess(child) {
   }
 }
 
+// How many spares may stand ready at once, and how long the pool stays
+// larger than one after runs last came faster than spares start. Each
+// waiting spare costs about 22 MiB.
+export const MAX_SPARES = 3
+export const SHRINK_AFTER_MS = 60_000
+
 /**
- * Keeps one spare run process, made by `launch()`. `take()` answers a process
- * for a run; it throws when no process can be started at all. `warm()` starts
- * the next spare: starting a process holds the engine for milliseconds, so a
- * run that took the spare calls it once its work has gone out.
+ * Keeps spare run processes, made by `launch()`: one, and more while runs
+ * come faster than spares start. A spare says when it has loaded its
+ * run-time (`{ t: 'ready' }` on its channel). `take()` answers a process for
+ * a run, the oldest ready spare first; a run that finds none ready makes the
+ * pool one larger, up to MAX_SPARES, until no run has found one missing for
+ * SHRINK_AFTER_MS. `take()` throws when no process can be started at all.
+ * `warm()` starts spares up to the pool's size: starting a process holds the
+ * engine for milliseconds, so a run that took a spare calls it once its work
+ * has gone out.
  */
-export function createSpares(launch) {
-  let spare = null
+export function createSpares(launch, { max = MAX_SPARES, shrinkAfterMs = SHRINK_AFTER_MS } = {}) {
+  /** @type {{ child: import('node:child_process').ChildProcess, ready: boolean, stopWaiting: () => void }[]} */
+  let spares = []
+  let size = 1
   let stopped = false
-  const startSpare = () => {
+  const shrink = setTimeout(() => {
+    size = 1
+    for (const spare of spares.slice(size)) drop(spare)
+  }, shrinkAfterMs)
+  shrink.unref()
+
+  function drop(spare) {
+    spares = spares.filter((other) => other !== spare)
+    spare.stopWaiting()
+    killRunProcess(spare.child)
+  }
+
+  function startSpare() {
     let child
     try {
       child = launch()
     } catch {
       // The next run starts its own process and reports why it cannot.
-      spare = null
-      return
+      return false
     }
+    const channel = child.stdio?.[CHANNEL_FDS.fromRun]
+    const spare = { child, ready: false, stopWaiting: () => channel?.off('data', onReady) }
+    // The spare writes nothing else before it has a run.
+    const onReady = () => {
+      spare.ready = true
+      spare.stopWaiting()
+    }
+    channel?.on('data', onReady)
     // A spare that fails to start or dies while waiting (killed from
-    // outside) is never handed out; the next run starts a fresh one.
+    // outside) is never handed out.
     const forget = () => {
-      if (spare === child) spare = null
+      spare.stopWaiting()
+      spares = spares.filter((other) => other !== spare)
     }
     child.once('error', forget)
     child.once('exit', forget)
-    spare = child
+    spares.push(spare)
+    return true
   }
+
   return {
     warm() {
-      if (!spare && !stopped) startSpare()
+      while (!stopped && spares.length < size && startSpare());
     },
     take() {
-      const child = spare ?? launch()
-      spare = null
-      return child
+      const spare = spares.find((candidate) => candidate.ready) ?? spares[0]
+      if (!spare?.ready) {
+        size = Math.min(size + 1, max)
+        shrink.refresh()
+      }
+      if (!spare) return launch()
+      spares = spares.filter((other) => other !== spare)
+      spare.stopWaiting()
+      return spare.child
     },
     shutdown() {
       stopped = true
-      if (spare) killRunProcess(spare)
-      spare = null
+      clearTimeout(shrink)
+      for (const spare of spares) drop(spare)
     },
   }
 }
