@@ -183,6 +183,14 @@ describe('the packages', () => {
       app.execute(`return document.querySelector('.veil [role=alert]')?.textContent ?? null`),
     )
     assert.match(error, /nothere/)
+    // The box stands where it stood when the error line goes.
+    const box = `const box = document.querySelector('.veil [role=dialog]').getBoundingClientRect()
+      return { top: box.top, height: box.height }`
+    const withError = await app.execute(box)
+    await typeText(app, 'x')
+    await press(app, 'BackSpace')
+    await app.waitFor('the error line to go', () => app.execute(`return !document.querySelector('.veil [role=alert]')`))
+    assert.deepEqual(await app.execute(box), withError)
     await press(app, 'Escape')
     await app.waitFor('the panel to close', async () => (await panelTitle(app)) === null)
   })

@@ -15,6 +15,7 @@ const tabs = [
       'order',
       "console.log('baking', order.dish)",
       "console.warn('the oven is cold')",
+      "console.error('the cake fell')",
       'order.bake()',
       '',
     ].join('\n'),
@@ -51,9 +52,11 @@ describe('the gallery', () => {
     await press(app, 'Escape')
     await dialogShown(false)
   }
-  // Shoots each of the buttons `selector` finds once a click on it has given it the class `chosen`.
-  const shootEach = async (selector, chosen, language, screen) => {
+  // Shoots each of the buttons `selector` finds once a click on it has given it the class
+  // `chosen`; gives what `measure` answers on each screen.
+  const shootEach = async (selector, chosen, language, screen, measure = async () => null) => {
     const count = await app.execute(`return document.querySelectorAll(arguments[0]).length`, selector)
+    const measured = []
     for (let index = 0; index < count; index++) {
       await clickOn(app, selector, index)
       await app.waitFor(`${selector} ${index} chosen`, () =>
@@ -65,8 +68,17 @@ describe('the gallery', () => {
         ),
       )
       await shot(language, `${screen}-${index + 1}`)
+      measured.push(await measure())
     }
-    return count
+    return measured
+  }
+  // The preference pages' box, which stays in place from page to page.
+  const preferencesBox = () =>
+    app.execute(`const box = document.querySelector('.veil [role=dialog]').getBoundingClientRect()
+      return { top: box.top, height: box.height }`)
+  const samePlace = (boxes, where) => {
+    assert.equal(boxes.length, 6)
+    for (const box of boxes) assert.deepEqual(box, boxes[0], `the preferences box moved ${where}`)
   }
 
   before(async () => {
@@ -114,10 +126,16 @@ describe('the gallery', () => {
         'the language',
         async () => (await app.execute('return document.documentElement.lang')) === languageTags[language],
       )
-      assert.equal(await shootEach('.veil .pages button', 'on', language, 'preferences'), 6)
+      samePlace(await shootEach('.veil .pages button', 'on', language, 'preferences', preferencesBox), `in ${language}`)
       await closeDialog()
 
       await shot(language, 'window')
+      // Every tag is as wide as the widest of the language, so the messages line up.
+      const starts = await app.execute(
+        `return [...document.querySelectorAll('aside .rows .text')].map((text) => text.getBoundingClientRect().left)`,
+      )
+      assert.equal(starts.length, 3)
+      assert.equal(new Set(starts).size, 1, `the console's messages start at ${starts} in ${language}`)
 
       await clickOn(app, 'nav .burger')
       await app.waitFor('the main menu', () => app.execute(`return Boolean(document.querySelector('.wrap'))`))
@@ -159,7 +177,7 @@ describe('the gallery', () => {
     await shot('small', 'window')
     await clickOn(app, 'nav > button:last-of-type')
     await dialogShown(true)
-    await shot('small', 'preferences')
+    samePlace(await shootEach('.veil .pages button', 'on', 'small', 'preferences', preferencesBox), 'in a small window')
     await closeDialog()
     for (const [panel, group, row] of panelRows.filter(([name]) => ['snippets', 'log', 'about'].includes(name))) {
       await chooseInMenu(app, group, row)

@@ -11,6 +11,9 @@ const tagKeys = {
   error: 'error',
 } as const
 
+/** Every tag a row can show, once each. */
+export const consoleTagKeys = [...new Set(Object.values(tagKeys))]
+
 /** The message key of a row's tag; the panel shows only these five kinds. */
 export function consoleTagKey(kind: string): 'logTag' | 'warning' | 'error' {
   return Object.hasOwn(tagKeys, kind) ? tagKeys[kind as keyof typeof tagKeys] : 'logTag'
