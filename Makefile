@@ -107,7 +107,7 @@ ICONS := $(foreach size,$(ICON_SIZES),$(BUILD)/icons/$(size)x$(size)/tessik.png)
 
 icons: $(ICONS)
 
-$(BUILD)/icons/%/tessik.png: page/public/icon.svg
+$(BUILD)/icons/%/tessik.png: page/shell/app-icon.svg
 	mkdir -p $(@D)
 	rsvg-convert -w $(firstword $(subst x, ,$*)) -h $(lastword $(subst x, ,$*)) -o $@ $<
 
@@ -135,7 +135,7 @@ install:
 	for size in $(ICON_SIZES); do \
 	  install -D -m 644 $(BUILD)/icons/$${size}x$${size}/tessik.png $(DESTDIR)$(HICOLOR)/$${size}x$${size}/apps/tessik.png || exit 1; \
 	done
-	install -D -m 644 page/public/icon.svg $(DESTDIR)$(HICOLOR)/scalable/apps/tessik.svg
+	install -D -m 644 page/shell/app-icon.svg $(DESTDIR)$(HICOLOR)/scalable/apps/tessik.svg
 
 uninstall:
 	rm -rf $(DESTDIR)$(APP_DIR)

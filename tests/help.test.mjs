@@ -86,6 +86,14 @@ describe('the Help panels', () => {
       return shown.length === 5 ? shown : null
     })
     assert.deepEqual(rows, ['Version', 'Node.js', 'npm', 'System', 'Data'])
+    // The icon is the page's own file of the embedded table.
+    const icon = await app.waitFor('the icon drawn', () =>
+      app.execute(
+        `const icon = document.querySelector('.veil .brand img')
+         return icon.complete && icon.naturalWidth > 0 && new URL(icon.src).pathname`,
+      ),
+    )
+    assert.match(icon, /^\/assets\/app-icon-[\w-]+\.svg$/)
     await clickOn(app, '.veil .body > div:not(.brand) > .btn')
     const licences = await app.waitFor('the licence texts', () =>
       app.execute(

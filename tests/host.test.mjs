@@ -44,7 +44,7 @@ describe('the window and its page', () => {
   it('answers an unknown path with the start document and serves files by their key', async () => {
     const result = await app.evaluate(`(async () => {
       const unknown = await fetch('/assets/not-there.js').then((r) => r.text())
-      const icon = await fetch('/icon.svg')
+      const icon = await fetch(document.querySelector('link[rel=icon]').href)
       return { unknown: unknown.includes('<div id="app">'), iconType: icon.headers.get('content-type') }
     })()`)
     assert.deepEqual(result.value, { unknown: true, iconType: 'image/svg+xml' })

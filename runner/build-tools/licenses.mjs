@@ -25,7 +25,7 @@ function licenseSection(folder) {
     .filter((name) => LICENSE_FILE.test(name))
     .sort()
   const texts = files.map((name) => readFileSync(join(folder, name), 'utf8').trim())
-  const body = texts.length ? texts.join('\n\n') : `Licence: ${license} (the package holds no licence file).`
+  const body = texts.length ? texts.join('\n\n') : `License: ${license} (the package holds no license file).`
   return {
     key: `${manifest.name}@${manifest.version}`,
     text: `${manifest.name} ${manifest.version} (${license})\n\n${body}\n`,

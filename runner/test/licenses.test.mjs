@@ -33,7 +33,7 @@ test('the licence file lists shipped packages once each, without development-onl
   // The same folder twice: a package shared by the page and the engine is listed once.
   execFileSync(process.execPath, [SCRIPT, out, root, root])
   const text = await readFile(out, 'utf8')
-  assert.match(text, /^@scope\/bare 1\.2\.3 \(MIT\)\n\nLicence: MIT \(the package holds no licence file\)\./)
+  assert.match(text, /^@scope\/bare 1\.2\.3 \(MIT\)\n\nLicense: MIT \(the package holds no license file\)\./)
   assert.match(text, /shipped 1\.2\.3 \(MIT\)\n\nShipped licence text\n/)
   assert.equal(text.match(/shipped 1\.2\.3/g).length, 1)
   assert.doesNotMatch(text, /Tooling|other-platform/)
