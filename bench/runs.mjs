@@ -1,18 +1,22 @@
-// How quickly a run answers: the median time from writing a `run` line to
-// reading its `done`, for the welcome program and for a 400-line TSX file,
-// beside the median start of a cold `node -e 0`. Target: the welcome
-// program's run takes at most 0.3x a cold `node -e 0`. The welcome program
-// waits 200 ms on a timer of its own, so its time without that wait is shown
-// too.
+// How quickly a run answers, from writing its `run` line to reading its
+// `done`, beside the median start of a cold `node -e 0` measured in the same
+// run: the welcome program (less the 200 ms it waits on a timer of its own),
+// a 400-line TSX file, and `1+1`, once with a spare ready and once back to
+// back, each run 25 ms after the last one's done: faster than a spare process
+// starts, as a run every few keystrokes comes.
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { coldNodeTime } from './lib/timing.mjs'
+import { report } from './lib/report.mjs'
+import { coldNodeTime, pause } from './lib/timing.mjs'
 import { startTimedEngine } from './lib/timed-engine.mjs'
 
 const WELCOME = await readFile(new URL('../runner/test/fixtures/welcome.js', import.meta.url), 'utf8')
 const WELCOME_WAIT_MS = 200
 const ROUNDS = 15
+const BACK_TO_BACK_RUNS = 30
+const BACK_TO_BACK_PAUSE_MS = 25
+const QUICK_RUN_MS = 15
 
 function tsxFile(components) {
   const lines = []
@@ -42,23 +46,43 @@ async function fakeReact(dataHome) {
   await writeFile(join(dir, 'jsx-runtime.js'), 'exports.jsx = exports.jsxs = (type, props) => ({ type, props })\n')
 }
 
-async function runTimes(code) {
-  const dataHome = await mkdtemp(join(tmpdir(), 'tessik-bench-'))
-  await fakeReact(dataHome)
-  const engine = startTimedEngine(dataHome)
-  const time = await engine.medianTime(code, ROUNDS)
-  await engine.stop()
-  await rm(dataHome, { recursive: true, force: true })
-  return time
+/** The slowest of runs of `1+1` that each start a moment after the last one's done. */
+async function slowestBackToBack(engine) {
+  let slowest = 0
+  for (let i = 0; i < BACK_TO_BACK_RUNS; i++) {
+    await pause(BACK_TO_BACK_PAUSE_MS)
+    slowest = Math.max(slowest, await engine.timedRun('1+1'))
+  }
+  return slowest
 }
 
-const cold = coldNodeTime(['-e', '0'], ROUNDS)
-const welcome = await runTimes(WELCOME)
-const tsx = await runTimes(tsxFile(80))
-const ownWork = welcome - WELCOME_WAIT_MS
-console.log(`cold node -e 0: median ${cold.toFixed(1)} ms`)
-console.log(`welcome program, run to done: median ${welcome.toFixed(1)} ms (${(welcome / cold).toFixed(2)}x cold node)`)
-console.log(
-  `welcome program without its own ${WELCOME_WAIT_MS} ms wait: ${ownWork.toFixed(1)} ms (${(ownWork / cold).toFixed(2)}x cold node, target 0.3x)`,
-)
-console.log(`400-line TSX file, run to done: median ${tsx.toFixed(1)} ms (${(tsx / cold).toFixed(2)}x cold node)`)
+const dataHome = await mkdtemp(join(tmpdir(), 'tessik-bench-'))
+try {
+  await fakeReact(dataHome)
+  const engine = startTimedEngine(dataHome)
+  const cold = coldNodeTime(['-e', '0'], ROUNDS)
+  const welcome = (await engine.medianTime(WELCOME, ROUNDS)) - WELCOME_WAIT_MS
+  const tsx = await engine.medianTime(tsxFile(80), ROUNDS)
+  const quick = await engine.medianTime('1+1', ROUNDS)
+  // The first runs of a burst may find the pool as small as it is when idle.
+  await slowestBackToBack(engine)
+  const backToBack = await slowestBackToBack(engine)
+  await engine.stop()
+  const anchor = 'cold node -e 0'
+  const rows = [
+    ['welcome program, run to done, less its own 200 ms wait', welcome, '<= 0.3x anchor', welcome <= 0.3 * cold],
+    ['400-line TSX file, run to done', tsx, '<= 1.0x anchor', tsx <= cold],
+    ['1+1 with a spare ready, run to done', quick, `<= ${QUICK_RUN_MS} ms`, quick <= QUICK_RUN_MS],
+    [
+      `1+1 runs back to back, ${BACK_TO_BACK_PAUSE_MS} ms apart: the slowest of ${BACK_TO_BACK_RUNS}`,
+      backToBack,
+      `<= ${QUICK_RUN_MS} ms`,
+      backToBack <= QUICK_RUN_MS,
+    ],
+  ]
+  for (const [measure, value, target, met] of rows) {
+    report({ measure, anchor, anchorValue: cold, value, unit: 'ms', target, met })
+  }
+} finally {
+  await rm(dataHome, { recursive: true, force: true })
+}
