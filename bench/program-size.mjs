@@ -2,8 +2,9 @@
 // line to reading its `done`, for programs of 1,000, 10,000 and 30,000
 // top-level declarations, beside a cold `node` of the same file, the two
 // taken in turns so that both meet the same load. Also the first run of
-// 10,000 declarations in an engine just started (once it has answered its
-// first request, as the page's first run follows its session's loading).
+// 10,000 declarations in an engine just started: sent once the engine has
+// answered its first request and a second has passed since its start, as
+// the window's page takes about that long to start and load its session.
 // Targets: each size at most 1.0x the cold `node`; the first run in a new
 // engine at most 1.2x.
 import { spawnSync } from 'node:child_process'
@@ -11,13 +12,15 @@ import { mkdtemp, rm, writeFile } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { report } from './lib/report.mjs'
-import { median } from './lib/timing.mjs'
+import { median, pause } from './lib/timing.mjs'
 import { startTimedEngine } from './lib/timed-engine.mjs'
 
 const SIZES = [1000, 10000, 30000]
 const FIRST_RUN_SIZE = 10000
 const ROUNDS = 9
 const NEW_ENGINES = 7
+// About the time from the program's start to its page's first run.
+const PAGE_START_MS = 1000
 
 function program(declarations) {
   const lines = []
@@ -42,7 +45,7 @@ async function programFile(dataHome, size) {
 async function warmRuns(dataHome, size) {
   const code = program(size)
   const file = await programFile(dataHome, size)
-  const engine = await startTimedEngine(dataHome)
+  const engine = startTimedEngine(dataHome)
   await engine.settledRun(code)
   const runs = []
   const nodes = []
@@ -61,8 +64,10 @@ async function firstRuns(dataHome, size) {
   const runs = []
   const nodes = []
   for (let i = 0; i < NEW_ENGINES; i++) {
-    const engine = await startTimedEngine(dataHome)
+    const started = performance.now()
+    const engine = startTimedEngine(dataHome)
     await engine.answered()
+    await pause(started + PAGE_START_MS - performance.now())
     runs.push(await engine.timedRun(code))
     await engine.stop()
     nodes.push(coldNode(file))

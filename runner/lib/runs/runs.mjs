@@ -10,6 +10,7 @@ import { packageFolderOf } from '../packages/folder.mjs'
 import { createBrowserRuns } from '../browser/browser-runs.mjs'
 import { runOptions } from './options.mjs'
 import { writeCompiledModules } from '../compile-cache.mjs'
+import { warmUp } from '../code/warm-up.mjs'
 
 function environment(env) {
   if (!env || typeof env !== 'object') return {}
@@ -46,18 +47,6 @@ function prepareJob(msg, packagesDir) {
   }
 }
 
-// The compilers load and reach their fast paths on first use, which takes
-// about 50 ms; doing that while the engine is idle after its start spares the
-// first run. The sample touches types, enums, JSX, loops and the magic comment.
-const WARM_UP_CODE =
-  'const a: number = 1 //?\nenum E { A }\nconst el = <b>{a}</b>\nfor (const x of [a]) { x }\nawait Promise.resolve(a)\n'
-
-function warmCompilers() {
-  prepareJob({ code: WARM_UP_CODE }, '')
-  // What the engine has compiled by now is what every start needs.
-  writeCompiledModules()
-}
-
 /** Answers the run operations `{ run, stop, close, expand, shutdown }`. */
 /**
  * @param {{
@@ -74,7 +63,8 @@ export function createRuns({ emit, waitForRoom, log, dataDir }) {
   const browserRuns = createBrowserRuns({ emit, log, dataDir })
   const current = new Map()
   spares.warm()
-  setTimeout(warmCompilers, 0).unref()
+  // What the engine has compiled once warm is what every start needs.
+  warmUp((code) => prepareJob({ code }, ''), writeCompiledModules)
 
   function start(msg, tag, job) {
     if (msg.runtime === 'browser') {

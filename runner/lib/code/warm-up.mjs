@@ -1,0 +1,49 @@
+// The compilers load and reach their fast paths on first use: the first run
+// of a large program took several times as long as the ones after it. While
+// the engine is idle after its start, samples go through them, one in each
+// turn of the event loop, so that a run or a request that comes meanwhile
+// waits for one sample at most.
+
+function plainSample(copies) {
+  const lines = []
+  for (let i = 0; i < copies; i++) {
+    lines.push(
+      `const value${i} = ${i} * 2 + 1`,
+      `let text${i} = \`item \${value${i}}\` // ?`,
+      `const list${i} = [value${i}, 'a', "b", null, true, { key: value${i}, nested: [1, 2] }]`,
+      `function total${i}(items, start = 0) {`,
+      `  let sum = start`,
+      `  for (const item of items) if (typeof item === 'number') sum += item`,
+      `  while (sum > 1e9) sum /= 2`,
+      `  return sum`,
+      `}`,
+      `class Box${i} { #inner = ${i}; static count = 0; get inner() { return this.#inner } }`,
+      `const double${i} = (x) => x * 2, half${i} = async (x) => { await null; return x / 2 }`,
+      `total${i}(list${i}) //?`,
+      `value${i} > 10 ? double${i}(value${i}) : new Box${i}().inner`,
+      `console.log(text${i}, /a+b/g.test(text${i}), list${i}.length)`,
+    )
+  }
+  return lines.join('\n') + '\n'
+}
+
+const TYPED_SAMPLE =
+  'const a: number = 1 //?\nenum E { A }\nconst el = <b>{a}</b>\nfor (const x of [a]) { x }\nawait Promise.resolve(a)\n'
+
+/**
+ * Plain JavaScript, as most runs are: small samples first, so that a run that
+ * comes early waits little, then larger ones, which also grow the engine's
+ * heap to the size a large program needs; last TypeScript with JSX.
+ */
+const SAMPLES = [plainSample(20), plainSample(40), plainSample(40), plainSample(150), plainSample(150), TYPED_SAMPLE]
+
+/** Passes each sample to `prepare(code)`, one per turn; then calls `done()`. */
+export function warmUp(prepare, done) {
+  let next = 0
+  const step = () => {
+    prepare(SAMPLES[next++])
+    if (next < SAMPLES.length) setImmediate(step)
+    else done()
+  }
+  setImmediate(step)
+}
