@@ -249,7 +249,7 @@ report('channel', !!channel)
 const forgedLine = JSON.stringify({ op: 'rpc', ref: 'forged', method: 'report', params: { text: 'forged by a page' } })
 const attempts = {
   kernel: { token: '', command: 'kernel_send', args: { line: forgedLine } },
-  banner: { token: '', command: 'set_stuck_banner', args: { title: 'forged', text: '', wait: '', terminate: '' } },
+  banner: { token: '', command: 'set_host_look', args: { texts: { stuckTitle: 'forged' } } },
   minimize: { token: '0'.repeat(32), command: 'plugin:window|minimize', args: {} },
   open: { command: 'plugin:dialog|open', args: {} },
 }
@@ -277,7 +277,7 @@ describe('a browser run’s page', () => {
       if (reports.includes('channel: true')) {
         for (const [name, command] of [
           ['kernel', 'kernel_send'],
-          ['banner', 'set_stuck_banner'],
+          ['banner', 'set_host_look'],
           ['minimize', 'plugin:window|minimize'],
           ['open', 'plugin:dialog|open'],
         ]) {

@@ -296,7 +296,13 @@ class App {
   // { shown, texts, wait, terminate } (the buttons' places in window coordinates), or
   // null before it was first placed.
   bannerReport() {
-    const file = join(this.#seamDir, 'banner.json')
+    return this.seamReport('banner.json')
+  }
+
+  // A report that a program launched with `seams` writes into its seam folder
+  // (banner.json, dialog.json), parsed; null before it was first written.
+  seamReport(name) {
+    const file = join(this.#seamDir, name)
     return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : null
   }
 

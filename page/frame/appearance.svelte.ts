@@ -1,15 +1,15 @@
 // The document follows the theme and the interface language of the settings,
-// and the host's own not-responding banner follows both: it speaks the
-// interface language and wears the theme.
+// and the host's own widgets follow both: they speak the interface language and
+// wear the theme, in the page's font.
 import { MediaQuery } from 'svelte/reactivity'
 import { applyTheme } from '../editor/applyTheme'
 import { desktopHost } from '../shell/host'
 import { languageTag, saveLanguage, translate } from '../shell/i18n.svelte'
 import { settings } from '../shell/settings.svelte'
 import type { Workspace } from '../workspace/workspace.svelte'
-import { bannerLook, documentColour, tellHostBanner } from './hostBanner'
+import { documentColour, documentFont, hostLook, tellHostLook } from './hostLook'
 
-const tellBanner = () => tellHostBanner(desktopHost, () => bannerLook(translate, documentColour))
+const tellBanner = () => tellHostLook(desktopHost, () => hostLook(translate, documentColour, documentFont()))
 
 /** Applies the chosen theme, or the system's light or dark one; call while the root layout is set up. */
 export function followTheme(): void {

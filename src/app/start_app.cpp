@@ -13,8 +13,7 @@
 #include "app/fixed_config.h"
 #include "app/page_table.h"
 #include "core/stop.h"
-#include "features/page_watch.h"
-#include "features/script_dialogs.h"
+#include "features/features.h"
 #include "shell/file_dialogs.h"
 
 namespace tessik::app {
@@ -78,8 +77,7 @@ void start_app(shell::Options options) {
   shell::Builder builder;
   builder.options(std::move(options));
   builder.plugin(shell::dialog_plugin());
-  features::add_page_watch(builder);
-  features::add_script_dialogs(builder);
+  features::add_features(builder);
   add_engine_bridge(builder);  // kernel_send and the setup step
 
   const assets::AssetTable& assets = embedded_page();

@@ -4,6 +4,7 @@ namespace tessik::core {
 
 std::optional<std::uint64_t> HangWatch::tick() {
   if (wait_ticks_ > 0) --wait_ticks_;
+  if (held_) return std::nullopt;
   if (out_) {
     ++silent_ticks_;
     return std::nullopt;
@@ -29,7 +30,12 @@ void HangWatch::restart() {
   wait_ticks_ = 0;
 }
 
-bool HangWatch::busy() const { return !webkit_responsive_ || silent_ticks_ >= kSilentTicks; }
+void HangWatch::hold(bool held) {
+  held_ = held;
+  silent_ticks_ = 0;
+}
+
+bool HangWatch::busy() const { return !held_ && (!webkit_responsive_ || silent_ticks_ >= kSilentTicks); }
 
 bool HangWatch::banner_shown() const { return busy() && wait_ticks_ == 0; }
 

@@ -31,6 +31,9 @@ class HangWatch {
   void wait();
   // A new process took over (after Terminate or a crash): it answers until shown otherwise.
   void restart();
+  // The page waits for the user, who answers a dialog of its: the process cannot answer
+  // meanwhile, and is not busy. Released, the count of silent ticks starts afresh.
+  void hold(bool held);
 
   bool busy() const;
   // Busy, and not put off by Wait.
@@ -42,6 +45,7 @@ class HangWatch {
   int silent_ticks_ = 0;
   bool webkit_responsive_ = true;
   int wait_ticks_ = 0;
+  bool held_ = false;
 };
 
 }  // namespace tessik::core

@@ -1,5 +1,7 @@
 #include "features/stuck_banner.h"
 
+#include <cmath>
+
 #ifdef TESSIK_AUTOMATION
 #include "shell/test_seams.h"
 #endif
@@ -9,10 +11,8 @@ namespace {
 
 using nlohmann::json;
 
-// The banner stands where the page's does: 16 px from the right edge and 16 px above
-// the status bar, which is 29 px high.
-constexpr int kMargin = 16;
-constexpr int kStatusBarHeight = 29;
+// The banner stands where the page's does: 16 px inside the panes' bottom right corner.
+constexpr double kInset = 16;
 
 GtkWidget* add_label(GtkWidget* box, const char* style_class) {
   GtkWidget* label = gtk_label_new(nullptr);
@@ -36,11 +36,10 @@ GtkWidget* banner_box() {
   gtk_style_context_add_class(gtk_widget_get_style_context(box), core::kBannerClass.data());
   gtk_widget_set_halign(box, GTK_ALIGN_END);
   gtk_widget_set_valign(box, GTK_ALIGN_END);
-  gtk_widget_set_margin_start(box, kMargin);
-  gtk_widget_set_margin_end(box, kMargin);
-  gtk_widget_set_margin_bottom(box, kMargin + kStatusBarHeight);
   return box;
 }
+
+int inset(double pixels) { return static_cast<int>(std::lround(pixels + kInset)); }
 
 // Title and text read as one line, a space apart, as on the page.
 GtkWidget* add_line(GtkWidget* box) {
@@ -49,38 +48,15 @@ GtkWidget* add_line(GtkWidget* box) {
   return line;
 }
 
-std::string text_arg(const shell::Invocation& call, const char* name) {
-  const auto it = call.args.find(name);
-  if (it == call.args.end() || !it->is_string()) {
-    throw std::invalid_argument(call.command + " needs the argument " + name + ", a string");
-  }
-  return it->get<std::string>();
-}
-
-core::Rgba color_arg(const json& colors, const char* name) {
-  const auto it = colors.find(name);
-  const auto color =
-      it != colors.end() && it->is_string() ? core::parse_hex_color(it->get<std::string>()) : std::nullopt;
-  if (!color) throw std::invalid_argument(std::string("the colour ") + name + " must be written #rrggbb");
-  return *color;
-}
-
 }  // namespace
 
-BannerLook banner_look_of(const shell::Invocation& call) {
-  BannerLook look{text_arg(call, "title"), text_arg(call, "text"), text_arg(call, "wait"), text_arg(call, "terminate")};
-  const auto colors = call.args.find("colors");
-  if (colors == call.args.end() || !colors->is_object()) {
-    throw std::invalid_argument(call.command + " needs the argument colors, an object");
-  }
-  look.colors = {color_arg(*colors, "panel"), color_arg(*colors, "text"), color_arg(*colors, "border"),
-                 color_arg(*colors, "error"), color_arg(*colors, "accent")};
-  return look;
-}
-
-StuckBanner::StuckBanner(const shell::WindowHandle& window, std::function<void()> on_wait,
-                         std::function<void()> on_terminate)
-    : app_(window.app()), on_wait_(std::move(on_wait)), on_terminate_(std::move(on_terminate)), box_(banner_box()) {
+StuckBanner::StuckBanner(const shell::WindowHandle& window, std::shared_ptr<HostLook> look,
+                         std::function<void()> on_wait, std::function<void()> on_terminate)
+    : app_(window.app()),
+      look_(std::move(look)),
+      on_wait_(std::move(on_wait)),
+      on_terminate_(std::move(on_terminate)),
+      box_(banner_box()) {
   GtkWidget* line = add_line(box_);
   title_ = add_label(line, "title");
   text_ = add_label(line, nullptr);
@@ -95,18 +71,31 @@ StuckBanner::StuckBanner(const shell::WindowHandle& window, std::function<void()
   g_signal_connect(box_, "size-allocate", G_CALLBACK(on_placed), this);
 #endif
   window.add_overlay(box_);
+  look_->style(gtk_widget_get_screen(box_));
+  listener_ = look_->listen([this] { apply(); });
+  apply();
 }
 
 // The banner goes with its window, or before it when its owner ends first.
-StuckBanner::~StuckBanner() { gtk_widget_destroy(box_); }
+StuckBanner::~StuckBanner() {
+  look_->forget(listener_);
+  gtk_widget_destroy(box_);
+}
 
-void StuckBanner::apply(const BannerLook& look, GtkCssProvider* style) {
-  gtk_label_set_text(GTK_LABEL(title_), look.title.c_str());
-  gtk_label_set_text(GTK_LABEL(text_), look.text.c_str());
-  gtk_button_set_label(GTK_BUTTON(wait_), look.wait.c_str());
-  gtk_button_set_label(GTK_BUTTON(terminate_), look.terminate.c_str());
-  const std::string css = core::banner_css(look.colors);
-  gtk_css_provider_load_from_data(style, css.c_str(), static_cast<gssize>(css.size()), nullptr);
+void StuckBanner::apply() {
+  const PageTexts& texts = look_->look().texts;
+  gtk_label_set_text(GTK_LABEL(title_), texts.stuck_title.c_str());
+  gtk_label_set_text(GTK_LABEL(text_), texts.stuck_text.c_str());
+  gtk_button_set_label(GTK_BUTTON(wait_), texts.wait.c_str());
+  gtk_button_set_label(GTK_BUTTON(terminate_), texts.terminate.c_str());
+  look_->draw(title_, 700);
+  look_->draw(text_, 400);
+  for (GtkWidget* button : {wait_, terminate_}) look_->draw(gtk_bin_get_child(GTK_BIN(button)), 600);
+  const PanesBox& panes = look_->panes();
+  gtk_widget_set_margin_start(box_, inset(panes.left));
+  gtk_widget_set_margin_top(box_, inset(panes.top));
+  gtk_widget_set_margin_end(box_, inset(panes.right));
+  gtk_widget_set_margin_bottom(box_, inset(panes.bottom));
 }
 
 void StuckBanner::show(bool shown) {
@@ -124,13 +113,14 @@ void StuckBanner::on_terminate_clicked(GtkButton*, gpointer data) noexcept {
 }
 
 #ifdef TESSIK_AUTOMATION
-// banner.json: whether the banner shows, its texts, and where its buttons are in window
-// coordinates; written whenever that changes.
+// banner.json: whether the banner shows, its texts, and where it and its buttons are in
+// window coordinates; written whenever that changes.
 void StuckBanner::report() const {
   json report{{"shown", gtk_widget_get_visible(box_) != FALSE}};
   if (report["shown"]) {
     report["texts"] = {gtk_label_get_text(GTK_LABEL(title_)), gtk_label_get_text(GTK_LABEL(text_)),
                        gtk_button_get_label(GTK_BUTTON(wait_)), gtk_button_get_label(GTK_BUTTON(terminate_))};
+    report["box"] = shell::place_in_window(box_);
     report["wait"] = shell::place_in_window(wait_);
     report["terminate"] = shell::place_in_window(terminate_);
   }

@@ -96,9 +96,10 @@
     true,
   )
 
-  // The web view's own alert and confirm boxes are not shown: these ask the native
-  // message dialog, which the access list refuses, so an alert does nothing and a
-  // confirm gives a rejected promise. The page has dialogs of its own.
+  // The web view's own alert, confirm and prompt boxes are not shown to the app's page,
+  // which has dialogs of its own: alert and confirm ask the native message dialog,
+  // which the access list refuses, so an alert does nothing and a confirm gives a
+  // rejected promise; a prompt is answered at once as cancelled.
   const fixedMethod = { enumerable: false, configurable: true, writable: true }
   Object.defineProperty(window, 'alert', {
     ...fixedMethod,
@@ -112,6 +113,13 @@
       return invoke('plugin:dialog|message', { message: String(message), buttons: 'OkCancel' }).then(
         (answer) => answer === 'Ok',
       )
+    },
+  })
+
+  Object.defineProperty(window, 'prompt', {
+    ...fixedMethod,
+    value: function prompt() {
+      return null
     },
   })
 

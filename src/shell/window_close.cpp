@@ -12,9 +12,6 @@ constexpr guint kCloseDeliveryMs = 3000;
 // How long a close request waits for a page that stopped catching up on the keys typed
 // before it; each key the page takes starts the wait anew.
 constexpr guint kKeysCatchUpMs = 2000;
-// The script world, of every frame, in which the shell watches what reaches the page;
-// pages cannot see it.
-constexpr const char* kShellWorld = "tessik-shell";
 constexpr const char* kKeySeen = "tessikKeySeen";
 constexpr std::string_view kCloseRequested = "close-requested";
 

@@ -13,6 +13,10 @@ namespace tessik::shell {
 
 struct Window;
 
+// The script world, of every frame, in which the shell and the features watch what
+// reaches the pages; pages cannot see it.
+inline constexpr const char* kShellWorld = "tessik-shell";
+
 // A window as a feature sees it: its widgets, and what the shell does for the page. Valid
 // for as long as the feature it was given to.
 class WindowHandle {

@@ -83,6 +83,27 @@ TEST(HangWatch, TakesWebKitsOwnVerdict) {
   EXPECT_FALSE(watch.banner_shown());
 }
 
+TEST(HangWatch, IsNotBusyWhileThePageWaitsForTheUserToAnswerADialog) {
+  HangWatch watch;
+  ticks(watch, 2, true);
+  const auto ping = watch.tick();
+  ASSERT_TRUE(ping.has_value());
+  watch.hold(true);
+  watch.webkit_says(false);
+  for (int i = 0; i < 3 * HangWatch::kSilentTicks; ++i) {
+    EXPECT_FALSE(watch.tick().has_value()) << "no ping goes out to a page that cannot answer";
+    EXPECT_FALSE(watch.banner_shown()) << i;
+  }
+  watch.webkit_says(true);
+  watch.hold(false);
+  ticks(watch, HangWatch::kSilentTicks - 1);
+  EXPECT_FALSE(watch.banner_shown()) << "the ping still out gets four ticks of its own";
+  watch.tick();
+  EXPECT_TRUE(watch.banner_shown()) << "a page still silent after the dialog is busy";
+  watch.answered(*ping);
+  EXPECT_FALSE(watch.banner_shown());
+}
+
 TEST(HangWatch, ANewProcessStartsAnswering) {
   HangWatch watch;
   watch.tick();

@@ -93,6 +93,8 @@ export const en = {
   stuckText: 'The code has kept its process busy for several seconds.',
   wait: 'Wait',
   terminate: 'Terminate',
+  pageSays: 'The page says',
+  stopPageDialogs: 'Stop this page’s dialogs',
   error: 'Error',
   warning: 'Warning',
   installPackage: 'Install {name}',

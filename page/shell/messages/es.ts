@@ -94,6 +94,8 @@ export const es: MessageTable = {
   stuckText: 'El código lleva varios segundos manteniendo ocupado su proceso.',
   wait: 'Esperar',
   terminate: 'Terminar',
+  pageSays: 'La página dice',
+  stopPageDialogs: 'Detener los diálogos de esta página',
   error: 'Error',
   warning: 'Advertencia',
   installPackage: 'Instalar {name}',

@@ -94,6 +94,8 @@ export const ja: MessageTable = {
   stuckText: 'コードがプロセスを数秒間占有し続けています。',
   wait: '待機',
   terminate: '強制終了',
+  pageSays: 'ページからのメッセージ',
+  stopPageDialogs: 'このページのダイアログを停止',
   error: 'エラー',
   warning: '警告',
   installPackage: '{name} をインストール',

@@ -94,6 +94,8 @@ export const pt: MessageTable = {
   stuckText: 'O código está mantendo o processo ocupado há vários segundos.',
   wait: 'Aguardar',
   terminate: 'Encerrar',
+  pageSays: 'A página diz',
+  stopPageDialogs: 'Parar as caixas de diálogo desta página',
   error: 'Erro',
   warning: 'Aviso',
   installPackage: 'Instalar {name}',

@@ -94,6 +94,8 @@ export const zh: MessageTable = {
   stuckText: '代码已让其进程持续忙碌了好几秒。',
   wait: '等待',
   terminate: '终止',
+  pageSays: '网页消息',
+  stopPageDialogs: '停止此页面的对话框',
   error: '错误',
   warning: '警告',
   installPackage: '安装 {name}',
