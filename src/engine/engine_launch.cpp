@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,16 +23,20 @@ std::string join_path(const std::string& base, std::string_view tail) {
   return base.ends_with('/') ? base + std::string(tail) : base + "/" + std::string(tail);
 }
 
-struct Pipe {
-  UniqueFd read;
-  UniqueFd write;
+// One of the engine's standard streams: a connected pair of Unix sockets
+// rather than a pipe. Any process of the same user can open a pipe's end
+// again through /proc/<pid>/fd, and so write requests into the engine's input
+// or read its answers; a socket cannot be opened that way.
+struct Stream {
+  UniqueFd host;
+  UniqueFd engine;
 };
 
 // Both ends are close-on-exec, so that no later engine inherits them.
-std::optional<Pipe> make_pipe() {
+std::optional<Stream> make_stream() {
   int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
-  return Pipe{UniqueFd(ends[0]), UniqueFd(ends[1])};
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return std::nullopt;
+  return Stream{UniqueFd(ends[0]), UniqueFd(ends[1])};
 }
 
 // The standard streams and signal state of the engine, released on scope exit.
@@ -123,23 +128,23 @@ std::variant<LaunchedEngine, LaunchError> spawn_runner(const LaunchContext& cont
   const auto argv = pointer_list(arguments);
   const auto envp = pointer_list(environment);
 
-  auto input = make_pipe();
-  auto output = input ? make_pipe() : std::nullopt;
+  auto input = make_stream();
+  auto output = input ? make_stream() : std::nullopt;
   if (!output) return os_error_text(errno);
 
   pid_t pid = 0;
   int error = 0;
   {
-    const SpawnSetup setup(input->read.get(), output->write.get());
+    const SpawnSetup setup(input->engine.get(), output->engine.get());
     error = packaged ? setup.spawn(pid, packaged_node, argv.data(), envp.data())
                      : spawn_from_path(setup, pid, "node", context.host_environment, argv.data(), envp.data());
   }
   if (error != 0) return os_error_text(error);
 
-  // kernel_send bounds its wait for room in the pipe, so the host's end never
-  // blocks; the engine's end is a separate open file and stays blocking.
-  ::fcntl(input->write.get(), F_SETFL, ::fcntl(input->write.get(), F_GETFL) | O_NONBLOCK);
-  return LaunchedEngine{Runner{ChildProcess(pid), std::move(input->write)}, std::move(output->read)};
+  // kernel_send bounds its wait for room in the socket, so the host's end
+  // never blocks; the engine's end is a socket of its own and stays blocking.
+  ::fcntl(input->host.get(), F_SETFL, ::fcntl(input->host.get(), F_GETFL) | O_NONBLOCK);
+  return LaunchedEngine{Runner{ChildProcess(pid), std::move(input->host)}, std::move(output->host)};
 }
 
 }  // namespace tessik::engine

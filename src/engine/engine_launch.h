@@ -18,7 +18,7 @@ struct LaunchContext {
   Environment host_environment;
 };
 
-// A started engine: the Runner, and the read end of its standard output.
+// A started engine: the Runner, and the host's end of its standard output.
 struct LaunchedEngine {
   Runner runner;
   UniqueFd output;

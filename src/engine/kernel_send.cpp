@@ -15,7 +15,7 @@ namespace {
 const std::string kTimeoutText =
     "the engine is not reading its input: gave up after " + std::to_string(kSendTimeout.count()) + " s";
 
-// Waits until the pipe has room; a failure text when kSendTimeout passes first.
+// Waits until the socket has room; a failure text when kSendTimeout passes first.
 std::optional<std::string> wait_for_room(int fd) {
   constexpr int timeout_ms = static_cast<int>(std::chrono::milliseconds(kSendTimeout).count());
   pollfd target{fd, POLLOUT, 0};
@@ -28,7 +28,7 @@ std::optional<std::string> wait_for_room(int fd) {
   return std::nullopt;
 }
 
-// Writes every byte to the non-blocking pipe end, waiting for room while the
+// Writes every byte to the host's non-blocking end, waiting for room while the
 // engine reads, and counts what went in. Bytes written before a failure stay written.
 std::optional<std::string> write_all(int fd, std::string_view bytes, std::size_t& sent) {
   while (!bytes.empty()) {
@@ -63,7 +63,7 @@ std::optional<std::string> kernel_send(Kernel& kernel, std::string_view line) {
   }
   runner.in_use = runner.in_use || sent > 0;
   if (failure && sent > 0) {
-    // Part of the line is in the pipe: whatever comes next would be glued to it
+    // Part of the line is on its way: whatever comes next would be glued to it
     // and lost. The engine is killed instead; the reader sees its output end
     // and handles it as any loss, so the page hears of it.
     runner.child.kill();

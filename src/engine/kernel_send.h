@@ -9,7 +9,7 @@
 
 namespace tessik::engine {
 
-// How long kernel_send waits for room in the engine's input pipe before it
+// How long kernel_send waits for room in the engine's input before it
 // gives up. It runs on the main thread, so an engine that stopped reading
 // must not freeze the window for longer than this.
 constexpr std::chrono::seconds kSendTimeout{3};

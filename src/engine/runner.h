@@ -6,8 +6,8 @@
 namespace tessik::engine {
 
 // The engine process as the host holds it. Whoever holds a Runner owns the
-// process and the write end of its standard input: it must reap the one and
-// close the other. The read end of its standard output belongs to the reader.
+// process and the host's end of its standard input: it must reap the one and
+// close the other. The host's end of its standard output belongs to the reader.
 struct Runner {
   ChildProcess child;
   UniqueFd stdin;

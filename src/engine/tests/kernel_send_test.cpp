@@ -20,7 +20,7 @@ struct RunningEngine {
   std::shared_ptr<Kernel> kernel;
 
   explicit RunningEngine(const std::string& script) {
-    // As in the host, where a write to a closed pipe must fail, not end the process.
+    // As in the host, where a write to a closed socket must fail, not end the process.
     ignore_sigpipe();
     write_script(packaged_node(resources.path()), script);
     kernel = std::get<std::shared_ptr<Kernel>>(setup_runner(launch_from(resources.path()), record_into(log)));
@@ -30,7 +30,7 @@ struct RunningEngine {
 
 TEST(KernelSend, WritesEachLineAsItIs) {
   RunningEngine engine("exec cat");
-  // Larger than a pipe holds: the host waits for room while the engine reads.
+  // Larger than the engine's input holds: the host waits for room while the engine reads.
   const std::string big(3 * 1024 * 1024, 'b');
   for (const std::string& line : {std::string("hello"), std::string(), std::string("a\nb"), big}) {
     EXPECT_EQ(kernel_send(*engine.kernel, line), std::nullopt);
@@ -44,7 +44,7 @@ constexpr const char* kLateReader = "sleep 4 >/dev/null </dev/null; exec cat";
 TEST(KernelSend, StopsAnEngineThatGotHalfALine) {
   RunningEngine engine(kLateReader);
   const pid_t first = engine.kernel->runner->child.pid();
-  // Larger than the pipe: part of it goes in before the time-out.
+  // Larger than the engine's input holds: part of it goes in before the time-out.
   EXPECT_EQ(kernel_send(*engine.kernel, std::string(1024 * 1024, 'x')),
             "the engine is not reading its input: gave up after 3 s");
   kernel_send(*engine.kernel, "next");
@@ -58,14 +58,17 @@ TEST(KernelSend, StopsAnEngineThatGotHalfALine) {
 
 TEST(KernelSend, KeepsAnEngineThatGotNoneOfTheLine) {
   RunningEngine engine(kLateReader);
+  // Whole lines, written by hand until the engine's input holds no more.
   const int fd = engine.kernel->runner->stdin.get();
-  const std::string fills_the_pipe(static_cast<std::size_t>(::fcntl(fd, F_GETPIPE_SZ)) - 1, 'a');
-  ASSERT_EQ(kernel_send(*engine.kernel, fills_the_pipe), std::nullopt);
+  Events filled;
+  while (::write(fd, "a\n", 2) == 2) filled.push_back("a");
+  ASSERT_EQ(errno, EAGAIN);
   EXPECT_EQ(kernel_send(*engine.kernel, "b"), "the engine is not reading its input: gave up after 3 s");
   // Nothing of "b" went in, so the engine stays and the next line arrives whole.
   ASSERT_TRUE(engine.kernel->runner.has_value());
   EXPECT_EQ(kernel_send(*engine.kernel, "c"), std::nullopt);
-  EXPECT_EQ(engine.log->wait_for(2), (Events{fills_the_pipe, "c"}));
+  filled.push_back("c");
+  EXPECT_EQ(engine.log->wait_for(filled.size()), filled);
 }
 
 TEST(KernelSend, ReportsABrokenPipe) {

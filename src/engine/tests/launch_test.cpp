@@ -117,6 +117,23 @@ TEST(SpawnRunner, ReportsTheSystemErrorAndLeavesNoDescriptorBehind) {
   }
 }
 
+TEST(SpawnRunner, GivesTheEngineStreamsThatNoOtherProcessCanOpen) {
+  TempDir resources;
+  write_script(packaged_node(resources.path()), "exec sleep 30");
+  auto launched = spawn_runner(launch_from(resources.path()), std::nullopt);
+  auto* engine = std::get_if<LaunchedEngine>(&launched);
+  ASSERT_NE(engine, nullptr);
+  const std::string streams = "/proc/" + std::to_string(engine->runner.child.pid()) + "/fd/";
+  // Writing requests into its input, reading its answers from its output.
+  for (const auto& [stream, mode] : {std::pair{"0", O_WRONLY}, std::pair{"1", O_RDONLY}}) {
+    const int opened = ::open((streams + stream).c_str(), mode | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_EQ(opened, -1) << "descriptor " << stream;
+    EXPECT_EQ(errno, ENXIO) << "descriptor " << stream;
+    if (opened >= 0) ::close(opened);
+  }
+  stop_child(engine->runner.child, std::chrono::milliseconds(0));
+}
+
 TEST(SpawnRunner, PassesOnlyTheStandardStreamsAndTheDefaultSigpipe) {
   std::signal(SIGPIPE, SIG_IGN);
   const int stray = ::open("/dev/null", O_RDONLY);  // not close-on-exec on purpose
