@@ -17,7 +17,7 @@ export PATH := $(NODE_DIR)/bin:$(PATH)
 APT_PACKAGES := libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libbrotli-dev \
 	nlohmann-json3-dev libgtest-dev cmake ninja-build pkg-config g++ librsvg2-bin \
 	xvfb xauth x11-utils x11-apps openbox xdotool wmctrl webkit2gtk-driver chromium clang-format desktop-file-utils \
-	clang-14 libclang-rt-14-dev
+	clang-14 libclang-rt-14-dev libseccomp-dev
 
 .PHONY: run test lint build deps apt node npm page host licenses runner-layout icons install uninstall test-unit test-sanitizers test-fuzz test-runner test-reliability test-page test-e2e bench clean
 
@@ -122,7 +122,7 @@ HICOLOR = $(PREFIX)/share/icons/hicolor
 INSTALLED_ICONS = $(foreach size,$(ICON_SIZES),$(HICOLOR)/$(size)x$(size)/apps/tessik.png) $(HICOLOR)/scalable/apps/tessik.svg
 
 install:
-	@for built in $(BUILD)/tessik $(NODE) $(BUILD)/runner/kernel.mjs $(ICONS); do \
+	@for built in $(BUILD)/tessik $(NODE) $(BUILD)/runner/kernel.mjs $(BUILD)/runner/generated/run-launcher $(ICONS); do \
 	  [ -e "$$built" ] || { echo "$$built is missing: run make build first" >&2; exit 1; }; \
 	done
 	rm -rf $(DESTDIR)$(APP_DIR)

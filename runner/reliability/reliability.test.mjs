@@ -7,7 +7,7 @@ import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { chown, mkdir, readdir } from 'node:fs/promises'
 import { join } from 'node:path'
-import { makeDataHome, startEngine } from '../test/engine-process.mjs'
+import { kernelModes, makeDataHome, startEngine } from '../test/engine-process.mjs'
 import { eventsOf, eventually, isAlive, processesRunning, runProcessesOf, startRun } from '../test/run-driver.mjs'
 import { malformedLines } from './malformed-lines.mjs'
 import { snapshot } from '../test/session-snapshot.mjs'
@@ -23,15 +23,27 @@ function seeded(seed) {
   }
 }
 
+const modes = await kernelModes()
+
+/** Ends the marked processes a failing case may have left. */
+function endMarked(marks) {
+  for (const pid of marks.flatMap(processesRunning)) process.kill(pid, 'SIGKILL')
+}
+
 test('an engine killed at random moments of runs and saves loses no session and leaves nothing behind', async (t) => {
+  for (const mode of modes) await t.test(mode.name, { skip: mode.skip }, (t) => killedAtRandom(t, mode.prefix))
+})
+
+async function killedAtRandom(t, prefix) {
   const random = seeded(21)
   const dataHome = await makeDataHome()
   const dataDir = join(dataHome, 'tessik')
   const sleepers = []
+  t.after(() => endMarked(sleepers))
   let saved = 0
   let written = 0
   for (let round = 0; round < 25; round++) {
-    const engine = await startEngine({ dataHome })
+    const engine = await startEngine({ dataHome, prefix })
     t.after(() => engine.child.kill('SIGKILL'))
     const loaded = await engine.call('loadState')
     // The last save answered is there, or one sent after it.
@@ -66,12 +78,12 @@ test('an engine killed at random moments of runs and saves loses no session and 
     await eventually(() => runs.every((pid) => !isAlive(pid)), 10_000)
   }
   for (const args of sleepers) await eventually(() => processesRunning(args).length === 0, 10_000)
-  const last = await startEngine({ dataHome })
+  const last = await startEngine({ dataHome, prefix })
   t.after(() => last.end())
   assert.ok((await last.call('loadState')).settings.fontSize >= saved)
   const kept = (await readdir(dataDir)).filter((name) => name !== 'compile-cache')
   assert.deepEqual(kept.sort(), ['log', 'session.json'])
-})
+}
 
 test('a thousand malformed lines: no crash, and every line that can be answered is, once', async (t) => {
   const engine = await startEngine()
@@ -103,13 +115,14 @@ function answerKey(line) {
  * when this runs as root (whose limits the kernel does not apply), else
  * nothing: the limit would count every process of the user.
  */
-async function boundedEngine() {
+async function boundedEngine(kernelPrefix) {
   if (process.getuid() !== 0) return null
   const uid = 60000 + (process.pid % 5000)
   const dataHome = await makeDataHome()
   await mkdir(join(dataHome, 'tessik'), { recursive: true })
   for (const path of [dataHome, join(dataHome, 'tessik')]) await chown(path, uid, uid)
   const prefix = [
+    ...kernelPrefix,
     'setpriv',
     `--reuid=${uid}`,
     `--regid=${uid}`,
@@ -123,7 +136,11 @@ async function boundedEngine() {
 }
 
 test('runs that garble their channel, flood it or fill the process table end alone', async (t) => {
-  const engine = await boundedEngine()
+  for (const mode of modes) await t.test(mode.name, { skip: mode.skip }, (t) => hostileRuns(t, mode.prefix))
+})
+
+async function hostileRuns(t, kernelPrefix) {
+  const engine = await boundedEngine(kernelPrefix)
   if (!engine) return t.skip('the process limit needs root to run the engine as a user of its own')
   t.after(() => engine.end())
   const hostile = [
@@ -167,4 +184,4 @@ test('runs that garble their channel, flood it or fill the process table end alo
     ['42', 'done'],
   )
   assert.equal(engine.child.exitCode, null)
-})
+}

@@ -13,6 +13,33 @@ export const runsHaveNamespaces =
 
 const KERNEL = new URL('../kernel.mjs', import.meta.url).pathname
 
+/**
+ * The prefix that starts an engine where the kernel refuses it namespaces,
+ * as in a chroot: none where they are refused already; else, for root, a
+ * private mount namespace in which the root directory is bound onto a folder
+ * and the engine chrooted there. Null where neither can be had.
+ */
+export async function namespacesRefused() {
+  if (!runsHaveNamespaces) return []
+  if (process.getuid() !== 0 || spawnSync('unshare', ['--mount', 'true']).status !== 0) return null
+  const root = await mkdtemp(join(tmpdir(), 'tessik-root-'))
+  const chroot = 'mount --rbind / "$0" && exec chroot "$0" "$@"'
+  return ['unshare', '--mount', '--propagation', 'private', '--', 'sh', '-c', chroot, root]
+}
+
+/**
+ * The ways an engine can meet the kernel, for tests that hold in both: with
+ * namespaces for its runs and without. Each `{ name, prefix }`, with `skip`
+ * (why) where this machine cannot give it.
+ */
+export async function kernelModes() {
+  const refused = await namespacesRefused()
+  return [
+    { name: 'with namespaces', prefix: [], skip: !runsHaveNamespaces && 'this kernel refuses unprivileged namespaces' },
+    { name: 'without namespaces', prefix: refused ?? [], skip: !refused && 'refusing namespaces needs root' },
+  ]
+}
+
 export async function makeDataHome() {
   return mkdtemp(join(tmpdir(), 'tessik-engine-'))
 }

@@ -3,34 +3,14 @@ import assert from 'node:assert/strict'
 import { EventEmitter } from 'node:events'
 import { PassThrough } from 'node:stream'
 import { runsHaveNamespaces as namespaces, startEngine } from './engine-process.mjs'
-import { eventsOf, runToEnd, startRun } from './run-driver.mjs'
+import { assertEngineServes, bystander, eventsOf, runToEnd, startRun } from './run-driver.mjs'
 import { RUN_OPTIONS } from '../lib/runs/options.mjs'
-import { chooseIsolation } from '../lib/runs/isolation.mjs'
+import { ISOLATIONS, LAUNCHED, chooseIsolation } from '../lib/runs/isolation.mjs'
 import { CHANNEL_FDS } from '../lib/runs/channel.mjs'
 import { startNodeRun } from '../lib/runs/node-run.mjs'
 
 const summary = (entry) => [entry.line, entry.kind, entry.msg?.id ?? entry.text]
 const NO_NAMESPACES = 'this kernel refuses unprivileged namespaces'
-
-/** A run in another tab that lives through the hostile one and must still end whole. */
-function bystander(engine) {
-  return startRun(
-    engine,
-    'let n = 0\nawait new Promise((done) => { const t = setInterval(() => { if (++n === 8) { clearInterval(t); done() } }, 100) })\nn',
-    { tab: 'bystander' },
-  )
-}
-
-async function assertEngineServes(engine, bystanderRun) {
-  const entries = (await bystanderRun.done).filter((e) => e.ev === 'entry')
-  assert.deepEqual(entries.map(summary), [[3, 'result', undefined]])
-  assert.equal(entries[0].values[0].v, '8')
-  assert.equal((await engine.call('readLog')).cut, false)
-  assert.deepEqual(
-    (await runToEnd(engine, '6 * 7')).map((e) => e.values[0].v),
-    ['42'],
-  )
-}
 
 test('code that signals its parent or the engine ends no more than its own run', async (t) => {
   const engine = await startEngine()
@@ -201,17 +181,36 @@ test("a run that fills its memory ends with one error at its last line, without 
   assert.equal(eventsOf(engine, lookalike[0].runId).filter((e) => e.ev === 'done').length, 1)
 })
 
-test('where the kernel refuses namespaces, runs start without one and the log says so once', () => {
-  const written = []
-  const log = { write: (text) => written.push(text) }
+test('where the kernel refuses namespaces, runs start in the launcher, else without it, and the log says so once', () => {
   const refused = [
     { name: 'first', prefix: ['sh', '-c', 'echo "unshare: write failed: Operation not permitted" >&2; exit 1', 'sh'] },
     { name: 'second', prefix: ['/nonexistent/unshare'] },
   ]
-  assert.deepEqual(chooseIsolation(log, refused), { name: 'no namespace', prefix: ['timeout', '--foreground', '0'] })
-  assert.equal(written.length, 1)
-  assert.match(written[0], /first: unshare: write failed: Operation not permitted; second: .*ENOENT/)
-  if (namespaces) assert.notEqual(chooseIsolation(log).name, 'no namespace')
+  const cases = [
+    [
+      LAUNCHED,
+      LAUNCHED,
+      /in the run launcher: .*first: unshare: write failed: Operation not permitted; second: .*ENOENT\)$/,
+    ],
+    [
+      { name: 'third', prefix: ['/nonexistent/run-launcher'] },
+      { name: 'no namespace', prefix: ['timeout', '--foreground', '0'] },
+      /may outlive the run \(first: .*; second: .*ENOENT; third: .*ENOENT\)$/,
+    ],
+  ]
+  for (const [launched, chosen, said] of cases) {
+    const written = []
+    assert.deepEqual(chooseIsolation({ write: (text) => written.push(text) }, refused, launched), chosen)
+    assert.equal(written.length, 1)
+    assert.match(written[0], said)
+  }
+  if (namespaces) {
+    const { name } = chooseIsolation({ write() {} })
+    assert.ok(
+      ISOLATIONS.some((isolation) => isolation.name === name),
+      name,
+    )
+  }
 })
 
 test('an answer nested too deep to be written out reaches the page as an expired value', async () => {

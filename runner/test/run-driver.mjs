@@ -1,4 +1,5 @@
 // Runs code in a real engine and collects the run's events.
+import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
 import { readFileSync, readdirSync } from 'node:fs'
 import { RUN_OPTIONS } from '../lib/runs/options.mjs'
@@ -23,6 +24,29 @@ export function startRun(engine, code, { tab = 'tab-1', opts = {}, cwd, env = {}
 export async function runToEnd(engine, code, settings) {
   const events = await startRun(engine, code, settings).done
   return events.filter((e) => e.ev === 'entry')
+}
+
+/** A run in another tab that lives through a hostile one and must still end whole. */
+export function bystander(engine) {
+  return startRun(
+    engine,
+    'let n = 0\nawait new Promise((done) => { const t = setInterval(() => { if (++n === 8) { clearInterval(t); done() } }, 100) })\nn',
+    { tab: 'bystander' },
+  )
+}
+
+/** The bystander's run completed, and the engine still answers requests and runs. */
+export async function assertEngineServes(engine, bystanderRun) {
+  const entries = (await bystanderRun.done).filter((e) => e.ev === 'entry')
+  assert.deepEqual(
+    entries.map((e) => [e.line, e.kind, e.values?.[0].v ?? e.text]),
+    [[3, 'result', '8']],
+  )
+  assert.equal((await engine.call('readLog')).cut, false)
+  assert.deepEqual(
+    (await runToEnd(engine, '6 * 7')).map((e) => e.values[0].v),
+    ['42'],
+  )
 }
 
 /** The plain value of a scalar tree, for comparisons. */

@@ -14,8 +14,9 @@ const TICK_MS = 100
 
 /**
  * Ends the run: in a namespace of its own, the end of this process ends every
- * process in it; without one, its process group goes with it. The group is
- * led by the parent that stands in for a namespace, not by this process.
+ * process in it; in the run launcher, the launcher ends them when this
+ * process ends; without either, its process group goes with it. The group is
+ * led by the parent that stands in for a namespace, or by this process.
  */
 export function endRun() {
   try {

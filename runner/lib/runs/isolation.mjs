@@ -3,8 +3,12 @@
 // another run, so no signal of its code reaches them, and when the
 // namespace's first process ends the kernel ends every process left in it,
 // detached or not. Where the kernel also lets the namespace mount its own
-// /proc, the engine is not even listed there.
+// /proc, the engine is not even listed there. Where it refuses namespaces
+// (in a chroot, in many containers, on desktops that restrict them), the run
+// launcher stands in: the run sees the engine's processes but cannot signal,
+// trace or open them, and nothing it starts outlives it.
 import { spawnSync } from 'node:child_process'
+import { fileURLToPath } from 'node:url'
 
 const NAMESPACE = ['unshare', '--map-current-user', '--pid', '--fork', '--kill-child']
 const OWN_PROC = ['--mount-proc', '--propagation', 'slave']
@@ -17,11 +21,17 @@ const OWN_PROC = ['--mount-proc', '--propagation', 'slave']
 const FIRST_PROCESS = ['timeout', '--foreground', '0']
 const PROBE_TIMEOUT_MS = 5000
 
-/** The ways to start a run process, most isolated first. */
+/** The native launcher that `make build` puts beside the engine (src/launcher). */
+export const RUN_LAUNCHER = fileURLToPath(new URL('../../generated/run-launcher', import.meta.url))
+
+/** The ways to start a run process in a namespace of its own, most isolated first. */
 export const ISOLATIONS = [
   { name: 'own PID namespace and /proc', prefix: [...NAMESPACE, ...OWN_PROC, ...FIRST_PROCESS] },
   { name: 'own PID namespace', prefix: [...NAMESPACE, ...FIRST_PROCESS] },
 ]
+
+/** Where the kernel refuses namespaces. */
+export const LAUNCHED = { name: 'run launcher', prefix: [RUN_LAUNCHER] }
 
 function refusal(result) {
   if (result.error) return result.error.message
@@ -31,17 +41,25 @@ function refusal(result) {
 
 /**
  * The command prefix that starts a program in the most isolated place this
- * system allows, tried once with `true`; only the first process when the
- * kernel refuses every namespace, which is written to the log once, and
- * nothing when not even that can start (no such program on PATH).
+ * system allows, each tried once with `true`. Where the kernel refuses every
+ * namespace, the run launcher, or when not even that can start, only the
+ * first process, else nothing (no such program on PATH); the log says so once.
  */
-export function chooseIsolation(log, isolations = ISOLATIONS) {
+export function chooseIsolation(log, isolations = ISOLATIONS, launched = LAUNCHED) {
   const refusals = []
   for (const { name, prefix } of isolations) {
     const result = tryPrefix(prefix)
     if (result.status === 0) return { name, prefix }
     refusals.push(`${name}: ${refusal(result)}`)
   }
+  const result = tryPrefix(launched.prefix)
+  if (result.status === 0) {
+    log.write(
+      `runs start without a PID namespace of their own, in the run launcher: their code can see the engine's processes but cannot signal, trace or open them (${refusals.join('; ')})`,
+    )
+    return launched
+  }
+  refusals.push(`${launched.name}: ${refusal(result)}`)
   log.write(
     `runs start without a PID namespace of their own: their code can see the engine's processes, and what it starts detached may outlive the run (${refusals.join('; ')})`,
   )

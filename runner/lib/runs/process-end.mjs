@@ -3,7 +3,8 @@ import { constants } from 'node:os'
 import { runnerMessage } from '../failure.mjs'
 
 // A status above this, with no exit of the process's own, is a signal's
-// number plus it, as the namespace's first process reports it.
+// number plus it, as the namespace's first process or the run launcher
+// reports it.
 const SIGNAL_STATUS_BASE = 128
 
 const SIGNAL_NAMES = new Map(Object.entries(constants.signals).map(([name, number]) => [number, name]))

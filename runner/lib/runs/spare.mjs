@@ -3,6 +3,7 @@
 // start Node.js. Taking a spare starts the next one.
 import { spawn } from 'node:child_process'
 import { CHANNEL_FDS } from './channel.mjs'
+import { RUN_LAUNCHER } from './isolation.mjs'
 
 const CHILD_MAIN = new URL('../child/main.mjs', import.meta.url).pathname
 const NODE_ARGS = ['--experimental-import-meta-resolve', CHILD_MAIN]
@@ -31,6 +32,12 @@ export function startRunProcess(prefix) {
 /** Ends a run process and the processes of its group. */
 export function killRunProcess(child) {
   if (!child.pid) return
+  // The run launcher ends everything its run started, also what left the
+  // group, when asked to stop; killed, it could not.
+  if (child.spawnfile === RUN_LAUNCHER) {
+    child.kill('SIGTERM')
+    return
+  }
   try {
     process.kill(-child.pid, 'SIGKILL')
   } catch {
