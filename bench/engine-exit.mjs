@@ -5,7 +5,7 @@ import { spawn } from 'node:child_process'
 import { mkdtemp, readFile, rm } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { createInterface } from 'node:readline'
+import { createLineSplitter } from '../runner/lib/lines.mjs'
 
 const KERNEL = new URL('../runner/kernel.mjs', import.meta.url).pathname
 const ROUNDS = 10
@@ -18,7 +18,10 @@ async function round() {
     env: { ...process.env, XDG_DATA_HOME: dataHome },
     stdio: ['pipe', 'pipe', 'inherit'],
   })
-  const firstAnswer = new Promise((resolve) => createInterface({ input: child.stdout }).once('line', resolve))
+  const firstAnswer = new Promise((resolve) => {
+    const lines = createLineSplitter({ onLine: () => resolve(undefined) })
+    child.stdout.on('data', (chunk) => lines.write(chunk))
+  })
   child.stdin.write('{"op":"rpc","ref":"1","method":"loadState","params":{}}\n')
   await firstAnswer
   const answered = performance.now()

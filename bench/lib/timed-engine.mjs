@@ -2,7 +2,7 @@
 // code with every run option at its default and times each run from writing
 // its `run` line to reading its `done`.
 import { spawn } from 'node:child_process'
-import { createInterface } from 'node:readline'
+import { createLineSplitter } from '../../runner/lib/lines.mjs'
 import { RUN_OPTIONS } from '../../runner/lib/runs/options.mjs'
 import { median, pause } from './timing.mjs'
 
@@ -21,12 +21,15 @@ export function startTimedEngine(dataHome) {
   })
   const waiting = new Map()
   const listeners = new Set()
-  createInterface({ input: engine.stdout }).on('line', (line) => {
-    const msg = JSON.parse(line)
-    for (const listener of listeners) listener(msg)
-    if (msg.ev === 'done') waiting.get(msg.runId)?.()
-    if (msg.ev === 'rpc') waiting.get(msg.ref)?.()
+  const lines = createLineSplitter({
+    onLine(line) {
+      const msg = JSON.parse(line.toString('utf8'))
+      for (const listener of listeners) listener(msg)
+      if (msg.ev === 'done') waiting.get(msg.runId)?.()
+      if (msg.ev === 'rpc') waiting.get(msg.ref)?.()
+    },
   })
+  engine.stdout.on('data', (chunk) => lines.write(chunk))
   let runId = 0
   const send = (msg) => engine.stdin.write(JSON.stringify(msg) + '\n')
 

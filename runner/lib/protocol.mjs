@@ -1,7 +1,7 @@
 // The line protocol's transport: one JSON object per line in, one per line out.
 // `emit` is the only writer of standard output, so nothing but protocol lines
 // ever reaches the host; diagnostics go to standard error or the log.
-import { createInterface } from 'node:readline'
+import { createLineSplitter } from './lines.mjs'
 import { createOutputQueues } from './output-queues.mjs'
 
 /** @typedef {import('../../protocol/messages.ts').EngineLine} EngineLine */
@@ -53,20 +53,27 @@ export function flushOutput() {
  * Both handlers must return quickly: slow work is theirs to schedule.
  */
 export function readMessages(input, onMessage, onMalformed) {
-  const lines = createInterface({ input, crlfDelay: Infinity })
-  lines.on('line', (line) => {
-    if (line.trim() === '') return
-    let msg
-    try {
-      msg = JSON.parse(line)
-    } catch {
-      onMalformed(line)
-      return
-    }
-    onMessage(msg)
+  const lines = createLineSplitter({
+    onLine(bytes) {
+      const line = bytes.toString('utf8')
+      if (line.trim() === '') return
+      let msg
+      try {
+        msg = JSON.parse(line)
+      } catch {
+        onMalformed(line)
+        return
+      }
+      onMessage(msg)
+    },
   })
   return new Promise((resolve) => {
-    lines.on('close', resolve)
-    input.on('error', () => lines.close())
+    input.on('data', (chunk) => lines.write(chunk))
+    input.on('end', () => {
+      lines.flush()
+      resolve(undefined)
+    })
+    input.on('error', resolve)
+    input.on('close', resolve)
   })
 }

@@ -4,8 +4,8 @@ import { spawn, spawnSync } from 'node:child_process'
 import { mkdtemp } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { createInterface } from 'node:readline'
 import { ISOLATIONS } from '../lib/runs/isolation.mjs'
+import { createLineSplitter } from '../lib/lines.mjs'
 
 /** Whether this kernel lets a run have a PID namespace of its own. */
 export const runsHaveNamespaces =
@@ -64,20 +64,24 @@ export async function startEngine({ dataHome, env = {}, prefix = [] } = {}) {
   child.stderr.on('data', (chunk) => {
     stderr += chunk
   })
-  createInterface({ input: child.stdout }).on('line', (line) => {
-    lines.push(line)
-    let msg
-    try {
-      msg = JSON.parse(line)
-    } catch {
-      return
-    }
-    for (const listener of listeners) listener(msg)
-    if (msg?.ev === 'rpc' && waiting.has(msg.ref)) {
-      waiting.get(msg.ref)(msg)
-      waiting.delete(msg.ref)
-    }
+  const output = createLineSplitter({
+    onLine(bytes) {
+      const line = bytes.toString('utf8')
+      lines.push(line)
+      let msg
+      try {
+        msg = JSON.parse(line)
+      } catch {
+        return
+      }
+      for (const listener of listeners) listener(msg)
+      if (msg?.ev === 'rpc' && waiting.has(msg.ref)) {
+        waiting.get(msg.ref)(msg)
+        waiting.delete(msg.ref)
+      }
+    },
   })
+  child.stdout.on('data', (chunk) => output.write(chunk))
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })))
   let next = 0
 

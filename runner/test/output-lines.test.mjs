@@ -1,6 +1,6 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { createLineSplitter } from '../lib/runs/output-lines.mjs'
+import { createOutputLines } from '../lib/runs/output-lines.mjs'
 import { isBareSpecifier, packageName } from '../lib/package-name.mjs'
 
 test('raw output is cut into lines, whatever the chunks', () => {
@@ -21,7 +21,7 @@ test('raw output is cut into lines, whatever the chunks', () => {
   ]
   for (const [name, chunks, expected] of cases) {
     const lines = []
-    const splitter = createLineSplitter((line) => lines.push(line))
+    const splitter = createOutputLines((line) => lines.push(line))
     for (const chunk of chunks) splitter.write(chunk)
     splitter.flush()
     assert.deepEqual(lines, expected, name)
@@ -30,7 +30,7 @@ test('raw output is cut into lines, whatever the chunks', () => {
 
 test('a line handler may flush the splitter it is called from', () => {
   const lines = []
-  const splitter = createLineSplitter((line) => {
+  const splitter = createOutputLines((line) => {
     lines.push(line)
     splitter.flush()
   })

@@ -1,17 +1,18 @@
 // The channel between the engine and a run process: one JSON message per
-// line on two pipes of its own, and a lifeline pipe. They sit at descriptor
+// line on two sockets of its own, and a lifeline socket (Node.js makes its
+// child's pipes so; unlike pipes, no process can open them again through
+// /proc to reach the engine's ends). They sit at descriptor
 // numbers far above the ones a program opens or writes to by habit, so code
 // that writes to descriptor 3 or 4 hits nothing of ours; code that finds them
 // on purpose can only garble its own run, which then ends as failed.
 import { runnerMessage } from '../failure.mjs'
+import { createLineSplitter } from '../lines.mjs'
 
 /** Descriptors of the run process: the lifeline, the engine's messages, the run's messages. */
 export const CHANNEL_FDS = { lifeline: 100, toRun: 101, fromRun: 102 }
 
 /** The longest message line either side takes; a longer one ends the run. */
 export const MAX_MESSAGE_BYTES = 4 * 1024 * 1024
-
-const NEWLINE = 10
 
 /**
  * Cuts a byte stream into message lines and parses each. `onMessage(value)`
@@ -21,47 +22,27 @@ const NEWLINE = 10
  * `maxBytes`. Answers `{ write(chunk) }`.
  */
 export function createMessageReader({ onMessage, onUnreadable, maxBytes = MAX_MESSAGE_BYTES }) {
-  let parts = []
-  let pending = 0
-  let broken = false
-
-  function fail(shown) {
-    broken = true
-    parts = []
-    onUnreadable(shown)
-  }
-
   function take(line) {
+    if (line.length === 0) return true
     let message
     try {
       message = JSON.parse(line.toString('utf8'))
     } catch {
-      return fail(runnerMessage('eRunNotJson'))
+      onUnreadable(runnerMessage('eRunNotJson'))
+      return false
     }
     onMessage(message)
+    return true
   }
-
-  return {
-    write(chunk) {
-      let start = 0
-      while (!broken) {
-        const end = chunk.indexOf(NEWLINE, start)
-        const size = (end === -1 ? chunk.length : end) - start
-        if (pending + size > maxBytes) return fail(runnerMessage('eRunTooLong', { n: maxBytes }))
-        if (end === -1) {
-          if (size > 0) parts.push(chunk.subarray(start))
-          pending += size
-          return
-        }
-        const line =
-          parts.length === 0 ? chunk.subarray(start, end) : Buffer.concat([...parts, chunk.subarray(start, end)])
-        parts = []
-        pending = 0
-        start = end + 1
-        if (line.length > 0) take(line)
-      }
+  const lines = createLineSplitter({
+    onLine: take,
+    onPart() {
+      onUnreadable(runnerMessage('eRunTooLong', { n: maxBytes }))
+      return false
     },
-  }
+    maxBytes,
+  })
+  return { write: (chunk) => lines.write(chunk) }
 }
 
 /** One message as its line, or null when it cannot be written within the limit. */

@@ -4,7 +4,7 @@
 // when its output passes a limit, when it sends what cannot be read, or
 // when its process dies or never starts. Nothing a run process sends is
 // trusted: every byte counts against the limits, whatever path it took.
-import { createLineSplitter } from './output-lines.mjs'
+import { createOutputLines } from './output-lines.mjs'
 import { killRunProcess } from './spare.mjs'
 import { CHANNEL_FDS, createMessageReader } from './channel.mjs'
 import { createRunEvents } from './run-events.mjs'
@@ -60,8 +60,8 @@ export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () =>
 
   const showError = (text) => events.entry({ line: null, kind: 'error-log', text })
   const rawOutput = [
-    { stream: streams[1], lines: createLineSplitter((text) => events.entry({ line: null, kind: 'log', text })) },
-    { stream: streams[2], lines: createLineSplitter((text) => errorOutput.write(text)) },
+    { stream: streams[1], lines: createOutputLines((text) => events.entry({ line: null, kind: 'log', text })) },
+    { stream: streams[2], lines: createOutputLines((text) => errorOutput.write(text)) },
   ]
   const errorOutput = createErrorOutput(showError)
   const position = createLifelinePosition()

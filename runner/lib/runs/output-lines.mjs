@@ -1,33 +1,26 @@
-// Splits a process's raw output into lines as it arrives. A line longer than
-// MAX_LINE is passed on in parts, so output without line breaks cannot grow
-// without bound.
+// Splits a process's raw output into lines of text as it arrives. A line
+// longer than MAX_LINE_BYTES is passed on in parts, so output without line
+// breaks cannot grow without bound.
 import { StringDecoder } from 'node:string_decoder'
+import { createLineSplitter } from '../lines.mjs'
 
-const MAX_LINE = 10000
+const MAX_LINE_BYTES = 10000
 
 /**
- * Answers `{ write(chunk), flush() }`; `onLine(text)` gets each complete line.
- * A line is taken out before it is passed on, so `onLine` may flush.
+ * Answers `{ write(chunk), flush() }`; `onLine(text)` gets each complete line,
+ * without a "\r" before its end. A character is never cut between parts. A
+ * line is taken out before it is passed on, so `onLine` may flush.
  */
-export function createLineSplitter(onLine) {
+export function createOutputLines(onLine) {
   const decoder = new StringDecoder('utf8')
-  let pending = ''
-  const takeUpTo = (end, skip) => {
-    const text = pending.slice(0, end)
-    pending = pending.slice(end + skip)
-    return text
-  }
-  return {
-    write(chunk) {
-      pending += decoder.write(chunk)
-      let at
-      while ((at = pending.indexOf('\n')) !== -1) onLine(takeUpTo(at, 1).replace(/\r$/, ''))
-      while (pending.length > MAX_LINE) onLine(takeUpTo(MAX_LINE, 0))
+  const lines = createLineSplitter({
+    onLine(bytes) {
+      onLine((decoder.write(bytes) + decoder.end()).replace(/\r$/, ''))
     },
-    flush() {
-      const rest = pending + decoder.end()
-      pending = ''
-      if (rest !== '') onLine(rest)
+    onPart(bytes) {
+      onLine(decoder.write(bytes))
     },
-  }
+    maxBytes: MAX_LINE_BYTES,
+  })
+  return { write: lines.write, flush: lines.flush }
 }
