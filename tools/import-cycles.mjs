@@ -15,7 +15,7 @@ import { fileURLToPath } from 'node:url'
  */
 export const pageLayers = [
   ['page/frame'],
-  ['page/results', 'page/editor', 'page/webview'],
+  ['page/results', 'page/editor'],
   ['page/workspace'],
   ['page/shell'],
   ['protocol'],

@@ -22,11 +22,11 @@ describe('folderBreaks', () => {
     const graph = graphOf(
       'page/frame/App.svelte -> page/results/OutputPane.svelte',
       'page/frame/panels/About.svelte -> page/shell/version.ts',
-      'page/webview/channel.ts -> page/workspace/model.ts',
+      'page/results/webview/channel.ts -> page/workspace/model.ts',
       'page/workspace/tab.svelte.ts -> page/workspace/values.ts',
       'page/shell/clock.ts -> protocol/messages.ts',
       'page/results/Pane.test.ts -> page/test/fakes.ts',
-      'page/test/fakes.ts -> page/webview/channel.ts',
+      'page/test/fakes.ts -> page/results/webview/channel.ts',
       'page/vite.config.ts -> page/editor/build/monacoBuild.ts',
     )
     assert.deepEqual(folderBreaks(graph, root), [])

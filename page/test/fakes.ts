@@ -14,7 +14,7 @@ import { Environment } from '../workspace/environment.svelte'
 import { PackageStore } from '../workspace/packages.svelte'
 import { Sequence } from '../workspace/sequence'
 import { Workspace } from '../workspace/workspace.svelte'
-import { PageChannel } from '../webview/channel'
+import { PageChannel } from '../results/webview/channel'
 
 export const loadTime = 1_700_000_000_000
 

@@ -1,7 +1,7 @@
 // Gives the keyboard back to the editor when a freshly shown page takes it by
 // itself (an autofocused field, a script's focus()), while a user who clicks
 // into the frame keeps it there.
-import { windowClock, type Clock } from '../shell/clock'
+import { windowClock, type Clock } from '../../shell/clock'
 
 /** How long after its frame is attached a page may not take the focus. */
 export const guardPeriod = 1500

@@ -2,9 +2,9 @@
 import nodeConsole from 'node:console'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { flushSync, mount, unmount } from 'svelte'
-import { fakePageModel, fakeTabServices, fakeWorkspace } from '../test/fakes'
-import { pageContext } from '../workspace/context'
-import { Tab } from '../workspace/tab.svelte'
+import { fakePageModel, fakeTabServices, fakeWorkspace } from '../../test/fakes'
+import { pageContext } from '../../workspace/context'
+import { Tab } from '../../workspace/tab.svelte'
 import WebView from './WebView.svelte'
 
 const sandbox =

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { windowClock } from '../shell/clock'
+import { windowClock } from '../../shell/clock'
 import { addressedTab, PageChannel, sanitizeMessageRef } from './channel'
 
 const tabs = [{ id: 'a' }, { id: 'b' }]

@@ -6,11 +6,11 @@
 // that reads an entry can fail on what a page posted. While a frame is
 // attached, the channel probes its page: a ping every second, and a page that
 // has sent nothing for more than 4 s is not responding.
-import type { MessageRecord, PageReply, PageRequest } from '../../protocol/messages'
-import type { Clock, TimerHandle } from '../shell/clock'
-import { isRecord } from '../shell/isRecord'
-import type { ChannelOwner, PageEvent, TabChannel, TabView } from '../workspace/model'
-import { normaliseValue } from '../workspace/normalise'
+import type { MessageRecord, PageReply, PageRequest } from '../../../protocol/messages'
+import type { Clock, TimerHandle } from '../../shell/clock'
+import { isRecord } from '../../shell/isRecord'
+import type { ChannelOwner, PageEvent, TabChannel, TabView } from '../../workspace/model'
+import { normaliseValue } from '../../workspace/normalise'
 
 const pingPeriod = 1000
 /** A tick this long after the previous one means our own timers were held up. */
