@@ -238,3 +238,87 @@ describe('manual runs and Vim', () => {
     await app.waitFor('the normal mode again', async () => /NORMAL/.test(await vim()))
   })
 })
+
+describe('a long console', () => {
+  const count = 2000
+  const code = `for (let i = 0; i < ${count}; i++) console.log('row ' + i)`
+  const program = openWindow(sessionHome(code, { showConsole: true }))
+  // Each row as a copy reads it: its tag, its text and its line link, each on a line.
+  const rowsText = (from, to) =>
+    Array.from({ length: to - from }, (_, index) => `LOG\nrow ${from + index}\nline 1\n`).join('')
+
+  // The rows drawn in view, the text of the first and last that stand fully within the rows block.
+  const readView = `
+    const box = document.querySelector('aside .rows')
+    const edge = box.getBoundingClientRect()
+    const inside = [...box.querySelectorAll('.row')].filter((row) => {
+      const rect = row.getBoundingClientRect()
+      return rect.top >= edge.top && rect.bottom <= edge.bottom
+    })
+    return {
+      count: document.querySelector('aside [role=tab]').textContent,
+      drawn: box.querySelectorAll('.row').length,
+      first: inside[0]?.querySelector('.text').textContent,
+      last: inside.at(-1)?.querySelector('.text').textContent,
+    }
+  `
+  const scrollRows = (app, where) =>
+    app.execute(`const box = document.querySelector('aside .rows'); box.scrollTop = ${where}`)
+
+  // Selects from the start of one row to the end of another and copies with
+  // Ctrl+C; gives what the copy put on the clipboard.
+  async function copyRows(app, from, to) {
+    await app.execute(`
+      window.__copied = null
+      window.addEventListener('copy', (event) => {
+        window.__copied = event.defaultPrevented ? event.clipboardData.getData('text/plain') : getSelection().toString()
+      }, { once: true })
+      document.activeElement?.blur()
+    `)
+    const select = `
+      const text = (row) => {
+        const walker = document.createTreeWalker(document.querySelector('aside .rows'), NodeFilter.SHOW_TEXT)
+        while (walker.nextNode()) if (walker.currentNode.nodeValue === row) return walker.currentNode
+        return null
+      }
+      const start = text(arguments[0])
+      const end = text(arguments[1])
+      if (!start || !end) return false
+      getSelection().setBaseAndExtent(start.parentElement.closest('.item'), 0, end.parentElement.closest('.item'), 1)
+      return true
+    `
+    await app.waitFor('the ends drawn', () => app.execute(select, `row ${from}`, `row ${to}`))
+    await press(app, 'ctrl+c')
+    return app.waitFor('the copy', () => app.execute('return window.__copied'))
+  }
+
+  it('keeps to its end, and shows its first rows once scrolled to the top, drawing only rows near the view', async () => {
+    const { app } = program
+    const end = await when(app, 'the last row', readView, (view) => view.last === `row ${count - 1}`)
+    assert.equal(end.count, `Console (${count})`)
+    assert.ok(end.drawn < 200, `${end.drawn} rows drawn`)
+    await app.saveScreenshot('console-long-end.png')
+    await scrollRows(app, 0)
+    const top = await when(app, 'the first row', readView, (view) => view.first === 'row 0')
+    assert.ok(top.drawn < 200, `${top.drawn} rows drawn`)
+  })
+
+  it('copies rows as the web view does, also over rows it does not draw', async () => {
+    const { app } = program
+    await scrollRows(app, 'box.scrollHeight')
+    await when(app, 'the last row', readView, (view) => view.last === `row ${count - 1}`)
+    // Within the rows drawn, the web view copies the selection itself.
+    assert.equal(await copyRows(app, count - 5, count - 1), rowsText(count - 5, count))
+    // Begun at the top and ended at the bottom, the selection reaches over rows not drawn.
+    await scrollRows(app, 0)
+    await when(app, 'the first row', readView, (view) => view.first === 'row 0')
+    await app.execute(`
+      const walker = document.createTreeWalker(document.querySelector('aside .rows'), NodeFilter.SHOW_TEXT)
+      while (walker.nextNode()) if (walker.currentNode.nodeValue === 'row 0') break
+      getSelection().setBaseAndExtent(walker.currentNode, 0, walker.currentNode, 1)
+    `)
+    await scrollRows(app, 'box.scrollHeight')
+    await when(app, 'the last row', readView, (view) => view.last === `row ${count - 1}`)
+    assert.equal(await copyRows(app, 0, count - 1), rowsText(0, count))
+  })
+})

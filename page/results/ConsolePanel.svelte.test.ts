@@ -6,6 +6,7 @@ import ConsolePanel from './ConsolePanel.svelte'
 import type { ConsoleView } from './consoleRows'
 import type { OutputEntry, ValueNode } from '../workspace/values'
 import type { Tab } from '../workspace/tab.svelte'
+import { fakeLayout } from '../test/fakeLayout'
 
 let seq = 0
 const entry = (line: number | null, kind: string, rest: Partial<OutputEntry> = {}): OutputEntry => ({
@@ -134,5 +135,93 @@ describe('ConsolePanel', () => {
     target.querySelector<HTMLElement>('.v-arrow')!.click()
     flushSync()
     expect([open(), [...tab.opened]]).toEqual([1, ['1:log:0/0', 'c/1:log:0/0']])
+  })
+})
+
+describe('ConsolePanel with many rows', () => {
+  const rowHeight = 20
+  const heightOf = (element: HTMLElement): number =>
+    element.classList.contains('gap')
+      ? parseFloat(element.style.height)
+      : element.classList.contains('item')
+        ? rowHeight
+        : 0
+  // Every row one line, in a rows block 200 px high that stacks its children 4 px apart within 16 px of padding.
+  function rowLayout() {
+    return fakeLayout({
+      offsetHeight: heightOf,
+      clientHeight: (element) => (element.classList.contains('rows') ? 200 : 0),
+      scrollHeight: (element) => {
+        if (!element.classList.contains('rows')) return 0
+        const stacked = [...element.children].filter((child) => child.matches('.item, .gap')) as HTMLElement[]
+        return 32 + stacked.reduce((sum, child, index) => sum + heightOf(child) + (index > 0 ? 4 : 0), 0)
+      },
+    })
+  }
+  const flood = (count: number) =>
+    Array.from({ length: count }, (_, index) => entry(1, 'log', { values: [{ t: 'string', v: `row ${index}` }] }))
+
+  it('draws only the rows near its end, with gaps as high as the rest, and the first ones once scrolled back', async () => {
+    const restore = rowLayout()
+    try {
+      const { target, texts } = draw(fakeTab(flood(5000), []))
+      const rows = target.querySelector<HTMLElement>('.rows')!
+      const drawn = texts('.text')
+      expect(drawn.length).toBeLessThan(100)
+      expect(drawn.at(-1)).toBe('row 4999')
+      expect(rows.scrollHeight).toBe(32 + 5000 * rowHeight + 4999 * 4)
+      expect(rows.scrollTop).toBe(rows.scrollHeight)
+      rows.scrollTop = 0
+      rows.dispatchEvent(new Event('scroll'))
+      flushSync()
+      expect(texts('.text').slice(0, 2)).toEqual(['row 0', 'row 1'])
+      expect(rows.scrollHeight).toBe(32 + 5000 * rowHeight + 4999 * 4)
+    } finally {
+      restore()
+    }
+  })
+
+  it('copies the rows it does not draw between those it does', () => {
+    const restore = rowLayout()
+    try {
+      const { target } = draw(fakeTab(flood(5000), []))
+      const rows = target.querySelector<HTMLElement>('.rows')!
+      const scrollTo = (top: number) => {
+        rows.scrollTop = top
+        rows.dispatchEvent(new Event('scroll'))
+        flushSync()
+      }
+      const textOf = (text: string) => {
+        const walker = document.createTreeWalker(rows, NodeFilter.SHOW_TEXT)
+        while (walker.nextNode()) if (walker.currentNode.nodeValue === text) return walker.currentNode
+        throw new Error(`${text} is not drawn`)
+      }
+      const selection = document.getSelection()!
+      scrollTo(0)
+      selection.setBaseAndExtent(textOf('row 0'), 0, textOf('row 0'), 5)
+      document.dispatchEvent(new Event('selectionchange'))
+      flushSync()
+      // Scrolled to the end, the selection's start stays drawn, far from the rows now drawn.
+      scrollTo(rows.scrollHeight)
+      selection.setBaseAndExtent(textOf('row 0'), 0, textOf('row 4999'), 8)
+      document.dispatchEvent(new Event('selectionchange'))
+      flushSync()
+      const gap = rows.querySelector<HTMLElement>('.gap')!
+      expect([gap.dataset.start, rows.querySelectorAll('.gap').length]).toEqual(['1', 1])
+      const clipboardData = new DataTransfer()
+      const copy = new ClipboardEvent('copy', { clipboardData, bubbles: true, cancelable: true })
+      rows.querySelector('.text')!.dispatchEvent(copy)
+      const undrawn = Array.from(
+        { length: Number(gap.dataset.end) - 1 },
+        (_, index) => `LOG\nrow ${index + 1}\nline 1\n`,
+      )
+      expect(copy.defaultPrevented).toBe(true)
+      expect(clipboardData.getData('text/plain')).toContain(undrawn.join(''))
+      expect(clipboardData.getData('text/plain').endsWith('row 4999')).toBe(true)
+      // The selection is left as the user made it.
+      expect([selection.anchorNode, selection.focusNode]).toEqual([textOf('row 0'), textOf('row 4999')])
+    } finally {
+      restore()
+    }
   })
 })

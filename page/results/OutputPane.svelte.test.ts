@@ -7,6 +7,7 @@ import type { OutputEntry, ValueNode } from '../workspace/values'
 import { settings, settingsDefaults } from '../shell/settings.svelte'
 import { widestColumns } from './columns'
 import { wrappedLines } from './textHeight'
+import { fakeLayout } from '../test/fakeLayout'
 
 const grid = (line: number) => (Math.max(1, line) - 1) * 24
 let seq = 0
@@ -47,29 +48,6 @@ function draw(entries: OutputEntry[], props: Record<string, unknown> = {}) {
   flushSync()
   const groups = [...target.querySelectorAll<HTMLElement>('.group')]
   return { target, groups, oninstall, onscroll, paneProps }
-}
-
-type Measure = (element: HTMLElement) => number
-
-/** Gives elements the layout that happy-dom lacks, for the properties named; answers the undo. */
-function fakeLayout(measures: Partial<Record<'offsetHeight' | 'offsetTop' | 'clientHeight', Measure>>): () => void {
-  const saved = Object.keys(measures).map(
-    (name) => [name, Object.getOwnPropertyDescriptor(HTMLElement.prototype, name)] as const,
-  )
-  for (const [name, measure] of Object.entries(measures)) {
-    Object.defineProperty(HTMLElement.prototype, name, {
-      configurable: true,
-      get(this: HTMLElement) {
-        return measure!(this)
-      },
-    })
-  }
-  return () => {
-    for (const [name, descriptor] of saved) {
-      if (descriptor) Object.defineProperty(HTMLElement.prototype, name, descriptor)
-      else delete (HTMLElement.prototype as unknown as Record<string, unknown>)[name]
-    }
-  }
 }
 
 /** A stand-in for layout: every entry takes one 24 px line of its own, in a pane 240 px high. */

@@ -36,6 +36,11 @@ interface ScrollBox {
 export class StickToEnd {
   #stick = true
 
+  /** Whether the user is at the end of the rows. */
+  get stuck(): boolean {
+    return this.#stick
+  }
+
   scrolled(box: ScrollBox): void {
     this.#stick = box.scrollHeight - box.scrollTop - box.clientHeight < stickSlackPx
   }

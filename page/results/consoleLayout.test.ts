@@ -1,0 +1,129 @@
+import { describe, expect, it } from 'vitest'
+import { BUTTON_BELOW, ConsoleLayout, ROW_GAP, estimatedRowHeight, indexOfId, type RowPiece } from './consoleLayout'
+
+// Rows with ids 1..count, each estimated at 20 px: one every 24 px.
+const rows = (count: number) => Array.from({ length: count }, (_, index) => ({ id: index + 1 }))
+const line = 20
+const step = line + ROW_GAP
+const estimate = () => line
+
+/** The pieces as text: drawn rows as index ranges, gaps as "gap start-end height". */
+function read(pieces: RowPiece[]): string[] {
+  const out: string[] = []
+  for (const piece of pieces) {
+    if (piece.kind === 'gap') out.push(`gap ${piece.start}-${piece.end} ${piece.height}`)
+    else if (out.at(-1)?.startsWith('rows ') && Number(out.at(-1)!.split('-')[1]) === piece.index)
+      out[out.length - 1] = out.at(-1)!.replace(/-\d+$/, `-${piece.index + 1}`)
+    else out.push(`rows ${piece.index}-${piece.index + 1}`)
+  }
+  return out
+}
+
+// A viewport 200 px high draws its rows and those within the overscan of 600
+// px on either side: 34 rows of 24 px reach past 800 px.
+const gapOf = (count: number) => count * step - ROW_GAP
+
+describe('ConsoleLayout', () => {
+  it.each<[string, { top: number; atEnd: boolean; kept?: number[] }, string[]]>([
+    [
+      'at the top, the rows within the overscan below',
+      { top: 0, atEnd: false },
+      ['rows 0-34', `gap 34-1000 ${gapOf(966)}`],
+    ],
+    [
+      'at the end, the last rows however far the view was',
+      { top: 0, atEnd: true },
+      [`gap 0-966 ${gapOf(966)}`, 'rows 966-1000'],
+    ],
+    [
+      'in the middle, gaps on both sides',
+      { top: 500 * step, atEnd: false },
+      [`gap 0-475 ${gapOf(475)}`, `rows 475-534`, `gap 534-1000 ${gapOf(466)}`],
+    ],
+    [
+      "a selection's end far away stays drawn",
+      { top: 0, atEnd: false, kept: [901] },
+      ['rows 0-34', `gap 34-900 ${gapOf(866)}`, 'rows 900-901', `gap 901-1000 ${gapOf(99)}`],
+    ],
+  ])('draws %s', (_, { top, atEnd, kept }, expected) => {
+    const layout = new ConsoleLayout()
+    expect(read(layout.view(rows(1000), { top, height: 200, atEnd }, estimate, kept))).toEqual(expected)
+  })
+
+  it('stands gaps for measured rows at their measured heights', () => {
+    const layout = new ConsoleLayout()
+    const all = rows(1000)
+    layout.view(all, { top: 0, height: 200, atEnd: false }, estimate)
+    // The first row turned out three lines high.
+    layout.measured(new Map([[1, 3 * line]]))
+    const pieces = layout.view(all, { top: 20000, height: 200, atEnd: false }, estimate)
+    expect(pieces[0]).toMatchObject({
+      kind: 'gap',
+      start: 0,
+      height: gapOf(pieces[0].kind === 'gap' ? pieces[0].end : 0) + 2 * line,
+    })
+  })
+
+  it('scrolls by what the rows above the viewport grew, and replans when any row differs from its estimate', () => {
+    const layout = new ConsoleLayout()
+    const all = rows(100)
+    // Rows 0-4 lie above a viewport that starts at row 5; row 5 is in view.
+    layout.view(all, { top: 5 * step, height: 100, atEnd: false }, estimate)
+    expect(
+      layout.measured(
+        new Map([
+          [3, 60],
+          [6, 40],
+        ]),
+      ),
+    ).toEqual({ changed: true, shift: 40 })
+    // The same reading again is nothing new.
+    expect(
+      layout.measured(
+        new Map([
+          [3, 60],
+          [6, 40],
+        ]),
+      ),
+    ).toEqual({ changed: false, shift: 0 })
+  })
+
+  it('lets measured heights go when the width or the font changes', () => {
+    const layout = new ConsoleLayout()
+    const all = rows(100)
+    layout.view(all, { top: 0, height: 100, atEnd: false }, estimate)
+    layout.measured(new Map([[1, 60]]))
+    layout.reflow()
+    const [first] = layout.view(all, { top: 5000, height: 100, atEnd: false }, estimate)
+    expect(first).toMatchObject({ kind: 'gap', height: gapOf(first.kind === 'gap' ? first.end : 0) })
+  })
+})
+
+describe('indexOfId', () => {
+  it.each([
+    [[], 5, 0],
+    [[2, 4, 6], 1, 0],
+    [[2, 4, 6], 4, 1],
+    [[2, 4, 6], 5, 2],
+    [[2, 4, 6], 7, 3],
+  ])('finds %j %i at %i', (ids, id, index) => {
+    expect(
+      indexOfId(
+        ids.map((each) => ({ id: each })),
+        id,
+      ),
+    ).toBe(index)
+  })
+})
+
+describe('estimatedRowHeight', () => {
+  it.each([
+    ['one short line', [5], 40, false, line],
+    ['an empty text', [0], 40, false, line],
+    ['a line that wraps twice', [100], 40, false, 3 * line],
+    ['three lines', [1, 2, 3], 40, false, 3 * line],
+    ["the errors view's button", [5], 40, true, line + BUTTON_BELOW],
+  ])('%s', (_, lengths, columns, withButton, height) => {
+    expect(estimatedRowHeight(lengths as number[], columns as number, withButton as boolean)).toBe(height)
+  })
+})
