@@ -72,4 +72,16 @@ describe('ValueInline', () => {
     const classes = [...draw(node).querySelectorAll('span')].map((span) => `${span.className}:${span.textContent}`)
     expect(classes).toEqual(['v-label:Map(2) ', "v-string:'a'", 'v-op: => ', 'v-symbol:Symbol(x)', 'v-dim:…'])
   })
+
+  it.each<[string, ValueNode]>([
+    ['a string', s('<b>&amp;</b>')],
+    ['a key and a label', { t: 'node', kind: 'object', label: '<i>', items: [{ k: '"><img>', v: n('1') }] }],
+    ['a tag', { t: 'x" onclick="y', v: "'<u>'" }],
+    ['a function name', { t: 'function', v: '<script>', cls: false }],
+  ])('draws the markup characters of %s as text', (_, node) => {
+    const drawn = draw(node)
+    expect(drawn.textContent).toBe(valueText(node))
+    expect([...drawn.querySelectorAll('*')].every((element) => element.tagName === 'SPAN')).toBe(true)
+    expect([...drawn.querySelectorAll('span')].every((span) => span.attributes.length === 1)).toBe(true)
+  })
 })
