@@ -1,67 +1,58 @@
-// How the console panel keeps up with much output, in the real window with the
-// real engine and the output pane hidden, so only the console draws: a flood
-// of 9,000 lines drawn at once, then one line every 100 ms on top of them,
-// during which the window should stay smooth (the gap between frames is how
-// long it stops responding).
-import { mkdirSync, writeFileSync } from 'node:fs'
-import { join } from 'node:path'
-import { launch, startDisplay, tempDir } from '../tests/harness.mjs'
+// A 10,000-line flood with the console panel open, in the real window with the
+// real engine and the default layout (the output pane beside the code): the
+// longest frame from the key press that starts the run until everything is
+// drawn, beside the longest idle frame of the same window; the key press to the
+// run's `done` reaching the page and `done` to everything drawn, beside the same
+// run with the console hidden. A run stops at 10,000 entries, so a longer flood
+// shows no more than this one.
+import { startDisplay } from '../tests/harness.mjs'
+import { report } from './lib/report.mjs'
+import { idleFrame, medians, settled, startWindow, timedRun } from './lib/window.mjs'
 
-const flood = 9000
-const ticks = 60
-const code = [
-  `for (let i = 0; i < ${flood}; i++) console.log('line ' + i)`,
-  `let tick = 0`,
-  `const timer = setInterval(() => { console.log('tick ' + tick++); if (tick === ${ticks}) clearInterval(timer) }, 100)`,
-].join('\n')
+const TIMES = 3
+const tab = { id: 'flood', code: `for (let i = 0; i < 10000; i++) console.log('line ' + i)` }
 
-// Notes the frame with every flood row, and the frames while the ticks arrive.
-const watchScript = `
-  const [flood, total] = arguments
-  const watch = (window.__console = { start: performance.now(), flooded: 0, gaps: [] })
-  let previous = 0
-  const frame = (now) => {
-    const rows = document.querySelectorAll('aside .row').length
-    if (rows >= flood && !watch.flooded) watch.flooded = now
-    else if (watch.flooded) watch.gaps.push(now - previous)
-    previous = now
-    if (rows < total) requestAnimationFrame(frame)
-    else watch.done = true
+async function measure(display, showConsole) {
+  const app = await startWindow(display, { tabs: [tab], settings: { showConsole } })
+  try {
+    await settled(app)
+    return await medians(TIMES, async () => ({ idle: await idleFrame(app), ...(await timedRun(app, tab.id)) }))
+  } finally {
+    await app.close()
   }
-  requestAnimationFrame(frame)
-`
-
-const dataHome = tempDir('tessik-bench-')
-mkdirSync(join(dataHome, 'tessik'), { recursive: true })
-const tab = { id: 'bench', code, name: '', filePath: null, dirty: false, mtime: null, cwd: null, runtime: 'node' }
-const settings = { showConsole: true, showOutput: false, autoRun: false }
-const session = { version: 2, settings, tabs: [tab], active: tab.id, seen: '1.0.0' }
-writeFileSync(join(dataHome, 'tessik', 'session.json'), JSON.stringify(session))
+}
 
 const display = await startDisplay({ windowManager: true })
 try {
-  const app = await launch({ display, dataHome, env: { LANGUAGE: 'en' } })
-  await app.waitFor('the run controls', () => app.execute(`return document.querySelector('.head .ctl') !== null`), {
-    timeout: 30000,
+  const hidden = await measure(display, false)
+  const shown = await measure(display, true)
+  report({
+    measure: '10,000-line flood, console open: longest frame',
+    anchor: 'idle frame of the same window',
+    anchorValue: shown.idle,
+    value: shown.frame,
+    unit: 'ms',
+    target: '<= 50 ms',
+    met: shown.frame <= 50,
   })
-  // Auto run is off, so the code runs first from the Run button, watched from its start.
-  await app.execute(watchScript, flood, flood + ticks)
-  await app.execute(`document.querySelector('.head .ctl').click()`)
-  const watch = await app.waitFor(
-    'every row drawn',
-    async () => {
-      const state = await app.execute('return window.__console')
-      return state.done ? state : null
-    },
-    { interval: 100, timeout: 120000 },
-  )
-  const gaps = watch.gaps.sort((a, b) => a - b)
-  console.log(
-    `console: ${flood} lines drawn ${(watch.flooded - watch.start).toFixed(0)} ms after Run; ` +
-      `then one line a 100 ms: median frame ${gaps[gaps.length >> 1].toFixed(0)} ms, ` +
-      `longest ${gaps.at(-1).toFixed(0)} ms (target: about 16 ms frames)`,
-  )
-  await app.close()
+  report({
+    measure: '10,000-line flood, console open: key to done',
+    anchor: 'the same with the console hidden',
+    anchorValue: hidden.done,
+    value: shown.done,
+    unit: 'ms',
+    target: 'about the anchor',
+    met: shown.done <= hidden.done * 1.25,
+  })
+  report({
+    measure: '10,000-line flood, console open: done to all drawn',
+    anchor: 'the same with the console hidden',
+    anchorValue: hidden.drawn,
+    value: shown.drawn,
+    unit: 'ms',
+    target: '<= 1000 ms',
+    met: shown.drawn <= 1000,
+  })
 } finally {
   await display.stop()
 }
