@@ -46,6 +46,7 @@ export const RUNNER_MESSAGES = {
   eProgramSlow: '{name} took too long and was stopped.',
   eProgramFailed: '{name} failed: {message}',
   eNpmAnswer: 'npm gave a search answer that is not JSON.',
+  eNoSearch: 'Search is not available from this registry. To install a package, type its name@version.',
   eLinkLoop: 'Too many levels of symbolic links.',
 }
 

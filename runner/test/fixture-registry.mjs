@@ -4,6 +4,7 @@
 // configuration, so no test ever reaches the public registry.
 import { execFile } from 'node:child_process'
 import { createServer } from 'node:http'
+import { createServer as createTcpServer } from 'node:net'
 import { mkdir, mkdtemp, readFile, writeFile } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import { dirname, join } from 'node:path'
@@ -30,10 +31,12 @@ async function pack(workDir, { manifest, files = {} }) {
 
 /**
  * Starts the registry with `packages`, a list of `{ manifest, files }` (one
- * per version). Answers `{ url, env, requests, close() }`: `env` holds the npm
- * settings a process needs to use this registry, `requests` every path asked.
+ * per version); without `search` it answers its search address with "not
+ * found", as some registries do. Answers `{ url, env, requests, close() }`:
+ * `env` holds the npm settings a process needs to use this registry,
+ * `requests` every path asked.
  */
-export async function startFixtureRegistry(packages) {
+export async function startFixtureRegistry(packages, { search = true } = {}) {
   const workDir = await mkdtemp(join(tmpdir(), 'tessik-registry-'))
   await writeFile(join(workDir, 'npmrc'), '')
   const packuments = new Map()
@@ -42,7 +45,7 @@ export async function startFixtureRegistry(packages) {
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname)
     requests.push(request.url)
-    if (path === '/-/v1/search') return answerSearch(request, response)
+    if (path === '/-/v1/search' && search) return answerSearch(request, response)
     const body = packuments.get(path.slice(1)) ?? tarballs.get(path)
     if (!body) {
       response.writeHead(404, { 'content-type': 'application/json' })
@@ -89,5 +92,22 @@ export async function startFixtureRegistry(packages) {
       npm_config_fetch_retries: '0',
     },
     close: () => new Promise((resolve) => server.close(resolve)),
+  }
+}
+
+/**
+ * A server on 127.0.0.1 that takes connections and never answers, as a
+ * registry behind a dead network would not: answers `{ url, close() }`.
+ */
+export async function startSilentServer() {
+  const sockets = new Set()
+  const server = createTcpServer((socket) => sockets.add(socket))
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve))
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close() {
+      for (const socket of sockets) socket.destroy()
+      return new Promise((resolve) => server.close(resolve))
+    },
   }
 }

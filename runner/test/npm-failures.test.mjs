@@ -74,7 +74,9 @@ test('a slow npm is stopped with everything it started', { timeout: 60_000 }, as
   t.mock.timers.enable({ apis: ['setTimeout'] })
   const ready = pipeNamed('ready')
   const terminated = pipeNamed('terminated')
+  // Only the change is slow: the registry answers npm's ping at once.
   await useNpm(`
+    if (process.argv.includes('ping')) process.exit(0)
     const fs = require('fs')
     const child = require('child_process').spawn('sleep', ['60'], { stdio: 'ignore' })
     process.on('SIGTERM', () => fs.writeFileSync(${JSON.stringify(terminated)}, 'SIGTERM'))

@@ -4,7 +4,7 @@ import { access, chmod, mkdtemp, readFile, writeFile } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { startEngine } from './engine-process.mjs'
-import { startFixtureRegistry } from './fixture-registry.mjs'
+import { startFixtureRegistry, startSilentServer } from './fixture-registry.mjs'
 
 const MARKER = 'postinstall-ran'
 
@@ -165,10 +165,12 @@ test('specs that are not registry packages are refused before npm starts', async
   ]) {
     await engine.request('installPackage', { spec, scripts: false })
   }
+  // Beside each install npm's ping asks whether the registry answers.
   const calls = (await npm.started())
     .trim()
     .split('\n')
     .map((line) => JSON.parse(line))
+    .filter((args) => args.includes('install'))
   assert.deepEqual(
     calls.map((args) => args.slice(-2)),
     [
@@ -203,6 +205,32 @@ test("npm's failures reach the page as messages", async (t) => {
 
   const without = await engineWith(t, { PATH: '/nonexistent' })
   assert.equal(await failureId(without, 'installPackage', { spec: 'fixture', scripts: false }), 'eNpmMissing')
+})
+
+test('a registry that cannot be reached is named as such, for search and install alike', async (t) => {
+  const silent = await startSilentServer()
+  t.after(() => silent.close())
+  // npm's own retries are left on, as the user has them.
+  for (const url of ['http://127.0.0.1:9/', silent.url]) {
+    const engine = await engineWith(t, { npm_config_registry: url, npm_config_fetch_retries: '2' })
+    for (const [method, params] of [
+      ['searchPackages', { text: 'fixture' }],
+      ['installPackage', { spec: 'fixture', scripts: false }],
+    ]) {
+      assert.equal(await failureId(engine, method, params), 'eOffline', `${method} from ${url}`)
+    }
+    assert.deepEqual(await engine.call('packages'), [])
+  }
+})
+
+test('a registry without a search says so, and still installs', async (t) => {
+  const plain = await startFixtureRegistry([fixture('1.0.0')], { search: false })
+  t.after(() => plain.close())
+  const engine = await engineWith(t, plain.env)
+  assert.equal(await failureId(engine, 'searchPackages', { text: 'fixture' }), 'eNoSearch')
+  assert.deepEqual(await engine.call('installPackage', { spec: 'fixture@1.0.0', scripts: false }), [
+    { name: 'fixture', version: '1.0.0', description: 'A package for tests' },
+  ])
 })
 
 test('packageTypes gives the declarations under file:///node_modules/<name>/, or its @types package', async (t) => {

@@ -345,6 +345,7 @@ export const en = {
   eProgramSlow: '{name} took too long and was stopped.',
   eProgramFailed: '{name} failed: {message}',
   eNpmAnswer: 'npm gave a search answer that is not JSON.',
+  eNoSearch: 'Search is not available from this registry. To install a package, type its name@version.',
   eLinkLoop: 'Too many levels of symbolic links.',
   welcome:
     "// Tessik: write on the left, taste the result on the right.\n\nconst recipe = { dish: 'cake', minutes: 40 };\nrecipe;\n\n['flour', 'eggs', 'milk'].map((i) => i.toUpperCase());\n\nawait new Promise((ok) => setTimeout(ok, 200, 'out of the oven'));\n\nconst double = recipe.minutes * 2; //?\n",

@@ -352,6 +352,8 @@ export const es: MessageTable = {
   eProgramSlow: '{name} tardó demasiado y se detuvo.',
   eProgramFailed: '{name} falló: {message}',
   eNpmAnswer: 'npm dio una respuesta de búsqueda que no es JSON.',
+  eNoSearch:
+    'La búsqueda no está disponible en este registro de paquetes. Para instalar un paquete, escribe nombre@versión.',
   eLinkLoop: 'Demasiados niveles de enlaces simbólicos.',
   welcome:
     "// Tessik: escribe a la izquierda, prueba el resultado a la derecha.\n\nconst receta = { plato: 'pastel', minutos: 40 };\nreceta;\n\n['harina', 'huevos', 'leche'].map((i) => i.toUpperCase());\n\nawait new Promise((ok) => setTimeout(ok, 200, 'recién horneado'));\n\nconst doble = receta.minutos * 2; //?\n",

@@ -349,6 +349,8 @@ export const ja: MessageTable = {
   eProgramSlow: '{name} の処理に時間がかかりすぎたため、停止しました。',
   eProgramFailed: '{name} が失敗しました: {message}',
   eNpmAnswer: 'npm の検索結果が JSON ではありません。',
+  eNoSearch:
+    'このレジストリでは検索を利用できません。パッケージをインストールするには「名前@バージョン」を入力してください。',
   eLinkLoop: 'シンボリックリンクの階層が多すぎます。',
   welcome:
     "// Tessik: 左に書いて、右で結果を味わう。\n\nconst recipe = { dish: 'ケーキ', minutes: 40 };\nrecipe;\n\n['小麦粉', '卵', '牛乳'].map((i) => i + 'を混ぜる');\n\nawait new Promise((ok) => setTimeout(ok, 200, '焼き上がり'));\n\nconst double = recipe.minutes * 2; //?\n",

@@ -351,6 +351,7 @@ export const pt: MessageTable = {
   eProgramSlow: '{name} demorou demais e foi interrompido.',
   eProgramFailed: '{name} falhou: {message}',
   eNpmAnswer: 'O npm deu uma resposta de busca que não é JSON.',
+  eNoSearch: 'A busca não está disponível neste registro de pacotes. Para instalar um pacote, digite nome@versão.',
   eLinkLoop: 'Níveis demais de links simbólicos.',
   welcome:
     "// Tessik: escreva à esquerda, prove o resultado à direita.\n\nconst receita = { prato: 'bolo', minutos: 40 };\nreceita;\n\n['farinha', 'ovos', 'leite'].map((i) => i.toUpperCase());\n\nawait new Promise((ok) => setTimeout(ok, 200, 'saiu do forno'));\n\nconst dobro = receita.minutos * 2; //?\n",

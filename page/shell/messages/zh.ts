@@ -342,6 +342,7 @@ export const zh: MessageTable = {
   eProgramSlow: '{name} 耗时过长，已被停止。',
   eProgramFailed: '{name} 失败：{message}',
   eNpmAnswer: 'npm 返回的搜索结果不是 JSON。',
+  eNoSearch: '此注册表不提供搜索。要安装软件包，请输入“名称@版本”。',
   eLinkLoop: '符号链接层数过多。',
   welcome:
     "// Tessik: 在左边编写，在右边品尝结果。\n\nconst recipe = { dish: '蛋糕', minutes: 40 };\nrecipe;\n\n['面粉', '鸡蛋', '牛奶'].map((i) => '加入' + i);\n\nawait new Promise((ok) => setTimeout(ok, 200, '出炉了'));\n\nconst double = recipe.minutes * 2; //?\n",

@@ -57,8 +57,12 @@ export function npmReport(stdout, stderr) {
   }
 }
 
-/** The failure for npm's report about `spec` (the package or name the user gave). */
-export function npmFailure({ code, summary }, spec) {
+/**
+ * The failure for npm's report about `spec` (the package or name the user gave).
+ * `codes` maps npm codes to message ids where a command means more by one.
+ */
+export function npmFailure({ code, summary }, spec, codes = {}) {
+  if (Object.hasOwn(codes, code)) return failure(codes[code])
   if (Object.hasOwn(SPEC_CODES, code)) return failure(SPEC_CODES[code], { spec })
   if (NETWORK_CODES.has(code)) return failure('eOffline')
   if (!summary) return failure('eNpmSilent')
@@ -67,12 +71,17 @@ export function npmFailure({ code, summary }, spec) {
 
 /**
  * Runs npm with `args` in `cwd`. Resolves with its standard output; rejects
- * with the failure the page shows.
+ * with the failure the page shows (`codes` as for `npmFailure`).
  * `running` is a set that holds the process while it lives, so that it can
- * be stopped from outside (see `stopAll`).
+ * be stopped from outside (see `stopAll`). Aborting `signal` stops npm, which
+ * then fails with the signal's reason.
+ * @param {string[]} args
+ * @param {{ cwd: string, timeoutMs: number, spec?: string, running: Set<import('node:child_process').ChildProcess>,
+ *   codes?: Record<string, string>, signal?: AbortSignal }} options
  */
-export function runNpm(args, { cwd, timeoutMs, spec, running }) {
+export function runNpm(args, { cwd, timeoutMs, spec, running, codes, signal }) {
   return new Promise((resolve, reject) => {
+    if (signal?.aborted) return reject(signal.reason)
     // A process group of its own, so that a time-out stops the install
     // scripts npm started as well.
     // The prefix on the command line names the folder for certain: npm
@@ -97,10 +106,20 @@ export function runNpm(args, { cwd, timeoutMs, spec, running }) {
       timedOut = true
       stopGroup(child)
     }, timeoutMs)
+    let stopped = false
+    const stop = () => {
+      stopped = true
+      stopGroup(child)
+    }
+    signal?.addEventListener('abort', stop, { once: true })
+    const done = () => {
+      clearTimeout(timer)
+      signal?.removeEventListener('abort', stop)
+      running.delete(child)
+    }
 
     child.once('error', (/** @type {NodeJS.ErrnoException} */ error) => {
-      clearTimeout(timer)
-      running.delete(child)
+      done()
       reject(
         error.code === 'ENOENT'
           ? failure('eNpmMissing')
@@ -109,10 +128,10 @@ export function runNpm(args, { cwd, timeoutMs, spec, running }) {
     })
     // 'close' waits for the output pipes too, so the whole answer is read.
     child.once('close', (code) => {
-      clearTimeout(timer)
-      running.delete(child)
+      done()
       if (timedOut) return reject(failure('eNpmSlow'))
-      if (code !== 0) reject(npmFailure(npmReport(stdout, stderr), spec))
+      if (stopped) return reject(signal?.reason)
+      if (code !== 0) reject(npmFailure(npmReport(stdout, stderr), spec, codes))
       else resolve(stdout)
     })
   })
