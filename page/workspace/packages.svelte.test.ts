@@ -117,6 +117,25 @@ describe('PackageStore searches', () => {
     expect(calls).toHaveLength(1)
   })
 
+  it('shows no late search failure over a change started after the search', async () => {
+    const { calls, callKernel } = fakeEngine()
+    const store = new PackageStore(callKernel)
+    const search = store.search('lod')
+    const install = store.install('lodash@4', false)
+    calls[0].reject(new Error('registry down'))
+    await search
+    expect(store).toMatchObject({ busy: 'lodash', error: '', searching: false })
+    calls[1].resolve([{ name: 'lodash', version: '4.0.0' }])
+    expect(await install).toBe(true)
+    expect(store.error).toBe('')
+    // A search started while a change runs reports its failure as usual.
+    void store.install('react@19', false)
+    const during = store.search('x')
+    calls[3].reject(new Error('registry down'))
+    await during
+    expect(store).toMatchObject({ busy: 'react', error: 'registry down' })
+  })
+
   it('shows the failure of the latest search', async () => {
     const { calls, callKernel } = fakeEngine()
     const store = new PackageStore(callKernel)

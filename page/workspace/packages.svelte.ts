@@ -19,15 +19,21 @@ export class PackageStore {
   searching = $state(false)
   onchange: () => void = () => {}
   searches = 0
+  #changes = 0
   #callKernel: CallKernel
 
   constructor(callKernel: CallKernel) {
     this.#callKernel = callKernel
   }
 
+  /** The installed package of that name, if there is one. */
+  installed(name: string): PackageInfo | undefined {
+    return this.list.find((info) => info.name === name)
+  }
+
   /** The installed version of a package, or null when it is not installed or has none. */
   version(name: string): string | null {
-    return this.list.find((info) => info.name === name)?.version ?? null
+    return this.installed(name)?.version ?? null
   }
 
   async refresh(): Promise<void> {
@@ -50,6 +56,7 @@ export class PackageStore {
   // which would leave it looking idle, is refused before anything is sent.
   async #change(name: string, request: () => Promise<PackageInfo[]>): Promise<boolean> {
     if (this.busy !== '' || name === '') return false
+    this.#changes++
     this.busy = name
     this.error = ''
     try {
@@ -64,8 +71,11 @@ export class PackageStore {
     return true
   }
 
+  // A search's failure is not shown once a change has started after the
+  // search: the error line then belongs to that change.
   async search(text: string): Promise<void> {
     const number = ++this.searches
+    const changes = this.#changes
     this.error = ''
     if (text.trim() === '') {
       this.found = null
@@ -80,7 +90,7 @@ export class PackageStore {
     } catch (error) {
       if (number !== this.searches) return
       this.found = null
-      this.error = errorText(error)
+      if (changes === this.#changes) this.error = errorText(error)
     }
     this.searching = false
   }
