@@ -17,8 +17,10 @@ function held<T>() {
 
 const lodash = { name: 'lodash', version: '4.17.21', description: 'Lodash modular utilities.' }
 
-async function open(handlers: Record<string, (params: Record<string, unknown>) => unknown> = {}) {
-  const installed: PackageInfo[] = [lodash]
+async function open(
+  handlers: Record<string, (params: Record<string, unknown>) => unknown> = {},
+  installed: PackageInfo[] = [lodash],
+) {
   const panel = mountPanel(PackagesDialog, {}, { handlers: { packages: () => installed, ...handlers } })
   await settle()
   const query = panel.one<HTMLInputElement>('form input')
@@ -92,8 +94,13 @@ describe('PackagesDialog', () => {
     ])
   })
 
-  it('offers Update for a result at another version', async () => {
-    const { send, rows, button } = await open({ searchPackages: () => [{ name: 'lodash', version: '5.0.0' }] })
+  it.each([
+    ['at another version', lodash],
+    ['without a version', { name: 'lodash' }],
+  ])('offers Update for a result of a package installed %s', async (_, installed) => {
+    const { send, rows, button } = await open({ searchPackages: () => [{ name: 'lodash', version: '5.0.0' }] }, [
+      installed,
+    ])
     await send('lodash')
     expect(rows()).toEqual([{ name: 'lodash', version: '5.0.0', action: ['Update'] }])
     expect(button('Update lodash').textContent).toBe('Update')

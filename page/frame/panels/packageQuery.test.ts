@@ -34,19 +34,28 @@ describe('resultSpec', () => {
 
 describe('rowAction', () => {
   const lodash = { name: 'lodash', version: '4.17.21' }
+  const installedAt = (version?: string) => (version === undefined ? { name: 'lodash' } : { name: 'lodash', version })
 
   it.each([
-    ['the installed list, changing', lodash, false, 'lodash', '4.17.21', { kind: 'status', text: 'pleaseWait' }],
-    ['a result, changing', lodash, true, 'lodash', null, { kind: 'status', text: 'installing' }],
-    ['the installed list', lodash, false, '', '4.17.21', { kind: 'manage' }],
-    ['the installed list, another changing', lodash, false, 'react', '4.17.21', { kind: 'manage' }],
-    ['a result at the installed version', lodash, true, '', '4.17.21', { kind: 'installed' }],
+    ['the installed list, changing', lodash, false, 'lodash', lodash, { kind: 'status', text: 'pleaseWait' }],
+    ['a result, changing', lodash, true, 'lodash', undefined, { kind: 'status', text: 'installing' }],
+    ['the installed list', lodash, false, '', lodash, { kind: 'manage' }],
+    ['the installed list, another changing', lodash, false, 'react', lodash, { kind: 'manage' }],
+    ['a result at the installed version', lodash, true, '', installedAt('4.17.21'), { kind: 'installed' }],
     [
       'a result at another version',
       lodash,
       true,
       '',
-      '3.0.0',
+      installedAt('3.0.0'),
+      { kind: 'install', text: 'update', label: 'updatePackage', spec: 'lodash@4.17.21' },
+    ],
+    [
+      'a result installed without a version',
+      lodash,
+      true,
+      '',
+      installedAt(),
       { kind: 'install', text: 'update', label: 'updatePackage', spec: 'lodash@4.17.21' },
     ],
     [
@@ -54,7 +63,7 @@ describe('rowAction', () => {
       lodash,
       true,
       'react',
-      null,
+      undefined,
       { kind: 'install', text: 'install', label: 'installPackage', spec: 'lodash@4.17.21' },
     ],
     [
@@ -62,7 +71,7 @@ describe('rowAction', () => {
       { name: 'mystery' },
       true,
       '',
-      null,
+      undefined,
       { kind: 'install', text: 'install', label: 'installPackage', spec: 'mystery' },
     ],
   ])('%s', (_, info, inResults, busy, installed, action) => {

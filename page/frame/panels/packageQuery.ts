@@ -28,13 +28,19 @@ export type RowAction =
 /**
  * What a package row shows on its right: the status while it changes; Update
  * and Remove in the installed list; for a search result, Installed at the
- * installed version, else a button that installs the result's version.
+ * installed version, else a button that installs the result's version: Update
+ * when the package is installed, also without a version, else Install.
  */
-export function rowAction(info: PackageInfo, inResults: boolean, busy: string, installed: string | null): RowAction {
+export function rowAction(
+  info: PackageInfo,
+  inResults: boolean,
+  busy: string,
+  installed: PackageInfo | undefined,
+): RowAction {
   if (busy === info.name) return { kind: 'status', text: inResults ? 'installing' : 'pleaseWait' }
   if (!inResults) return { kind: 'manage' }
-  if (info.version !== undefined && info.version === installed) return { kind: 'installed' }
-  return installed === null
+  if (info.version !== undefined && info.version === installed?.version) return { kind: 'installed' }
+  return installed === undefined
     ? { kind: 'install', text: 'install', label: 'installPackage', spec: resultSpec(info) }
     : { kind: 'install', text: 'update', label: 'updatePackage', spec: resultSpec(info) }
 }
