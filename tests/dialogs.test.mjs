@@ -8,30 +8,40 @@ import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { dataWithSession, launch, startDisplay } from './harness.mjs'
 import { clickOn, focusEditor, groupsWhen, press, readCode, replaceCode, typeText } from './page-probe.mjs'
-import { startFixtureRegistry } from '../runner/test/fixture-registry.mjs'
+import { startFixtureRegistry, startSilentServer } from '../runner/test/fixture-registry.mjs'
 
 const english = { LANGUAGE: 'en' }
 
-let registry
-before(async () => {
-  registry = await startFixtureRegistry([
-    {
-      manifest: { name: 'fixture', version: '1.1.0', description: 'A package for tests', main: 'index.js' },
-      files: { 'index.js': 'exports.greet = (name) => `hello ${name}`\n' },
-    },
-  ])
-})
-after(() => registry?.close())
+const fixturePackage = {
+  manifest: { name: 'fixture', version: '1.1.0', description: 'A package for tests', main: 'index.js' },
+  files: { 'index.js': 'exports.greet = (name) => `hello ${name}`\n' },
+}
 
-// A window of its own display for the tests of one block, on a session made by `session`.
-function openWindow(session) {
+let registry
+// A registry that answers its search address with "not found", and one that never answers.
+let searchless
+let silent
+before(async () => {
+  registry = await startFixtureRegistry([fixturePackage])
+  searchless = await startFixtureRegistry([fixturePackage], { search: false })
+  silent = await startSilentServer()
+})
+after(async () => {
+  await registry?.close()
+  await searchless?.close()
+  await silent?.close()
+})
+
+// A window of its own display for the tests of one block, on a session made by `session`,
+// with the environment `env()` over the English interface and the fixture registry.
+function openWindow(session, env = () => ({})) {
   const program = {}
   before(async () => {
     program.display = await startDisplay({ windowManager: true })
     program.app = await launch({
       display: program.display,
       dataHome: dataWithSession(session),
-      env: { ...english, ...registry.env },
+      env: { ...english, ...registry.env, ...env() },
     })
     await program.app.waitFor('the panes', () => program.app.execute(`return !!document.querySelector('.panes')`))
   })
@@ -230,6 +240,57 @@ describe('the packages', () => {
     await groupsWhen(app, 'the import to fail', (groups) =>
       groups.some((group) => group.err && /fixture/.test(group.text)),
     )
+  })
+})
+
+describe('the packages from a registry that cannot do what is asked', () => {
+  const errorLine = (app) => app.execute(`return document.querySelector('.veil [role=alert]')?.textContent ?? null`)
+  // Opens the packages dialog and sends each query with the keys; gives the error line after each.
+  async function ask(app, title, queries) {
+    await clickOn(app, 'nav button', 3)
+    await panelIs(app, title)
+    const errors = []
+    for (const query of queries) {
+      // Emptying the query takes the last error away.
+      await press(app, 'ctrl+a', 'BackSpace')
+      await app.waitFor('no error line', async () => (await errorLine(app)) === null)
+      await typeText(app, query)
+      await press(app, 'Return')
+      errors.push(await app.waitFor('the error line', () => errorLine(app)))
+    }
+    return errors
+  }
+
+  describe('without a search', () => {
+    const program = openWindow({ tabs: [{ id: 'searchless', code: '1' }] }, () => searchless.env)
+
+    it('says that search is not available, and installs a named version', async () => {
+      const { app } = program
+      assert.deepEqual(await ask(app, 'Packages', ['fixture']), [
+        'Search is not available from this registry. To install a package, type its name@version.',
+      ])
+      await app.saveScreenshot('dialog-packages-searchless-en.png')
+      await press(app, 'ctrl+a', 'BackSpace')
+      await typeText(app, 'fixture@1.1.0')
+      await press(app, 'Return')
+      await app.waitFor('the installed package', async () =>
+        (await textsOf(app, '.list .row .info')).some((row) => row.startsWith('fixture1.1.0')),
+      )
+    })
+  })
+
+  describe('that cannot be reached', () => {
+    const program = openWindow({ tabs: [{ id: 'offline', code: '1' }], settings: { language: 'es' } }, () => ({
+      LANGUAGE: 'es',
+      npm_config_registry: silent.url,
+    }))
+
+    it('says so for a search and for an install alike', async () => {
+      const { app } = program
+      const offline = 'Sin conexión con el registro de npm. Comprueba tu conexión.'
+      assert.deepEqual(await ask(app, 'Paquetes', ['fixture', 'fixture@1.1.0']), [offline, offline])
+      await app.saveScreenshot('dialog-packages-offline-es.png')
+    })
   })
 })
 
