@@ -125,8 +125,8 @@ export function instrument(source, options, parsed) {
   }
 
   function visitStatement(node, parent) {
-    const endLine = lineAt(node.end)
-    const magic = magicLines.has(endLine)
+    const endLine = magicLines.size > 0 ? lineAt(node.end) : null
+    const magic = endLine !== null && magicLines.has(endLine)
     if (node.type === 'ExpressionStatement' && !node.directive) {
       const topLevel = parent.type === 'Program' && options.expressionResults && !isConsoleCall(node.expression)
       if (magic) reportValue(node.expression, endLine)
@@ -146,16 +146,14 @@ export function instrument(source, options, parsed) {
     }
     // Every top-level statement may show its value; below it, the walk goes
     // on only where an edit may be.
-    const visitChildren = () => {
-      if (!parent || mayHoldEdits(node)) eachChild(node, (child) => visit(child, node))
-    }
+    const walkOn = !parent || mayHoldEdits(node)
     if (rewriteModuleExpression(node, edits, RUNTIME)) {
-      visitChildren()
+      if (walkOn) eachChild(node, (child) => visit(child, node))
       return
     }
     const declaredAfter = parent && isStatement(node.type) && visitStatement(node, parent)
     const closeLoop = options.loopProtection && LOOPS.has(node.type) ? guardLoop(node) : null
-    visitChildren()
+    if (walkOn) eachChild(node, (child) => visit(child, node))
     closeLoop?.()
     if (declaredAfter) reportDeclared(node, lineAt(node.end))
   }
