@@ -10,6 +10,7 @@ import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { launch, startDisplay, tempDir, waitFor } from '../tests/harness.mjs'
+import { chromiumAppArgs, chromiumProgram } from './lib/chromium.mjs'
 
 const STARTS = 5
 const english = { LANGUAGE: 'en' }
@@ -102,21 +103,10 @@ async function programStart(display, dataHome) {
 async function chromiumStart(display, page) {
   const profile = tempDir('tessik-bench-chromium-')
   const started = Date.now()
-  const chromium = spawn(
-    '/usr/bin/chromium',
-    [
-      `--app=file://${page}`,
-      `--user-data-dir=${profile}`,
-      '--no-sandbox',
-      '--disable-gpu',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--enable-logging=stderr',
-    ],
-    { env: { ...process.env, DISPLAY: display.display }, stdio: ['ignore', 'ignore', 'pipe'] },
-  )
+  const chromium = spawn(chromiumProgram, [...chromiumAppArgs(page, profile), '--enable-logging=stderr'], {
+    env: { ...process.env, DISPLAY: display.display },
+    stdio: ['ignore', 'ignore', 'pipe'],
+  })
   let log = ''
   chromium.stderr.on('data', (chunk) => (log += chunk))
   try {
