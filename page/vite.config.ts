@@ -1,6 +1,6 @@
 import { defineConfig } from 'vitest/config'
 import { svelte } from '@sveltejs/vite-plugin-svelte'
-import { monacoAliases, dropBundledTypeScriptWorker } from './editor/build/monacoBuild'
+import { monacoAliases, dropBundledTypeScriptWorker, validateOnlyWhenAsked } from './editor/build/monacoBuild'
 import { generatedModules } from './editor/build/generatedModules'
 import { pageWeightReport } from './editor/build/pageWeightReport'
 import { preloadStartModules } from './editor/build/preloadStartModules'
@@ -9,6 +9,7 @@ export default defineConfig({
   plugins: [
     svelte(),
     dropBundledTypeScriptWorker(),
+    validateOnlyWhenAsked(),
     generatedModules(),
     preloadStartModules(['/editor/messageLoaders.ts', '/frame/App.svelte']),
     pageWeightReport(),

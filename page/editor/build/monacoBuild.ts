@@ -20,18 +20,71 @@ const workerManager = /monaco-editor\/esm\/vs\/languages\/features\/typescript\/
 const bundledWorker = /new Worker\(new URL\('ts\.worker\.js', import\.meta\.url\), \{ type: "module" \}\)/
 
 /**
+ * A build step that replaces `from` by `to` in the package file that `file` matches,
+ * and stops the build when `from` is no longer there: the package changed under it.
+ */
+function patch(name: string, file: RegExp, from: string | RegExp, to: string, what: string): Plugin {
+  const found = (code: string) => (typeof from === 'string' ? code.includes(from) : from.test(code))
+  return {
+    name,
+    enforce: 'pre',
+    transform(code, id) {
+      if (!file.test(id)) return null
+      if (!found(code)) this.error(`${what} has changed; update this transform`)
+      return code.replace(from, to)
+    },
+  }
+}
+
+/**
  * The TypeScript worker always comes from MonacoEnvironment.getWorker, but the
  * package's own fallback would make the bundler build a second, never-used
  * copy of it (about 7 MB). Replace the fallback with an error.
  */
 export function dropBundledTypeScriptWorker(): Plugin {
-  return {
-    name: 'drop-bundled-typescript-worker',
-    enforce: 'pre',
-    transform(code, id) {
-      if (!workerManager.test(id)) return null
-      if (!bundledWorker.test(code)) this.error('the TypeScript worker fallback has changed; update this transform')
-      return code.replace(bundledWorker, '(() => { throw new Error("no TypeScript worker from MonacoEnvironment.getWorker") })()')
-    },
-  }
+  return patch(
+    'drop-bundled-typescript-worker',
+    workerManager,
+    bundledWorker,
+    '(() => { throw new Error("no TypeScript worker from MonacoEnvironment.getWorker") })()',
+    'the TypeScript worker fallback',
+  )
+}
+
+const languageFeatures = /monaco-editor\/esm\/vs\/languages\/features\/typescript\/languageFeatures\.js$/
+const validationStart = `  async _doValidate(model) {
+    const worker = await this._worker(model.uri);
+    if (model.isDisposed()) {
+      return;
+    }
+    const promises = [];
+    const { noSyntaxValidation, noSemanticValidation, noSuggestionDiagnostics } = this._defaults.getDiagnosticsOptions();
+`
+const validationAsked = `  async _doValidate(model) {
+    const { noSyntaxValidation, noSemanticValidation, noSuggestionDiagnostics } = this._defaults.getDiagnosticsOptions();
+    if (noSyntaxValidation && noSemanticValidation && noSuggestionDiagnostics) {
+      editor.setModelMarkers(model, this._selector, []);
+      return;
+    }
+    const worker = await this._worker(model.uri);
+    if (model.isDisposed()) {
+      return;
+    }
+    const promises = [];
+`
+
+/**
+ * The editor's diagnostics start the TypeScript worker for every model, and only
+ * then look whether any diagnostics are wanted. With them all off (the linting
+ * setting's default) the worker, about 60 MiB of the page's process, would run for
+ * nothing until the user first asks for a completion or a hover: look first.
+ */
+export function validateOnlyWhenAsked(): Plugin {
+  return patch(
+    'validate-only-when-asked',
+    languageFeatures,
+    validationStart,
+    validationAsked,
+    'the diagnostics adapter',
+  )
 }
