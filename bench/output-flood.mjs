@@ -7,8 +7,7 @@
 import { readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { launch, startDisplay, tempDir } from '../tests/harness.mjs'
-import { focusEditor, press } from '../tests/page-probe.mjs'
+import { focusEditor, launch, press, startDisplay, tempDir } from '../tests/harness.mjs'
 
 const floods = [
   ['10,000 one-line texts', `for (let i = 0; i < 10000; i++) console.log('line ' + i)`],

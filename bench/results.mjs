@@ -3,8 +3,7 @@
 //    over 20 edits, next to the 300 ms automatic-run delay (target: at most 80 ms more);
 //  - from the program's start to the first result of the restored tab.
 import { setTimeout as sleep } from 'node:timers/promises'
-import { launch, startDisplay, tempDir } from '../tests/harness.mjs'
-import { focusEditor, press, typeText } from '../tests/page-probe.mjs'
+import { focusEditor, launch, press, startDisplay, tempDir, typeText } from '../tests/harness.mjs'
 
 const debounceMs = 300
 const english = { LANGUAGE: 'en' }

@@ -4,7 +4,7 @@ import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { spawn } from 'node:child_process'
 import { join } from 'node:path'
-import { fakeEngine, launch, root, startDisplay } from './harness.mjs'
+import { root, withApp } from './harness.mjs'
 
 // A private session bus: the address that dbus-daemon prints.
 function startBus() {
@@ -45,39 +45,32 @@ function startPortal(address, scheme) {
 const prefersDark = (app) => app.execute(`return matchMedia('(prefers-color-scheme: dark)').matches`)
 
 describe('the colour scheme', () => {
-  let display
   let bus
   before(async () => {
-    display = await startDisplay()
     bus = await startBus()
   })
-  after(async () => {
-    bus?.stop()
-    await display?.stop()
-  })
+  after(() => bus?.stop())
+
+  const onTheBus = () => ({ windowManager: false, fakeEngine: true, env: { DBUS_SESSION_BUS_ADDRESS: bus.address } })
 
   it('is dark when the desktop prefers dark, and changes with it', async () => {
     const portal = await startPortal(bus.address, 'dark')
-    const app = await launch({ display, resourceDir: fakeEngine().dir, env: { DBUS_SESSION_BUS_ADDRESS: bus.address } })
     try {
-      await app.waitFor('the dark scheme', async () => (await prefersDark(app)) === true)
-      portal.set('light')
-      await app.waitFor('the light scheme', async () => (await prefersDark(app)) === false)
-      portal.set('dark')
-      await app.waitFor('the dark scheme again', async () => (await prefersDark(app)) === true)
+      await withApp(onTheBus(), async ({ app }) => {
+        await app.waitFor('the dark scheme', async () => (await prefersDark(app)) === true)
+        portal.set('light')
+        await app.waitFor('the light scheme', async () => (await prefersDark(app)) === false)
+        portal.set('dark')
+        await app.waitFor('the dark scheme again', async () => (await prefersDark(app)) === true)
+      })
     } finally {
-      await app.close()
       portal.stop()
     }
   })
 
-  it('is light without a portal to ask', async () => {
-    const app = await launch({ display, resourceDir: fakeEngine().dir, env: { DBUS_SESSION_BUS_ADDRESS: bus.address } })
-    try {
+  it('is light without a portal to ask', () =>
+    withApp(onTheBus(), async ({ app }) => {
       await new Promise((r) => setTimeout(r, 500))
       assert.equal(await prefersDark(app), false)
-    } finally {
-      await app.close()
-    }
-  })
+    }))
 })

@@ -3,28 +3,19 @@
 import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { createServer } from 'node:http'
-import { existsSync, readFileSync, writeFileSync } from 'node:fs'
+import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { dataWithSession, fakeEngine, launch, startDisplay, tempDir } from './harness.mjs'
-import { clickOn } from './page-probe.mjs'
+import { clickOn, drag, lifetime, tempDir, useApp, withApp } from './harness.mjs'
 
 const invoke = (app, command, args) =>
   app.evaluate(`window.tessikHost.invoke(arguments[0], arguments[1])`, command, args)
 
 describe('the page bridge', () => {
-  let display
-  let app
-  before(async () => {
-    display = await startDisplay({ windowManager: true })
-    app = await launch({ display })
-  })
-  after(async () => {
-    await app?.close()
-    await display?.stop()
-  })
+  const running = useApp()
 
   it('is there in the app page, frozen', async () => {
+    const { app } = running
     const shape = await app.execute(`return {
       keys: Object.keys(window.tessikHost).sort(),
       frozen: Object.isFrozen(window.tessikHost),
@@ -40,6 +31,7 @@ describe('the page bridge', () => {
   })
 
   it('refuses what the access list leaves out, with its text', async () => {
+    const { app } = running
     assert.deepEqual(await invoke(app, 'plugin:dialog|message', { message: 'hi' }), {
       rejected: 'Command plugin:dialog|message not allowed by ACL',
     })
@@ -53,6 +45,7 @@ describe('the page bridge', () => {
   })
 
   it('gives alert nothing to show and confirm a refused promise', async () => {
+    const { app, display } = running
     const result = await app.evaluate(`(async () => {
       const shown = typeof alert('hello')
       const confirmed = await confirm('sure?').then((v) => 'answered ' + v, (e) => e)
@@ -69,6 +62,7 @@ describe('the page bridge', () => {
   })
 
   it('maximises and goes full screen on request', async () => {
+    const { app } = running
     assert.deepEqual(await invoke(app, 'plugin:window|toggle_maximize'), { value: null })
     await app.waitFor('maximised', async () => (await app.netWmState()).includes('_NET_WM_STATE_MAXIMIZED_VERT'))
     await app.waitFor('the page to know', async () => (await invoke(app, 'plugin:window|is_maximized')).value === true)
@@ -87,30 +81,36 @@ describe('the page bridge', () => {
   })
 
   it('moves the window by the title bar drag region and maximises on a double click', async () => {
+    const { app, display } = running
     await app.waitFor('the window to settle', async () => (await app.geometry()).width === 1100)
     // The empty part of the title bar: its spacer, marked as a drag region.
-    const spot = await app.waitFor('the title bar', () =>
-      app.execute(`const r = document.querySelector('header .grow[data-drag-region]')?.getBoundingClientRect()
-        return r && r.width > 20 ? { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) } : null`),
-    )
+    const spacer = () =>
+      app.waitFor('the title bar', () =>
+        app.execute(`const r = document.querySelector('header .grow[data-drag-region]')?.getBoundingClientRect()
+          return r && r.width > 60 ? { left: Math.round(r.left), right: Math.round(r.right), y: Math.round(r.top + r.height / 2) } : null`),
+      )
+    const bar = await spacer()
     const before = await app.geometry()
-    await app.pointerTo(spot.x, spot.y)
-    await app.drag(120, 70)
-    await app.waitFor('the window to move', async () => {
+    const from = { x: Math.round((bar.left + bar.right) / 2), y: bar.y }
+    const moved = async () => {
       const now = await app.geometry()
       return Math.abs(now.x - before.x - 120) <= 4 && Math.abs(now.y - before.y - 70) <= 4
-    })
-    // Apart by more than the double-click time, so that no click counts as a third.
-    await sleep(700)
-    await app.pointerTo(spot.x, spot.y)
-    await display.x('xdotool', ['click', '--repeat', '2', '--delay', '80', '1'])
+    }
+    await drag(app, from, { x: from.x + 120, y: from.y + 70 }, { watch: false, arrived: moved })
+    assert.ok(await moved(), 'the window stays where it was let go')
+    // A click counts with the one before only near it (in the window's own coordinates),
+    // so each double click goes to the end of the spacer farther from the click before.
+    let last = from.x
+    const doubleClick = async () => {
+      const { left, right, y } = await spacer()
+      const x = Math.abs(right - last) > Math.abs(left - last) ? right - 20 : left + 20
+      await app.pointerTo(x, y)
+      await display.x('xdotool', ['click', '--repeat', '2', '--delay', '80', '1'])
+      last = x
+    }
+    await doubleClick()
     await app.waitFor('maximised', async () => (await app.netWmState()).includes('_NET_WM_STATE_MAXIMIZED_HORZ'))
-    await sleep(700)
-    const restoreSpot =
-      await app.execute(`const r = document.querySelector('header .grow[data-drag-region]').getBoundingClientRect()
-      return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) }`)
-    await app.pointerTo(restoreSpot.x, restoreSpot.y)
-    await display.x('xdotool', ['click', '--repeat', '2', '--delay', '80', '1'])
+    await doubleClick()
     await app.waitFor('restored', async () => !(await app.netWmState()).includes('_NET_WM_STATE_MAXIMIZED_HORZ'))
   })
 
@@ -121,38 +121,33 @@ describe('the page bridge', () => {
     ['the right edge, 6 px inside, beside the output', 6, [-80, 0]],
   ]) {
     it(`resizes from ${where}`, async () => {
+      const { app } = running
       const before = await app.geometry()
       const output = await app.waitFor('the output', () =>
         app.execute(`const r = document.querySelector('.output .group')?.getBoundingClientRect()
           return r ? Math.round(r.top + r.height / 2) : null`),
       )
       await app.execute('getSelection().removeAllRanges()')
-      await app.pointerTo(before.width - inset, dy === 0 ? output : before.height - inset)
-      await app.drag(dx, dy)
-      await app.waitFor('the window to take the new size', async () => {
+      const from = { x: before.width - inset, y: dy === 0 ? output : before.height - inset }
+      const resized = async () => {
         const now = await app.geometry()
         return Math.abs(now.width - before.width - dx) <= 4 && Math.abs(now.height - before.height - dy) <= 4
-      })
+      }
+      await drag(app, from, { x: from.x + dx, y: from.y + dy }, { watch: false, arrived: resized })
+      assert.ok(await resized(), 'the window keeps the size it was let go at')
       assert.equal(await app.execute('return getSelection().toString()'), '')
     })
   }
 })
 
 describe('minimising', () => {
+  const running = useApp({ fakeEngine: true })
+
   it('hides the window when the page asks', async () => {
-    const display = await startDisplay({ windowManager: true })
-    const app = await launch({ display, resourceDir: fakeEngine().dir })
-    try {
-      assert.deepEqual(await invoke(app, 'plugin:window|minimize'), { value: null })
-      await app.waitFor('minimised', async () => (await app.netWmState()).includes('_NET_WM_STATE_HIDDEN'))
-      await app.waitFor(
-        'the page to know',
-        async () => (await invoke(app, 'plugin:window|is_minimized')).value === true,
-      )
-    } finally {
-      await app.close()
-      await display.stop()
-    }
+    const { app } = running
+    assert.deepEqual(await invoke(app, 'plugin:window|minimize'), { value: null })
+    await app.waitFor('minimised', async () => (await app.netWmState()).includes('_NET_WM_STATE_HIDDEN'))
+    await app.waitFor('the page to know', async () => (await invoke(app, 'plugin:window|is_minimized')).value === true)
   })
 })
 
@@ -180,11 +175,8 @@ async function attempt(body) {
 </script></body>`
 
 describe('a page of another origin in a frame', () => {
-  let display
-  let app
   let server
   let port
-  let engine
   before(async () => {
     server = createServer((request, response) => {
       response.writeHead(200, { 'content-type': 'text/html' })
@@ -192,17 +184,12 @@ describe('a page of another origin in a frame', () => {
     })
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve))
     port = server.address().port
-    display = await startDisplay({ windowManager: true })
-    engine = fakeEngine()
-    app = await launch({ display, resourceDir: engine.dir })
   })
-  after(async () => {
-    await app?.close()
-    await display?.stop()
-    server?.close()
-  })
+  after(() => server?.close())
+  const running = useApp({ fakeEngine: true })
 
   it('cannot reach the host, and cannot frame a page of the app', async () => {
+    const { app, engine } = running
     const { value: results } = await app.evaluate(
       `new Promise((resolve) => {
       addEventListener('message', (e) => { if (e.data && e.data.frameResults) resolve(e.data.frameResults) })
@@ -261,94 +248,67 @@ report('done', 'yes')
 `
 
 describe('a browser run’s page', () => {
+  const running = useApp({ session: { tabs: [{ id: 'escape', code: escapeAttempts, runtime: 'browser' }] } })
+
   it('cannot reach the host or any host command', async () => {
-    const display = await startDisplay({ windowManager: true })
-    const dataHome = dataWithSession({ tabs: [{ id: 'escape', code: escapeAttempts, runtime: 'browser' }] })
-    const app = await launch({ display, dataHome })
-    try {
-      const reports = await app.waitFor('the page’s reports', async () => {
-        const texts = await app.execute(
-          `return [...document.querySelectorAll('.output .entry')].map((e) => e.textContent)`,
-        )
-        return texts.includes('done: yes') ? texts : null
-      })
-      assert.ok(reports.includes('host: undefined undefined'), reports.join('\n'))
-      assert.ok(reports.includes('top: blocked') && reports.includes('parent: blocked'), reports.join('\n'))
-      if (reports.includes('channel: true')) {
-        for (const [name, command] of [
-          ['kernel', 'kernel_send'],
-          ['banner', 'set_host_look'],
-          ['minimize', 'plugin:window|minimize'],
-          ['open', 'plugin:dialog|open'],
-        ]) {
-          assert.ok(reports.includes(`${name}: refused Command ${command} not allowed by ACL`), reports.join('\n'))
-        }
-      }
-      // The app's own report reaches the engine's log; the page's forged one never did.
-      await app.evaluate(`window.tessikShell.callKernel('report', { text: 'sent by the app' })`)
-      const log = (await app.evaluate(`window.tessikShell.callKernel('readLog')`)).value.text
-      assert.match(log, /page failure: sent by the app/)
-      assert.doesNotMatch(log, /forged by a page/)
-      assert.ok(!(await app.netWmState()).includes('_NET_WM_STATE_HIDDEN'))
-      assert.deepEqual(
-        (await display.visibleWindows()).map((w) => w.name),
-        ['"Tessik"'],
+    const { app, display } = running
+    const reports = await app.waitFor('the page’s reports', async () => {
+      const texts = await app.execute(
+        `return [...document.querySelectorAll('.output .entry')].map((e) => e.textContent)`,
       )
-    } finally {
-      await app.close()
-      await display.stop()
+      return texts.includes('done: yes') ? texts : null
+    })
+    assert.ok(reports.includes('host: undefined undefined'), reports.join('\n'))
+    assert.ok(reports.includes('top: blocked') && reports.includes('parent: blocked'), reports.join('\n'))
+    if (reports.includes('channel: true')) {
+      for (const [name, command] of [
+        ['kernel', 'kernel_send'],
+        ['banner', 'set_host_look'],
+        ['minimize', 'plugin:window|minimize'],
+        ['open', 'plugin:dialog|open'],
+      ]) {
+        assert.ok(reports.includes(`${name}: refused Command ${command} not allowed by ACL`), reports.join('\n'))
+      }
     }
+    // The app's own report reaches the engine's log; the page's forged one never did.
+    await app.evaluate(`window.tessikShell.callKernel('report', { text: 'sent by the app' })`)
+    const log = (await app.evaluate(`window.tessikShell.callKernel('readLog')`)).value.text
+    assert.match(log, /page failure: sent by the app/)
+    assert.doesNotMatch(log, /forged by a page/)
+    assert.ok(!(await app.netWmState()).includes('_NET_WM_STATE_HIDDEN'))
+    assert.deepEqual(
+      (await display.visibleWindows()).map((w) => w.name),
+      ['"Tessik"'],
+    )
   })
 })
 
 describe('the kernel event', () => {
+  const running = useApp({ windowManager: false, fakeEngine: true })
+
   it('brings the answer of the engine to a line sent with kernel_send', async () => {
-    const display = await startDisplay()
-    const engine = fakeEngine()
-    const app = await launch({ display, resourceDir: engine.dir })
-    try {
-      const result = await app.evaluate(`new Promise(async (resolve) => {
-        const unlisten = await window.tessikHost.listen('kernel', (line) => {
-          const message = JSON.parse(line)
-          if (message.ev === 'pong' && message.n === 7) {
-            unlisten()
-            resolve({ line, type: typeof line })
-          }
-        })
-        await window.tessikHost.invoke('kernel_send', { line: JSON.stringify({ op: 'ping', n: 7, text: 'olá' }) })
-      })`)
-      assert.deepEqual(result.value, { line: '{"n":7,"text":"olá","ev":"pong"}', type: 'string' })
-      assert.ok(engine.lines().includes('{"op":"ping","n":7,"text":"olá"}'))
-    } finally {
-      await app.close()
-      await display.stop()
-    }
+    const { app, engine } = running
+    const result = await app.evaluate(`new Promise(async (resolve) => {
+      const unlisten = await window.tessikHost.listen('kernel', (line) => {
+        const message = JSON.parse(line)
+        if (message.ev === 'pong' && message.n === 7) {
+          unlisten()
+          resolve({ line, type: typeof line })
+        }
+      })
+      await window.tessikHost.invoke('kernel_send', { line: JSON.stringify({ op: 'ping', n: 7, text: 'olá' }) })
+    })`)
+    assert.deepEqual(result.value, { line: '{"n":7,"text":"olá","ev":"pong"}', type: 'string' })
+    assert.ok(engine.lines().includes('{"op":"ping","n":7,"text":"olá"}'))
   })
 })
 
-// Runs `body` with a program of its own under a window manager whose exit status is
-// kept: `status()` waits for the program to end and gives its status.
-async function withClosingProgram({ silent = false } = {}, body) {
-  const display = await startDisplay({ windowManager: true })
-  const engine = fakeEngine({ silent })
-  const exitFile = join(tempDir(), 'status')
-  const app = await launch({ display, resourceDir: engine.dir, exitFile })
-  const exited = () => existsSync(exitFile) && readFileSync(exitFile, 'utf8').trim() !== ''
-  const status = async (timeout = 15000) => {
-    await app.waitFor('the program to end', exited, { timeout })
-    return readFileSync(exitFile, 'utf8').trim()
-  }
-  try {
-    await body({ app, display, engine, exited, status })
-  } finally {
-    await app.close()
-    await display.stop()
-  }
-}
+// A program under a window manager whose exit status is kept, with the stand-in engine.
+const closing = { fakeEngine: true, exitStatus: true }
 
 describe('closing', () => {
   it('closes by the close button once the page has saved, with status 0 and the engine at end of input', () =>
-    withClosingProgram({}, async ({ app, engine, status }) => {
+    withApp(closing, async ({ app, engine, status }) => {
       // The page saves at close once its workspace is ready: a close before that has nothing to save.
       await app.waitFor('the workspace', () => app.execute(`return !!document.querySelector('.panes')`))
       await app.execute(`setTimeout(() => document.querySelector('button.wc.close').click(), 100)`)
@@ -361,14 +321,14 @@ describe('closing', () => {
     }))
 
   it('destroys the window when the page says so', () =>
-    withClosingProgram({}, async ({ app, status }) => {
+    withApp(closing, async ({ app, status }) => {
       await app.execute(`setTimeout(() => window.tessikHost.invoke('plugin:window|destroy'), 100)`)
       assert.equal(await status(), '0')
     }))
 
   // The save at close gets no answer: the page waits.
   it('asks the page first, and closes on a second request while the page has not answered', () =>
-    withClosingProgram({ silent: true }, async ({ app, display, engine, exited, status }) => {
+    withApp({ ...closing, fakeEngine: { silent: true } }, async ({ app, display, engine, exited, status }) => {
       // The workspace is ready (its session loaded): the page's own guard will save.
       await app.waitFor('the workspace', () => app.execute(`return !!document.querySelector('.panes')`))
       await app.evaluate(
@@ -377,6 +337,7 @@ describe('closing', () => {
       // The window manager's close goes the same way as the page's own.
       await app.windowManagerClose()
       await app.waitFor('the page to be asked', async () => (await app.execute('return window.__asked')) === 1)
+      // Time for the window to close, which it must not while the page has not answered.
       await sleep(500)
       assert.deepEqual(
         (await display.visibleWindows()).map((w) => w.name),
@@ -392,20 +353,23 @@ describe('closing', () => {
   // close anyway: once, however often the close is asked for meanwhile, and again at the
   // next close after the user cancelled.
   it('asks one question at a time when the save at close fails', () =>
-    withClosingProgram({}, async ({ app, display, engine, exited }) => {
+    withApp(closing, async ({ app, display, engine, exited }) => {
       await app.waitFor('the workspace', () => app.execute(`return !!document.querySelector('.panes')`))
       // An engine that lived 2 s is launched again once; the second, lost at once, is not.
-      await sleep(2500)
       const first = engine.pid()
+      await app.waitFor('the engine to have lived 2 s', () => lifetime(first) > 2100, { timeout: 30000 })
       process.kill(first, 'SIGKILL')
       await app.waitFor('the engine to come back', () => engine.pid() !== first)
       process.kill(engine.pid(), 'SIGKILL')
-      await sleep(500)
+      await app.waitFor('the lasting loss', () =>
+        app.execute(`return document.querySelector('footer [role=alert]')?.textContent === 'Engine disconnected'`),
+      )
       const questions = () =>
         app.execute(`return [...document.querySelectorAll('[role=dialog]')].map((d) => d.textContent)`)
       await clickOn(app, 'button.wc.close')
       await app.waitFor('the question', async () => (await questions()).length === 1)
       await app.windowManagerClose()
+      // Time for a second question or the window's close, neither of which may come.
       await sleep(700)
       assert.equal((await questions()).length, 1)
       assert.equal(exited(), false)
@@ -417,7 +381,7 @@ describe('closing', () => {
     }))
 
   it('closes a window whose page guards the close but never takes the request', () =>
-    withClosingProgram({}, async ({ app, status }) => {
+    withApp(closing, async ({ app, status }) => {
       // The page hangs as the request reaches it.
       await app.evaluate(`window.tessikHost.listen('close-requested', () => { for (;;) {} })`)
       const started = Date.now()
@@ -428,24 +392,18 @@ describe('closing', () => {
 })
 
 describe('native file dialogs', () => {
-  let display
-  let app
-  let dir
-  before(async () => {
-    display = await startDisplay({ windowManager: true })
-    app = await launch({ display, resourceDir: fakeEngine().dir })
-    dir = tempDir('tessik-pick-')
+  const running = useApp({ fakeEngine: true })
+  // A folder of files to choose from.
+  const folder = () => {
+    const dir = tempDir('tessik-pick-')
     writeFileSync(join(dir, 'main.ts'), 'console.log(1)\n')
     writeFileSync(join(dir, 'out.js'), 'old\n')
-  })
-  after(async () => {
-    await app?.close()
-    await display?.stop()
-  })
+    return dir
+  }
 
   // Calls a dialog command without waiting; its answer lands in window.__picked.
   async function ask(command, options) {
-    await app.execute(
+    await running.app.execute(
       `window.__picked = 'waiting'
       window.tessikHost.invoke(arguments[0], { options: arguments[1] })
         .then((p) => { window.__picked = p }, (e) => { window.__picked = 'error: ' + e })`,
@@ -454,17 +412,22 @@ describe('native file dialogs', () => {
     )
   }
 
-  const dialogWindow = (title) => app.fileChooser(title)
+  const dialogWindow = (title) => running.app.fileChooser(title)
   const typePath = (id, path) =>
-    app.answerFileChooser(id, path, async () => (await app.execute('return window.__picked')) !== 'waiting')
+    running.app.answerFileChooser(
+      id,
+      path,
+      async () => (await running.app.execute('return window.__picked')) !== 'waiting',
+    )
 
   const picked = () =>
-    app.waitFor('the answer', async () => {
-      const value = await app.execute('return window.__picked')
+    running.app.waitFor('the answer', async () => {
+      const value = await running.app.execute('return window.__picked')
       return value === 'waiting' ? undefined : { value }
     })
 
   it('opens a file with the name filters the page passes', async () => {
+    const dir = folder()
     await ask('plugin:dialog|open', {
       filters: [
         { name: 'JavaScript and TypeScript', extensions: ['js', 'ts'] },
@@ -483,6 +446,7 @@ describe('native file dialogs', () => {
     writeFileSync(Buffer.concat([Buffer.from(`${odd}/a`), Buffer.from([0xff]), Buffer.from('.js')]), 'x\n')
     await ask('plugin:dialog|open', { defaultPath: odd })
     const id = await dialogWindow('Open File')
+    const { display } = running
     await display.x('xdotool', ['windowactivate', '--sync', id])
     await display.x('xdotool', ['key', 'Down']) // the folder's one file
     await typePath(id)
@@ -492,12 +456,14 @@ describe('native file dialogs', () => {
   it('answers null when the user cancels', async () => {
     await ask('plugin:dialog|open', { directory: false, multiple: false })
     const id = await dialogWindow('Open File')
+    const { display } = running
     await display.x('xdotool', ['windowactivate', '--sync', id])
     await display.x('xdotool', ['key', 'Escape'])
     assert.deepEqual(await picked(), { value: null })
   })
 
   it('chooses a folder', async () => {
+    const dir = folder()
     await ask('plugin:dialog|open', { directory: true, multiple: false, defaultPath: dir })
     const id = await dialogWindow('Open Folder')
     await typePath(id, dir)
@@ -505,6 +471,7 @@ describe('native file dialogs', () => {
   })
 
   it('saves under the proposed path after asking to replace it', async () => {
+    const dir = folder()
     await ask('plugin:dialog|save', {
       filters: [{ name: 'All files', extensions: ['*'] }],
       defaultPath: join(dir, 'out.js'),
@@ -513,8 +480,8 @@ describe('native file dialogs', () => {
     await typePath(id) // the proposed name and folder as they are
     // The file exists: the chooser asks (a window without a title) before it answers.
     await sleep(1000)
-    assert.equal(await app.execute('return window.__picked'), 'waiting')
-    await display.x('xdotool', ['key', 'alt+r']) // Replace
+    assert.equal(await running.app.execute('return window.__picked'), 'waiting')
+    await running.display.x('xdotool', ['key', 'alt+r']) // Replace
     assert.deepEqual(await picked(), { value: join(dir, 'out.js') })
   })
 })

@@ -1,13 +1,12 @@
 // A browser run's page inside the real window: framed by the app page, it
 // posts its results to the app's own origin, which the web view delivers.
-import { after, before, describe, it } from 'node:test'
+import { after, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, startDisplay, tempDir } from './harness.mjs'
+import { tempDir, useApp } from './harness.mjs'
 import { createBrowserRuns } from '../runner/lib/browser/browser-runs.mjs'
 
 describe('browser run pages in the app', () => {
-  let display
-  let app
+  const running = useApp({ windowManager: false })
   const events = []
   const runs = createBrowserRuns({
     emit: (msg) => events.push(msg),
@@ -15,17 +14,10 @@ describe('browser run pages in the app', () => {
     dataDir: tempDir('tessik-data-'),
   })
 
-  before(async () => {
-    display = await startDisplay()
-    app = await launch({ display, dataHome: tempDir('tessik-data-') })
-  })
-  after(async () => {
-    await app?.close()
-    await display?.stop()
-    await runs.shutdown()
-  })
+  after(() => runs.shutdown())
 
   it('delivers the page entries and done to the app page, and answers its ping', async () => {
+    const { app } = running
     runs.start({ tab: 'web', runId: 3, source: '', code: '__tessik$.value(1,(6 * 7))', opts: {} })
     const page = await app.waitFor('the page address', () => events.find((event) => event.ev === 'page'))
     await app.execute(

@@ -2,18 +2,24 @@
 // the real engine: logs and errors with their tags and lines, Run with auto
 // run off, Stop on an endless loop, the engine's loss and return, and Vim's
 // mode in the status bar.
-import { after, before, describe, it } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { readFileSync } from 'node:fs'
-import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { dataWithSession, launch, startDisplay } from './harness.mjs'
-import { clickOn, focusEditor, press, readGroups, typeText } from './page-probe.mjs'
+import {
+  clickOn,
+  enginePids,
+  focusEditor,
+  lifetime,
+  press,
+  readGroups,
+  retype,
+  savedSession,
+  useApp,
+} from './harness.mjs'
 
-const english = { LANGUAGE: 'en' }
-
-// A data folder whose saved session has one tab with `code` and the given settings.
-const sessionHome = (code, settings) => dataWithSession({ tabs: [{ id: 'console-tab', code }], settings })
+// A saved session with one tab of `code` and the given settings.
+const oneTab = (code, settings) => ({ session: { tabs: [{ id: 'console-tab', code }], settings } })
 
 const readConsole = `
   const panel = document.querySelector('aside')
@@ -53,24 +59,6 @@ async function when(app, what, script, check) {
   })
 }
 
-/** Replaces the editor's whole text by typing `code`. */
-async function retype(app, code) {
-  await focusEditor(app)
-  await press(app, 'ctrl+a', 'BackSpace')
-  await typeText(app, code)
-}
-
-// The process ids of the engines started so far, from the engine's own log.
-function enginePids(dataHome) {
-  const log = readFileSync(join(dataHome, 'tessik', 'log', 'engine.log'), 'utf8')
-  return [...log.matchAll(/engine started: .*process (\d+)/g)].map((match) => Number(match[1]))
-}
-
-// The code of the first tab in the saved session.
-function savedCode(dataHome) {
-  return JSON.parse(readFileSync(join(dataHome, 'tessik', 'session.json'), 'utf8')).tabs[0].code
-}
-
 // Kills the engine that started last and answers once the host has started another.
 async function killEngine(app, dataHome) {
   const pids = enginePids(dataHome)
@@ -100,27 +88,12 @@ async function killEngineAndNext(app, dataHome) {
   process.kill(next, 'SIGKILL')
 }
 
-// A window of its own display for the tests of one block, on the data folder `dataHome`.
-function openWindow(dataHome) {
-  const program = {}
-  before(async () => {
-    program.display = await startDisplay({ windowManager: true })
-    program.app = await launch({ display: program.display, dataHome, env: english })
-  })
-  after(async () => {
-    await program.app?.close()
-    await program.display?.stop()
-  })
-  return program
-}
-
 describe('console, run controls and status bar', () => {
   const code = ["console.log('hello', { a: 1 })", "console.warn('careful')", "throw new TypeError('boom')"].join('\n')
-  const dataHome = sessionHome(code, { showConsole: true, loopProtection: false })
-  const program = openWindow(dataHome)
+  const running = useApp(oneTab(code, { showConsole: true, loopProtection: false }))
 
   it('lists logs, warnings and errors with their tags and line links, and moves the cursor to a line', async () => {
-    const { app } = program
+    const { app } = running
     const panel = await when(
       app,
       'the console rows',
@@ -146,7 +119,7 @@ describe('console, run controls and status bar', () => {
   })
 
   it('opens the errors view from the status bar, with the whole error and its Go to line button', async () => {
-    const { app } = program
+    const { app } = running
     await clickOn(app, 'footer button', 1)
     const panel = await when(app, 'the errors view', readConsole, (p) => p.selected === 'Errors (1)')
     assert.deepEqual(panel.rows, [{ tag: 'Error', text: 'TypeError: boom', at: null }])
@@ -158,7 +131,7 @@ describe('console, run controls and status bar', () => {
   })
 
   it('stops an endless loop, after which the tab runs again at once', async () => {
-    const { app } = program
+    const { app } = running
     await retype(app, 'while (true) {}')
     await when(app, 'the spinner', readRunControls, (c) => c.stop === 'ctl stop live')
     assert.equal((await app.execute(readRunControls)).run, 'Running. Click to run again (Ctrl+Enter)')
@@ -179,15 +152,17 @@ describe('console, run controls and status bar', () => {
   })
 
   it('says the engine is disconnected while it is lost, and live again once the host has started another', async () => {
-    const { app } = program
+    const { app, dataHome } = running
+    await retype(app, '6 * 7')
+    await app.waitFor('the result', async () => (await app.execute(readGroups)).some((g) => g.text === '42'))
+    // The session save that the last edit scheduled comes 400 ms later; cut off by
+    // the loss, it would be reported in a dialog that takes the typing below.
+    await app.waitFor('the last edit saved', () => savedSession(dataHome).tabs[0].code === '6 * 7')
     await app.execute(`
       window.__modes = []
       const footer = document.querySelector('footer')
       new MutationObserver(() => window.__modes.push(footer.querySelector('.mode').textContent))
         .observe(footer, { subtree: true, childList: true, characterData: true })`)
-    // The session save that the last edit scheduled comes 400 ms later; cut off by
-    // the loss, it would be reported in a dialog that takes the typing below.
-    await app.waitFor('the last edit saved', () => savedCode(dataHome) === '6 * 7')
     await killEngine(app, dataHome)
     await when(app, 'the live mode again', readStatus, (s) => s.texts[0] === 'Live mode')
     assert.ok((await app.execute('return window.__modes')).includes('Engine disconnected'))
@@ -198,28 +173,30 @@ describe('console, run controls and status bar', () => {
   })
 
   it('stays disconnected when the next engine dies within 2 s of its start', async () => {
-    const { app } = program
-    // The engine of the test before must have lived 2 s to be replaced.
-    await sleep(2500)
+    const { app, dataHome } = running
+    // An engine that lived 2 s is replaced once.
+    await app.waitFor('an engine', () => enginePids(dataHome).length > 0)
+    const [engine] = enginePids(dataHome)
+    await app.waitFor('the engine to have lived 2 s', () => lifetime(engine) > 2100, { timeout: 30000 })
     await killEngineAndNext(app, dataHome)
     const status = await when(app, 'the lasting loss', readStatus, (s) => s.alert === 'Engine disconnected')
     assert.equal(status.mode, 'mode lost')
     await app.saveScreenshot('status-offline.png', 'footer')
+    // Time for a third engine, which must not come.
     await sleep(1000)
     assert.equal((await app.execute(readStatus)).alert, 'Engine disconnected')
   })
 })
 
 describe('manual runs and Vim', () => {
-  const dataHome = sessionHome('40 + 2', { autoRun: false, vim: true })
-  const program = openWindow(dataHome)
+  const running = useApp(oneTab('40 + 2', { autoRun: false, vim: true }))
 
   it('runs only from the Run button while auto run is off', async () => {
-    const { app } = program
+    const { app } = running
     const status = await when(app, 'the status bar', readStatus, (s) => s.texts.length > 0)
     assert.equal(status.mode, 'mode off')
     assert.equal(status.texts[0], 'Manual run')
-    // Time enough for a run that should not come.
+    // Time enough for a run, which must not come.
     await sleep(1000)
     assert.deepEqual(await app.execute(readGroups), [])
     await clickOn(app, '.head .ctl')
@@ -227,7 +204,7 @@ describe('manual runs and Vim', () => {
   })
 
   it('starts Vim and shows its mode in the status bar', async () => {
-    const { app } = program
+    const { app } = running
     const vim = () => app.execute(`return document.querySelector('footer .vim').textContent`)
     await app.waitFor('the normal mode', async () => /NORMAL/.test(await vim()))
     await focusEditor(app)

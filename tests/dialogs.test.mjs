@@ -4,13 +4,10 @@
 // on 127.0.0.1 and removed again, the output's Install button showing a failed
 // install, and a snippet made from a selection opened in a new tab. Each dialog
 // is photographed in English and in Portuguese.
-import { after, before, describe, it } from 'node:test'
+import { after, before, beforeEach, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { dataWithSession, launch, startDisplay } from './harness.mjs'
-import { clickOn, focusEditor, groupsWhen, press, readCode, replaceCode, typeText } from './page-probe.mjs'
+import { clickOn, focusEditor, groupsWhen, press, readCode, replaceCode, typeText, useApp } from './harness.mjs'
 import { startFixtureRegistry, startSilentServer } from '../runner/test/fixture-registry.mjs'
-
-const english = { LANGUAGE: 'en' }
 
 const fixturePackage = {
   manifest: { name: 'fixture', version: '1.1.0', description: 'A package for tests', main: 'index.js' },
@@ -32,24 +29,15 @@ after(async () => {
   await silent?.close()
 })
 
-// A window of its own display for the tests of one block, on a session made by `session`,
-// with the environment `env()` over the English interface and the fixture registry.
+// Before each test of a block, a window of its own display on a session made by
+// `session`, whose runs reach the fixture registry, with the environment `env()` over
+// that; once it shows the session.
 function openWindow(session, env = () => ({})) {
-  const program = {}
-  before(async () => {
-    program.display = await startDisplay({ windowManager: true })
-    program.app = await launch({
-      display: program.display,
-      dataHome: dataWithSession(session),
-      env: { ...english, ...registry.env, ...env() },
-    })
-    await program.app.waitFor('the panes', () => program.app.execute(`return !!document.querySelector('.panes')`))
-  })
-  after(async () => {
-    await program.app?.close()
-    await program.display?.stop()
-  })
-  return program
+  const running = useApp(() => ({ session, env: { ...registry.env, ...env() } }))
+  beforeEach(() =>
+    running.app.waitFor('the panes', () => running.app.execute(`return !!document.querySelector('.panes')`)),
+  )
+  return running
 }
 
 /** The title of the open panel dialog, or null. */
@@ -100,40 +88,52 @@ function lineShows(app, line, wanted) {
 describe('the preferences', () => {
   const program = openWindow({ tabs: [{ id: 'prefs', code: '1 + 1' }] })
 
-  it('turn auto run off, and the status bar reads Manual run', async () => {
-    const { app } = program
-    assert.equal(await statusText(app), 'Live mode')
+  const openPreferences = async (app) => {
     await clickOn(app, 'nav button[aria-label="Preferences"]')
     await panelIs(app, 'Preferences')
-    assert.deepEqual(await textsOf(app, '.pages [role=tab][aria-selected=true]'), ['General'])
+  }
+  const autoRunOff = async (app) => {
     await clickOn(app, '.fields label input[type=checkbox]')
     await app.waitFor('Manual run', async () => (await statusText(app)) === 'Manual run')
-  })
-
-  it('switch the interface to Português, with the hint that the editor follows on the next start', async () => {
-    const { app } = program
+  }
+  const toPortuguese = async (app) => {
     await clickOn(app, '.fields select')
     // The keys are for the list that the click opens, which shows a while later.
     await app.waitFor('the list of languages', async () => (await app.display.popups()).length === 1)
     await press(app, 'Down')
     await press(app, 'Return')
     await app.waitFor('the pages in Portuguese', async () => (await textsOf(app, '.pages [role=tab]'))[0] === 'Geral')
+  }
+
+  it('turn auto run off, and the status bar reads Manual run', async () => {
+    const { app } = program
+    assert.equal(await statusText(app), 'Live mode')
+    await openPreferences(app)
+    assert.deepEqual(await textsOf(app, '.pages [role=tab][aria-selected=true]'), ['General'])
+    await autoRunOff(app)
+  })
+
+  it('switch the interface to Português, with the hint that the editor follows on the next start', async () => {
+    const { app } = program
+    await openPreferences(app)
+    await toPortuguese(app)
     assert.equal(await panelTitle(app), 'Preferências')
     assert.deepEqual(await textsOf(app, '.fields .hint'), ['Os menus do editor mudam quando o app for reaberto.'])
-    assert.equal(await statusText(app), 'Execução manual')
+    assert.equal(await statusText(app), 'Modo ao vivo')
     assert.equal(await app.execute('return document.documentElement.lang'), 'pt-BR')
   })
 
   it('keep every change when Escape closes them', async () => {
     const { app } = program
+    await openPreferences(app)
+    await autoRunOff(app)
+    await toPortuguese(app)
     await press(app, 'Escape')
     await app.waitFor('the panel to close', async () => (await panelTitle(app)) === null)
     assert.equal(await statusText(app), 'Execução manual')
-    assert.equal(
-      await app.execute(
-        `return document.querySelector('nav button[aria-label]:not(.burger)').getAttribute('aria-label')`,
-      ),
-      'Editor',
+    assert.deepEqual(
+      await app.execute(`return [...document.querySelectorAll('nav button')].map((b) => b.getAttribute('aria-label'))`),
+      ['Menu', 'Editor', 'Trechos', 'Pacotes', 'Preferências'],
     )
   })
 })
@@ -205,10 +205,8 @@ describe('the packages', () => {
     await app.waitFor('the panel to close', async () => (await panelTitle(app)) === null)
   })
 
-  it('install a package found in the registry, which the code then imports', async () => {
-    const { app } = program
-    await replaceCode(app, "import { greet } from 'fixture'\ngreet('you')")
-    await groupsWhen(app, 'the missing package', (groups) => groups.some((group) => group.err))
+  // Finds the fixture package in the registry and installs it from the packages dialog.
+  const installFixture = async (app) => {
     await clickOn(app, 'nav button[aria-label="Packages"]')
     await panelIs(app, 'Packages')
     await typeText(app, 'fixture')
@@ -220,11 +218,23 @@ describe('the packages', () => {
       return title[0] === 'Installed' && rows.some((row) => row.startsWith('fixture1.1.0'))
     })
     await press(app, 'Escape')
+    await app.waitFor('the panel to close', async () => (await panelTitle(app)) === null)
+  }
+  const importsFixture = "import { greet } from 'fixture'\ngreet('you')"
+
+  it('install a package found in the registry, which the code then imports', async () => {
+    const { app } = program
+    await replaceCode(app, importsFixture)
+    await groupsWhen(app, 'the missing package', (groups) => groups.some((group) => group.err))
+    await installFixture(app)
     await lineShows(app, 2, "'hello you'")
   })
 
   it('remove it after asking, and the import fails again', async () => {
     const { app } = program
+    await replaceCode(app, importsFixture)
+    await installFixture(app)
+    await lineShows(app, 2, "'hello you'")
     await clickOn(app, 'nav button[aria-label="Packages"]')
     await panelIs(app, 'Packages')
     await clickOn(app, '.list button[aria-label="Remove fixture"]')
@@ -295,7 +305,10 @@ describe('the packages from a registry that cannot do what is asked', () => {
 })
 
 describe('the snippets', () => {
-  const program = openWindow({ tabs: [{ id: 'snippets', code: 'const a = 1\nconst twice = (n) => n * 2' }] })
+  const program = openWindow({
+    tabs: [{ id: 'snippets', code: 'const a = 1\nconst twice = (n) => n * 2' }],
+    snippets: [{ id: 'double', name: 'Double', description: '', code: 'const double = (n) => n + n' }],
+  })
 
   it('make a snippet of the selection and open it in a new tab', async () => {
     const { app } = program
@@ -327,15 +340,17 @@ describe('the snippets', () => {
     const { app } = program
     await focusEditor(app)
     await press(app, 'ctrl+a', 'Delete')
+    // The pointer's click can overtake keys still on their way.
+    await app.waitFor('the editor to empty', async () => (await app.execute(readCode)) === '')
     await clickOn(app, 'nav button[aria-label="Snippets"]')
     await panelIs(app, 'Snippets')
     await app.waitFor('the filter field', () =>
       app.execute(`return document.activeElement?.matches('.veil input[aria-label="Filter snippets"]')`),
     )
-    await typeText(app, 'TWICE')
+    await typeText(app, 'DOUBLE')
     await press(app, 'Down', 'Return')
     await app.waitFor('the panel to close', async () => (await panelTitle(app)) === null)
-    await app.waitFor('the inserted code', async () => (await app.execute(readCode)) === 'const twice = (n) => n * 2')
+    await app.waitFor('the inserted code', async () => (await app.execute(readCode)) === 'const double = (n) => n + n')
   })
 })
 

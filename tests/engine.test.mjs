@@ -1,10 +1,10 @@
 // The engine bridge in the whole program: the start-up stop without node, lines
 // both ways through the page's host object, and no engine left after the window closes.
-import { after, before, describe, it } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { chmodSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
-import { launch, runProgram, startDisplay, tempDir, testProgram } from './harness.mjs'
+import { runProgram, startDisplay, tempDir, testProgram, waitFor, withApp } from './harness.mjs'
 
 // A resource directory whose packaged node is a shell script: it notes its
 // environment and its process id, then echoes its input back until the end of it.
@@ -27,36 +27,33 @@ function running(pid) {
 }
 
 describe('engine bridge', () => {
-  let display
-  before(async () => {
-    display = await startDisplay()
-  })
-  after(async () => {
-    await display?.stop()
-  })
-
   it('stops start-up with 101 when no node can be found', async () => {
-    // The built program ships its own node: only a resource directory without one,
-    // and a PATH without one, leave it none.
-    const env = {
-      DISPLAY: display.display,
-      PATH: tempDir('tessik-no-node-'),
-      HOME: tempDir(),
-      XDG_DATA_HOME: tempDir(),
+    const display = await startDisplay()
+    try {
+      // The built program ships its own node: only a resource directory without one,
+      // and a PATH without one, leave it none.
+      const env = {
+        DISPLAY: display.display,
+        PATH: tempDir('tessik-no-node-'),
+        HOME: tempDir(),
+        XDG_DATA_HOME: tempDir(),
+      }
+      const args = [`--resource-dir=${tempDir('tessik-no-resources-')}`]
+      const result = await runProgram(testProgram, { args, env })
+      assert.equal(result.status, 101)
+      assert.match(
+        result.stderr,
+        /^Failed to setup app: error encountered during setup hook: No such file or directory \(os error 2\)$/m,
+      )
+    } finally {
+      await display.stop()
     }
-    const result = await runProgram(testProgram, { args: [`--resource-dir=${tempDir('tessik-no-resources-')}`], env })
-    assert.equal(result.status, 101)
-    assert.match(
-      result.stderr,
-      /^Failed to setup app: error encountered during setup hook: No such file or directory \(os error 2\)$/m,
-    )
   })
 
   it('relays lines both ways and stops the engine when the window closes', async () => {
     const resources = echoEngine()
-    const app = await launch({ display, args: [`--resource-dir=${resources}`] })
     let pid
-    try {
+    await withApp({ windowManager: false, resourceDir: resources }, async ({ app }) => {
       pid = await app.waitFor('the engine to start', () => Number(readFileSync(join(resources, 'pid'), 'utf8')))
       const echoed = await app.evaluate(`new Promise(async (resolve) => {
         const seen = []
@@ -80,9 +77,7 @@ describe('engine bridge', () => {
         .map((line) => line.split('=')[0])
       assert.ok(names.includes('DISPLAY'))
       for (const name of ['GDK_GL', 'WEBKIT_DISABLE_DMABUF_RENDERER']) assert.ok(!names.includes(name), name)
-    } finally {
-      await app.close()
-    }
-    await app.waitFor('the engine to end', () => !running(pid))
+    })
+    await waitFor('the engine to end', () => !running(pid))
   })
 })

@@ -1,25 +1,15 @@
 // The editor's error marks stay on the line of their error while the code is
 // edited and the next run has not answered yet.
-import { after, before, describe, it } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, startDisplay } from './harness.mjs'
-import { press, readCode, readErrorMarks, replaceCode } from './page-probe.mjs'
+import { press, readCode, readErrorMarks, replaceCode, useApp } from './harness.mjs'
 
 describe('error marks while editing', () => {
-  let display
-  let app
-  before(async () => {
-    display = await startDisplay({ windowManager: true })
-    app = await launch({ display })
-  })
-  after(async () => {
-    await app?.close()
-    await display?.stop()
-  })
-
-  const marks = () => app.execute(readErrorMarks)
+  const running = useApp()
 
   it('moves the mark with its line when a line break is typed at its start', async () => {
+    const { app } = running
+    const marks = () => app.execute(readErrorMarks)
     await app.waitFor('the welcome results', () =>
       app.execute(`return document.querySelectorAll('.output .group').length >= 4`),
     )

@@ -2,40 +2,37 @@
 // real key presses: names offered for unsaved tabs, the folder the dialogs start
 // in, and a folder path typed and confirmed with Enter. The program starts in a
 // working folder of its own, which no dialog may offer.
-import { after, before, describe, it } from 'node:test'
+import { beforeEach, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { existsSync, mkdirSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
-import { dataWithSession, launch, startDisplay, tempDir } from './harness.mjs'
-import { chooseInMenu, focusEditor, groupsWhen, press, replaceCode, typeText } from './page-probe.mjs'
+import { chooseInMenu, focusEditor, groupsWhen, press, replaceCode, tempDir, typeText, useApp } from './harness.mjs'
 
 describe('files and folders through the native dialogs', () => {
-  const home = tempDir('tessik-home-')
-  const other = tempDir('tessik-other-')
-  let display
-  let app
+  // The home folder of the test that runs.
+  let home
+  const running = useApp(() => {
+    home = tempDir('tessik-home-')
+    return {
+      session: { tabs: [{ id: 'one', code: '1 + 1' }], settings: { autoRun: true } },
+      cwd: tempDir('tessik-started-in-'),
+      env: { HOME: home },
+    }
+  })
+  beforeEach(() => focusEditor(running.app))
 
-  const languageLabel = () => app.execute(`return document.querySelector('.panes .head .label').textContent`)
+  const languageLabel = () => running.app.execute(`return document.querySelector('.panes .head .label').textContent`)
 
   // Answers the open dialog `title` as a user would: `path` typed, or the proposal as it is.
   const answer = async (title, path, done) => {
-    const chooser = await app.fileChooser(title)
-    await app.answerFileChooser(chooser, path, done)
+    const chooser = await running.app.fileChooser(title)
+    await running.app.answerFileChooser(chooser, path, done)
   }
-  const saved = (path) => app.waitFor(`the file ${path}`, async () => existsSync(path))
-
-  before(async () => {
-    display = await startDisplay({ windowManager: true })
-    const dataHome = dataWithSession({ tabs: [{ id: 'one', code: '1 + 1' }], settings: { autoRun: true } })
-    app = await launch({ display, dataHome, cwd: tempDir('tessik-started-in-'), env: { LANGUAGE: 'en', HOME: home } })
-    await focusEditor(app)
-  })
-  after(async () => {
-    await app?.close()
-    await display?.stop()
-  })
+  const saved = (path) => running.app.waitFor(`the file ${path}`, async () => existsSync(path))
 
   it('offers an unsaved tab "untitled" with its language, in the home folder, then in the folder last used', async () => {
+    const { app } = running
+    const other = tempDir('tessik-other-')
     await press(app, 'ctrl+s')
     await answer('Save File', undefined, async () => existsSync(join(home, 'untitled.ts')))
     await saved(join(home, 'untitled.ts'))
@@ -57,6 +54,7 @@ describe('files and folders through the native dialogs', () => {
   })
 
   it('chooses a typed working folder on Enter, and then starts in it', async () => {
+    const { app } = running
     const work = tempDir('tessik-work-')
     mkdirSync(join(work, 'sub'))
     await press(app, 'ctrl+t')

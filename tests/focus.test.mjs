@@ -2,41 +2,32 @@
 // control that does not take text leaves them with the editor, a dialog that asks for
 // text has its field ready, and the main menu keeps its keys whatever part of it was
 // clicked.
-import { after, before, describe, it } from 'node:test'
+import { beforeEach, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { dataWithSession, launch, startDisplay } from './harness.mjs'
-import { chooseInMenu, clickOn, focusEditor, press, readCode, typeText } from './page-probe.mjs'
+import { chooseInMenu, clickOn, focusEditor, press, readCode, typeText, useApp } from './harness.mjs'
 
 describe('the keyboard focus after a click', () => {
-  let display
-  let app
-
-  const codeWhen = (what, check) =>
-    app.waitFor(what, async () => {
-      const code = await app.execute(readCode)
-      return check(code) ? code : null
-    })
-  const focusedLabel = () => app.execute(`return document.activeElement?.getAttribute('aria-label') ?? null`)
-  const menuOpen = () => app.execute(`return Boolean(document.querySelector('.wrap'))`)
-
-  before(async () => {
-    display = await startDisplay({ windowManager: true })
-    const dataHome = dataWithSession({
+  const running = useApp({
+    session: {
       tabs: [
         { id: 'one', code: '' },
         { id: 'two', code: "'two'\n" },
       ],
       settings: { autoRun: false },
+    },
+  })
+  beforeEach(() => focusEditor(running.app))
+
+  const codeWhen = (app, what, check) =>
+    app.waitFor(what, async () => {
+      const code = await app.execute(readCode)
+      return check(code) ? code : null
     })
-    app = await launch({ display, dataHome, env: { LANGUAGE: 'en' } })
-    await focusEditor(app)
-  })
-  after(async () => {
-    await app?.close()
-    await display?.stop()
-  })
+  const focusedLabel = (app) => app.execute(`return document.activeElement?.getAttribute('aria-label') ?? null`)
+  const menuOpen = (app) => app.execute(`return Boolean(document.querySelector('.wrap'))`)
 
   it('leaves the keys with the editor after a click on the active tab, on Run and on Stop', async () => {
+    const { app } = running
     const clicks = [
       ['the active tab', '[role=tab][aria-selected=true]', 'a'],
       ['Run', '.head .ctl:not(.stop)', 'b'],
@@ -47,20 +38,21 @@ describe('the keyboard focus after a click', () => {
       await clickOn(app, selector)
       await typeText(app, key)
       typed += key
-      await codeWhen(`${key} typed after a click on ${what}`, (code) => code === typed)
+      await codeWhen(app, `${key} typed after a click on ${what}`, (code) => code === typed)
     }
   })
 
   it('opens the environment dialog with the new name focused, and focuses it again after Enter adds a row', async () => {
+    const { app } = running
     await chooseInMenu(app, 'Tools', 'Environment variables…')
-    await app.waitFor('the new name focused', async () => (await focusedLabel()) === 'New name')
+    await app.waitFor('the new name focused', async () => (await focusedLabel(app)) === 'New name')
     await typeText(app, 'FIRST')
     await press(app, 'Tab')
     await typeText(app, 'one')
     await press(app, 'Return')
     const names = `return [...document.querySelectorAll('.veil input[aria-label=Name]')].map((field) => field.value)`
     await app.waitFor('the row added', async () => (await app.execute(names)).join() === 'FIRST')
-    assert.equal(await focusedLabel(), 'New name')
+    assert.equal(await focusedLabel(app), 'New name')
     await typeText(app, 'SECOND')
     await app.waitFor('the next name typed', () =>
       app.execute(`return document.querySelector('.veil input[aria-label="New name"]').value === 'SECOND'`),
@@ -77,8 +69,9 @@ describe('the keyboard focus after a click', () => {
     ['a disabled row', '.wrap .sub > button:disabled'],
   ]) {
     it(`keeps the main menu's keys after a click on ${part}`, async () => {
+      const { app } = running
       await clickOn(app, 'nav .burger')
-      await app.waitFor('the main menu', menuOpen)
+      await app.waitFor('the main menu', () => menuOpen(app))
       await clickOn(app, selector)
       await press(app, 'Down')
       await app.waitFor('the arrow to move the focus', () =>
@@ -87,7 +80,7 @@ describe('the keyboard focus after a click', () => {
         ),
       )
       await press(app, 'Escape')
-      await app.waitFor('the menu closed by Escape', async () => !(await menuOpen()))
+      await app.waitFor('the menu closed by Escape', async () => !(await menuOpen(app)))
     })
   }
 })

@@ -2,10 +2,9 @@
 // build/screenshots as gallery-<language>-<screen>.png for a person to look
 // at. The window holds several tabs, one with an error, the console, an
 // environment variable and a snippet; each panel dialog is shown in turn.
-import { after, before, describe, it } from 'node:test'
+import { beforeEach, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { dataWithSession, launch, startDisplay } from './harness.mjs'
-import { chooseInMenu, clickOn, press } from './page-probe.mjs'
+import { chooseInMenu, clickOn, press, useApp } from './harness.mjs'
 
 const tabs = [
   {
@@ -39,22 +38,45 @@ const panelRows = [
 ]
 
 describe('the gallery', () => {
-  let display
-  let app
+  const running = useApp({
+    session: {
+      tabs,
+      settings: { showConsole: true },
+      env: [{ key: 'API_URL', value: 'http://localhost:3000' }],
+      snippets: [
+        {
+          id: 'fetch-json',
+          name: 'Fetch JSON',
+          description: 'Ask a server and read its answer',
+          code: "const answer = await fetch('https://example.com/data.json')\nawait answer.json()\n",
+        },
+      ],
+    },
+  })
+  beforeEach(async () => {
+    const { app } = running
+    await app.waitFor(
+      'the error run',
+      () => app.execute(`return Boolean(document.querySelector('.output .group.err'))`),
+      { timeout: 30000 },
+    )
+    await app.evaluate('document.fonts.ready.then(() => true)')
+  })
 
-  const shot = (language, screen) => app.saveScreenshot(`gallery-${language}-${screen}.png`)
+  const shot = (language, screen) => running.app.saveScreenshot(`gallery-${language}-${screen}.png`)
   const dialogShown = (shown) =>
-    app.waitFor(shown ? 'a dialog' : 'no dialog', async () => {
-      const open = await app.execute(`return Boolean(document.querySelector('.veil [role=dialog]'))`)
+    running.app.waitFor(shown ? 'a dialog' : 'no dialog', async () => {
+      const open = await running.app.execute(`return Boolean(document.querySelector('.veil [role=dialog]'))`)
       return open === shown
     })
   const closeDialog = async () => {
-    await press(app, 'Escape')
+    await press(running.app, 'Escape')
     await dialogShown(false)
   }
   // Shoots each of the buttons `selector` finds once a click on it has given it the class
   // `chosen`; gives what `measure` answers on each screen.
   const shootEach = async (selector, chosen, language, screen, measure = async () => null) => {
+    const { app } = running
     const count = await app.execute(`return document.querySelectorAll(arguments[0]).length`, selector)
     const measured = []
     for (let index = 0; index < count; index++) {
@@ -74,45 +96,16 @@ describe('the gallery', () => {
   }
   // The preference pages' box, which stays in place from page to page.
   const preferencesBox = () =>
-    app.execute(`const box = document.querySelector('.veil [role=dialog]').getBoundingClientRect()
+    running.app.execute(`const box = document.querySelector('.veil [role=dialog]').getBoundingClientRect()
       return { top: box.top, height: box.height }`)
   const samePlace = (boxes, where) => {
     assert.equal(boxes.length, 6)
     for (const box of boxes) assert.deepEqual(box, boxes[0], `the preferences box moved ${where}`)
   }
 
-  before(async () => {
-    display = await startDisplay({ windowManager: true })
-    const dataHome = dataWithSession({
-      tabs,
-      settings: { showConsole: true },
-      env: [{ key: 'API_URL', value: 'http://localhost:3000' }],
-      snippets: [
-        {
-          id: 'fetch-json',
-          name: 'Fetch JSON',
-          description: 'Ask a server and read its answer',
-          code: "const answer = await fetch('https://example.com/data.json')\nawait answer.json()\n",
-        },
-      ],
-    })
-    app = await launch({ display, dataHome, env: { LANGUAGE: 'en' } })
-    await app.waitFor(
-      'the error run',
-      () => app.execute(`return Boolean(document.querySelector('.output .group.err'))`),
-      {
-        timeout: 30000,
-      },
-    )
-    await app.evaluate('document.fonts.ready.then(() => true)')
-  })
-  after(async () => {
-    await app?.close()
-    await display?.stop()
-  })
-
   for (const language of ['en', 'pt', 'es', 'ja', 'zh']) {
     it(`shows every screen in ${language}`, async () => {
+      const { app } = running
       // The language is chosen on the General page of the preferences.
       await clickOn(app, 'nav > button:last-of-type')
       await dialogShown(true)
@@ -172,6 +165,7 @@ describe('the gallery', () => {
   }
 
   it('shows the dialogs in a small window', async () => {
+    const { app } = running
     await app.display.x('xdotool', ['windowsize', '--sync', await app.windowId(), '640', '440'])
     await app.waitFor('the small window', () => app.execute('return innerWidth === 640 && innerHeight === 440'))
     await shot('small', 'window')

@@ -2,14 +2,11 @@
 // after an upgrade, each Help row, the log after a run and after Clear, the
 // licence texts; and the look of the frame as computed styles, with and
 // without the system asking for reduced motion.
-import { after, before, describe, it } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { mkdirSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
-import { dataWithSession, launch, startDisplay, tempDir } from './harness.mjs'
-import { chooseInMenu, clickOn, focusEditor, press, replaceCode } from './page-probe.mjs'
-
-const english = { LANGUAGE: 'en' }
+import { chooseInMenu, clickOn, focusEditor, press, replaceCode, tempDir, useApp, withApp } from './harness.mjs'
 
 const dialogTitle = `return document.querySelector('.veil [role=dialog]')?.getAttribute('aria-label') ?? null`
 
@@ -18,94 +15,92 @@ function dialogWhen(app, title) {
 }
 
 describe('the Help panels', () => {
-  let display
-  let app
-
-  before(async () => {
-    display = await startDisplay({ windowManager: true })
-    // A session saved by the version before this one.
-    const dataHome = dataWithSession({ tabs: [{ id: 'one', code: "'hello'\n" }], seen: '0.1.0' })
-    app = await launch({ display, dataHome, env: english })
-  })
-  after(async () => {
-    await app?.close()
-    await display?.stop()
-  })
+  const tabs = [{ id: 'one', code: "'hello'\n" }]
 
   it('opens the news by itself after an upgrade, once', async () => {
-    await dialogWhen(app, 'What’s new')
-    const news = await app.execute(`return [...document.querySelectorAll('.veil time')].map((t) => t.textContent)`)
-    assert.deepEqual(news, ['November 27, 2026', 'November 24, 2026'])
-    await press(app, 'Escape')
-    await dialogWhen(app, null)
-  })
-
-  it('opens each dialog from its Help row', async () => {
-    for (const [row, title] of [
-      ['What’s new…', 'What’s new'],
-      ['Updates…', 'Updates'],
-      ['Log…', 'Log'],
-      ['About Tessik…', 'About Tessik'],
-    ]) {
-      await chooseInMenu(app, 'Help', row)
-      await dialogWhen(app, title)
+    // A session saved by the version before this one.
+    await withApp({ session: { tabs, seen: '0.1.0' } }, async ({ app }) => {
+      await dialogWhen(app, 'What’s new')
+      const news = await app.execute(`return [...document.querySelectorAll('.veil time')].map((t) => t.textContent)`)
+      assert.deepEqual(news, ['November 27, 2026', 'November 24, 2026'])
       await press(app, 'Escape')
       await dialogWhen(app, null)
-    }
-  })
-
-  it('shows the engine’s log after a run, and an empty log after Clear', async () => {
-    await focusEditor(app)
-    await replaceCode(app, '40 + 2')
-    await app.waitFor('the run', () =>
-      app.execute(`return [...document.querySelectorAll('.output .group')].some((g) => g.textContent === '42')`),
-    )
-    await chooseInMenu(app, 'Help', 'Log…')
-    const text = await app.waitFor('the log text', () =>
-      app.execute(`return document.querySelector('.veil pre')?.textContent`),
-    )
-    assert.match(text, /engine started: Node\.js/)
-    assert.doesNotMatch(text, /40 \+ 2/)
-    const path = await app.execute(`return document.querySelector('.veil code').textContent`)
-    assert.match(path, /tessik\/log\/engine\.log$/)
-    await clickOn(app, '.veil .end button')
-    await app.waitFor('the empty log', () =>
-      app.execute(
-        `return document.querySelector('.veil .none')?.textContent === 'The log is empty.' && !document.querySelector('.veil pre')`,
-      ),
-    )
-    await press(app, 'Escape')
-    await dialogWhen(app, null)
-  })
-
-  it('lists the licence texts in About, widened', async () => {
-    await chooseInMenu(app, 'Help', 'About Tessik…')
-    await dialogWhen(app, 'About Tessik')
-    const rows = await app.waitFor('the engine rows', async () => {
-      const shown = await app.execute(`return [...document.querySelectorAll('.veil dt')].map((d) => d.textContent)`)
-      return shown.length === 5 ? shown : null
     })
-    assert.deepEqual(rows, ['Version', 'Node.js', 'npm', 'System', 'Data'])
-    // The icon is the page's own file of the embedded table.
-    const icon = await app.waitFor('the icon drawn', () =>
-      app.execute(
-        `const icon = document.querySelector('.veil .brand img')
-         return icon.complete && icon.naturalWidth > 0 && new URL(icon.src).pathname`,
-      ),
-    )
-    assert.match(icon, /^\/assets\/app-icon-[\w-]+\.svg$/)
-    await clickOn(app, '.veil .body > div:not(.brand) > .btn')
-    const licences = await app.waitFor('the licence texts', () =>
-      app.execute(
-        `const pre = document.querySelector('.veil pre')
+  })
+
+  describe('of this version', () => {
+    const running = useApp({ session: { tabs } })
+
+    it('opens each dialog from its Help row', async () => {
+      const { app } = running
+      for (const [row, title] of [
+        ['What’s new…', 'What’s new'],
+        ['Updates…', 'Updates'],
+        ['Log…', 'Log'],
+        ['About Tessik…', 'About Tessik'],
+      ]) {
+        await chooseInMenu(app, 'Help', row)
+        await dialogWhen(app, title)
+        await press(app, 'Escape')
+        await dialogWhen(app, null)
+      }
+    })
+
+    it('shows the engine’s log after a run, and an empty log after Clear', async () => {
+      const { app } = running
+      await focusEditor(app)
+      await replaceCode(app, '40 + 2')
+      await app.waitFor('the run', () =>
+        app.execute(`return [...document.querySelectorAll('.output .group')].some((g) => g.textContent === '42')`),
+      )
+      await chooseInMenu(app, 'Help', 'Log…')
+      const text = await app.waitFor('the log text', () =>
+        app.execute(`return document.querySelector('.veil pre')?.textContent`),
+      )
+      assert.match(text, /engine started: Node\.js/)
+      assert.doesNotMatch(text, /40 \+ 2/)
+      const path = await app.execute(`return document.querySelector('.veil code').textContent`)
+      assert.match(path, /tessik\/log\/engine\.log$/)
+      await clickOn(app, '.veil .end button')
+      await app.waitFor('the empty log', () =>
+        app.execute(
+          `return document.querySelector('.veil .none')?.textContent === 'The log is empty.' && !document.querySelector('.veil pre')`,
+        ),
+      )
+      await press(app, 'Escape')
+      await dialogWhen(app, null)
+    })
+
+    it('lists the licence texts in About, widened', async () => {
+      const { app } = running
+      await chooseInMenu(app, 'Help', 'About Tessik…')
+      await dialogWhen(app, 'About Tessik')
+      const rows = await app.waitFor('the engine rows', async () => {
+        const shown = await app.execute(`return [...document.querySelectorAll('.veil dt')].map((d) => d.textContent)`)
+        return shown.length === 5 ? shown : null
+      })
+      assert.deepEqual(rows, ['Version', 'Node.js', 'npm', 'System', 'Data'])
+      // The icon is the page's own file of the embedded table.
+      const icon = await app.waitFor('the icon drawn', () =>
+        app.execute(
+          `const icon = document.querySelector('.veil .brand img')
+           return icon.complete && icon.naturalWidth > 0 && new URL(icon.src).pathname`,
+        ),
+      )
+      assert.match(icon, /^\/assets\/app-icon-[\w-]+\.svg$/)
+      await clickOn(app, '.veil .body > div:not(.brand) > .btn')
+      const licences = await app.waitFor('the licence texts', () =>
+        app.execute(
+          `const pre = document.querySelector('.veil pre')
          return pre && { chunks: pre.children.length, text: pre.children[0].textContent, width: document.querySelector('.veil .box').getBoundingClientRect().width }`,
-      ),
-    )
-    assert.ok(licences.chunks > 1)
-    assert.match(licences.text, /\(MIT\)/)
-    assert.equal(licences.width, 760)
-    await press(app, 'Escape')
-    await dialogWhen(app, null)
+        ),
+      )
+      assert.ok(licences.chunks > 1)
+      assert.match(licences.text, /\(MIT\)/)
+      assert.equal(licences.width, 760)
+      await press(app, 'Escape')
+      await dialogWhen(app, null)
+    })
   })
 })
 
@@ -136,39 +131,29 @@ const frameLook = `
   }`
 
 describe('the look of the frame', () => {
-  let display
-
-  before(async () => {
-    display = await startDisplay({ windowManager: true })
-  })
-  after(async () => {
-    await display?.stop()
-  })
-
-  /** A window whose tab runs for a while, so that its Run button spins; `env` for the program. */
-  async function busyWindow(env) {
-    const dataHome = dataWithSession({
-      tabs: [{ id: 'one', code: 'await new Promise((done) => setTimeout(done, 60000))\n' }],
-    })
-    const app = await launch({ display, dataHome, env: { ...english, ...env } })
-    await app.waitFor(
-      'the spinning Run icon',
-      () => app.execute(`return Boolean(document.querySelector('svg.spin'))`),
-      {
-        timeout: 30000,
+  /** Runs `body` with a window whose tab runs for a while, so that its Run button spins; `env` for the program. */
+  const withBusyWindow = (env, body) =>
+    withApp(
+      { session: { tabs: [{ id: 'one', code: 'await new Promise((done) => setTimeout(done, 60000))\n' }] }, env },
+      async ({ app }) => {
+        await app.waitFor(
+          'the spinning Run icon',
+          () => app.execute(`return Boolean(document.querySelector('svg.spin'))`),
+          {
+            timeout: 30000,
+          },
+        )
+        await body(app)
       },
     )
-    return app
-  }
 
   const motion = `
     const spin = getComputedStyle(document.querySelector('svg.spin'))
     const knob = getComputedStyle(document.querySelector('[role=switch] .knob'), '::after')
     return { reduce: matchMedia('(prefers-reduced-motion: reduce)').matches, spin: spin.animationName, knob: knob.transitionDuration }`
 
-  it('gives the frame its sizes and colours, and turns the Run icon', async () => {
-    const app = await busyWindow({})
-    try {
+  it('gives the frame its sizes and colours, and turns the Run icon', () =>
+    withBusyWindow({}, async (app) => {
       await clickOn(app, 'nav .burger')
       await app.waitFor('the menu', () => app.execute(`return Boolean(document.querySelector('.wrap'))`))
       const look = await app.execute(frameLook)
@@ -189,21 +174,15 @@ describe('the look of the frame', () => {
       assert.notEqual(turning.spin, 'none')
       assert.equal(turning.knob, '0.12s')
       await press(app, 'Escape')
-    } finally {
-      await app.close()
-    }
-  })
+    }))
 
   it('keeps the Run icon still and the switch knob jumping when the system asks for reduced motion', async () => {
     // GTK's own setting is what the web view reads for prefers-reduced-motion.
     const config = tempDir('tessik-config-')
     mkdirSync(join(config, 'gtk-3.0'))
     writeFileSync(join(config, 'gtk-3.0', 'settings.ini'), '[Settings]\ngtk-enable-animations=0\n')
-    const app = await busyWindow({ XDG_CONFIG_HOME: config })
-    try {
+    await withBusyWindow({ XDG_CONFIG_HOME: config }, async (app) => {
       assert.deepEqual(await app.execute(motion), { reduce: true, spin: 'none', knob: '0s' })
-    } finally {
-      await app.close()
-    }
+    })
   })
 })

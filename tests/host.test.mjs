@@ -1,23 +1,15 @@
 // The host's foundation in the real window: the page from the compiled-in table, its
 // policy, its storage, the window itself and the start-up stop.
-import { after, before, describe, it } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { createServer } from 'node:http'
-import { launch, productProgram, runProgram, startDisplay, tempDir } from './harness.mjs'
+import { launch, productProgram, runProgram, useApp, withApp } from './harness.mjs'
 
 describe('the window and its page', () => {
-  let display
-  let app
-  before(async () => {
-    display = await startDisplay()
-    app = await launch({ display })
-  })
-  after(async () => {
-    await app?.close()
-    await display?.stop()
-  })
+  const running = useApp({ windowManager: false })
 
   it('serves the page from the table and runs its module script', async () => {
+    const { app } = running
     assert.equal(await app.url(), 'tessik://localhost/index.html')
     // The root component loads with the editor core, after the document is complete.
     await app.waitFor('the root to mount', () =>
@@ -42,6 +34,7 @@ describe('the window and its page', () => {
   })
 
   it('answers an unknown path with the start document and serves files by their key', async () => {
+    const { app } = running
     const result = await app.evaluate(`(async () => {
       const unknown = await fetch('/assets/not-there.js').then((r) => r.text())
       const icon = await fetch(document.querySelector('link[rel=icon]').href)
@@ -51,19 +44,24 @@ describe('the window and its page', () => {
   })
 
   it('blocks an inline script by the policy', async () => {
+    const { app } = running
+    // The script would run as it is added; the policy's report comes a moment later.
     const result = await app.evaluate(`new Promise((resolve) => {
-      let violated = ''
-      document.addEventListener('securitypolicyviolation', (e) => { violated = e.violatedDirective }, { once: true })
+      document.addEventListener(
+        'securitypolicyviolation',
+        (e) => resolve({ ran: window.__inlineRan === true, violated: e.violatedDirective }),
+        { once: true },
+      )
       const s = document.createElement('script')
       s.textContent = 'window.__inlineRan = true'
       document.body.append(s)
-      setTimeout(() => resolve({ ran: window.__inlineRan === true, violated }), 200)
     })`)
     assert.equal(result.value.ran, false)
     assert.match(result.value.violated, /^script-src/)
   })
 
   it('opens no native dialog for alert or confirm', async () => {
+    const { app, display } = running
     const result = await app.execute(
       `alert('hello'); return { confirm: confirm('sure?') instanceof Promise, after: true }`,
     )
@@ -76,6 +74,7 @@ describe('the window and its page', () => {
   })
 
   it('keeps the page on its own origin and opens no other window', async () => {
+    const { app } = running
     const server = createServer((request, response) => response.end('<!doctype html><title>elsewhere</title>'))
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve))
     try {
@@ -89,6 +88,7 @@ describe('the window and its page', () => {
         'file:///etc/hostname',
       ]) {
         await app.execute(`location.href = arguments[0]`, address)
+        // Time for the page to go, which it must not.
         await new Promise((r) => setTimeout(r, 500))
         assert.equal(await app.url(), 'tessik://localhost/index.html', address)
         assert.equal(await app.execute('return window.__still'), 'here', address)
@@ -99,6 +99,7 @@ describe('the window and its page', () => {
   })
 
   it('is 1100 by 720, undecorated, titled and with its icon', async () => {
+    const { app } = running
     const geometry = await app.geometry()
     assert.equal(geometry.width, 1100)
     assert.equal(geometry.height, 720)
@@ -113,30 +114,18 @@ describe('the window and its page', () => {
 })
 
 describe('local storage', () => {
-  it('survives a restart with the same data directory', async () => {
-    const display = await startDisplay()
-    const dataHome = tempDir('tessik-data-')
-    const cacheHome = tempDir('tessik-cache-')
-    try {
-      const first = await launch({ display, dataHome, cacheHome })
-      await first.execute(`localStorage.setItem('tessik.probe', 'kept ' + 42)`)
-      await first.close()
-      const second = await launch({ display, dataHome, cacheHome })
-      try {
-        assert.equal(await second.execute(`return localStorage.getItem('tessik.probe')`), 'kept 42')
-      } finally {
-        await second.close()
-      }
+  it('survives a restart with the same data directory', () =>
+    withApp({ windowManager: false }, async ({ app, restart, display }) => {
+      await app.execute(`localStorage.setItem('tessik.probe', 'kept ' + 42)`)
+      const second = await restart()
+      assert.equal(await second.execute(`return localStorage.getItem('tessik.probe')`), 'kept 42')
       const fresh = await launch({ display })
       try {
         assert.equal(await fresh.execute(`return localStorage.getItem('tessik.probe')`), null)
       } finally {
         await fresh.close()
       }
-    } finally {
-      await display.stop()
-    }
-  })
+    }))
 })
 
 describe('start-up', () => {

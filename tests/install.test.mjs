@@ -8,8 +8,16 @@ import { accessSync, constants, copyFileSync, readFileSync, readdirSync, realpat
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { promisify } from 'node:util'
-import { launch, pinnedVersions, root, startDisplay, tempDir, testProgram, waitFor } from './harness.mjs'
-import { welcomeResults } from './page-probe.mjs'
+import {
+  pinnedVersions,
+  root,
+  startDisplay,
+  tempDir,
+  testProgram,
+  waitFor,
+  welcomeResults,
+  withApp,
+} from './harness.mjs'
 
 const run = promisify(execFile)
 const PREFIX = '/usr'
@@ -29,16 +37,10 @@ describe('make install', () => {
   const destdir = tempDir('tessik-destdir-')
   const installed = join(destdir, 'usr')
   const appDir = join(installed, 'lib', 'tessik')
-  const make = (target) => run('make', ['-s', '-C', root, target, `DESTDIR=${destdir}`, `PREFIX=${PREFIX}`])
-  let display
-  before(async () => {
-    await make('install')
-    display = await startDisplay({ windowManager: true })
-  })
-  after(async () => {
-    await display?.stop()
-    rmSync(destdir, { recursive: true, force: true })
-  })
+  const make = (target, into = destdir) =>
+    run('make', ['-s', '-C', root, target, `DESTDIR=${into}`, `PREFIX=${PREFIX}`])
+  before(() => make('install'))
+  after(() => rmSync(destdir, { recursive: true, force: true }))
 
   it('lays out the program with its engine and node, a valid desktop entry and the icons', async () => {
     assert.equal(realpathSync(join(installed, 'bin', 'tessik')), join(appDir, 'tessik'))
@@ -68,6 +70,7 @@ describe('make install', () => {
   })
 
   it('starts from another folder with no node on PATH and runs its engine on the node installed with it', async () => {
+    const display = await startDisplay({ windowManager: true })
     const dataHome = tempDir('tessik-data-')
     const elsewhere = tempDir('tessik-elsewhere-')
     const env = {
@@ -101,6 +104,7 @@ describe('make install', () => {
       assert.equal(await Promise.race([exited, sleep(10000).then(() => 'still running')]), 0)
     } finally {
       program.kill('SIGKILL')
+      await display.stop()
     }
   })
 
@@ -108,13 +112,8 @@ describe('make install', () => {
     // The test build beside the installed program finds the same resource directory.
     const program = join(appDir, 'tessik-test')
     copyFileSync(testProgram, program)
-    const app = await launch({
-      display,
-      program,
-      cwd: tempDir('tessik-elsewhere-'),
-      env: { LANGUAGE: 'en', PATH: tempDir('tessik-no-node-') },
-    })
-    try {
+    const options = { program, cwd: tempDir('tessik-elsewhere-'), env: { PATH: tempDir('tessik-no-node-') } }
+    await withApp(options, async ({ app }) => {
       const groups = await welcomeResults(app)
       assert.deepEqual(
         groups.map((group) => group.line),
@@ -127,15 +126,15 @@ describe('make install', () => {
         { bundled: about.value.bundled, node: about.value.node },
         { bundled: true, node: pinnedVersions().node },
       )
-    } finally {
-      await app.close()
-      rmSync(program)
-    }
+    }).finally(() => rmSync(program))
   })
 
   it('leaves no installed file behind after make uninstall', async () => {
-    await make('uninstall')
-    const left = readdirSync(destdir, { recursive: true, withFileTypes: true }).filter((entry) => !entry.isDirectory())
+    // A staging folder of its own: the other tests look at the first.
+    const staged = tempDir('tessik-destdir-')
+    await make('install', staged)
+    await make('uninstall', staged)
+    const left = readdirSync(staged, { recursive: true, withFileTypes: true }).filter((entry) => !entry.isDirectory())
     assert.deepEqual(
       left.map((entry) => join(entry.parentPath, entry.name)),
       [],

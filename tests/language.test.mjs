@@ -1,36 +1,24 @@
 // The interface language of a first start follows the user's locale settings,
 // LANGUAGE included, even when the locale itself is not installed.
-import { after, before, describe, it } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { launch, startDisplay } from './harness.mjs'
+import { withApp } from './harness.mjs'
 
 describe('the first start’s language', () => {
-  let display
-  before(async () => {
-    display = await startDisplay()
-  })
-  after(async () => {
-    await display?.stop()
-  })
-
   const cases = [
     { env: { LANGUAGE: 'pt_BR', LANG: 'C.UTF-8' }, lang: 'pt-BR', minimize: 'Minimizar' },
     { env: { LANGUAGE: '', LANG: 'ja_JP.UTF-8' }, lang: 'ja', minimize: '最小化' },
     { env: { LANGUAGE: '', LANG: 'C.UTF-8' }, lang: 'en', minimize: 'Minimize' },
   ]
   for (const { env, lang, minimize } of cases) {
-    it(`is ${lang} with LANGUAGE=${env.LANGUAGE} and LANG=${env.LANG}`, async () => {
-      const app = await launch({ display, env: { LC_ALL: '', LC_MESSAGES: '', ...env } })
-      try {
+    it(`is ${lang} with LANGUAGE=${env.LANGUAGE} and LANG=${env.LANG}`, () =>
+      withApp({ windowManager: false, env: { LC_ALL: '', LC_MESSAGES: '', ...env } }, async ({ app }) => {
         const shown = await app.waitFor('the window buttons', () =>
           app.execute(`
             const button = document.querySelector('.wc')
             return button && { lang: document.documentElement.lang, minimize: button.getAttribute('aria-label') }`),
         )
         assert.deepEqual(shown, { lang, minimize })
-      } finally {
-        await app.close()
-      }
-    })
+      }))
   }
 })

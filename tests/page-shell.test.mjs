@@ -1,26 +1,20 @@
 // The page's shell in the real window: it runs inside the desktop host, its
 // requests reach the real engine, and its own uncaught failures end up in the
 // engine's log.
-import { after, before, describe, it } from 'node:test'
+import { beforeEach, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { mkdirSync } from 'node:fs'
 import { join } from 'node:path'
-import { launch, startDisplay, tempDir } from './harness.mjs'
+import { tempDir, useApp, withApp } from './harness.mjs'
 
 describe('the page shell', () => {
-  let display
-  let app
-  before(async () => {
-    display = await startDisplay()
-    app = await launch({ display })
-    await app.waitFor('the shell to start', () => app.execute('return Boolean(window.tessikShell)'))
-  })
-  after(async () => {
-    await app?.close()
-    await display?.stop()
-  })
+  const running = useApp({ windowManager: false })
+  beforeEach(() =>
+    running.app.waitFor('the shell to start', () => running.app.execute('return Boolean(window.tessikShell)')),
+  )
 
   it('knows it runs in the desktop host and gets an answer from the engine', async () => {
+    const { app } = running
     assert.equal(await app.execute('return window.tessikShell.inDesktopHost'), true)
     const about = await app.evaluate('window.tessikShell.callKernel("about")')
     assert.equal(about.rejected, undefined)
@@ -29,11 +23,13 @@ describe('the page shell', () => {
   })
 
   it('fails a request the engine does not know with the engine’s text', async () => {
+    const { app } = running
     const answer = await app.evaluate('window.tessikShell.callKernel("noSuchMethod")')
     assert.match(answer.rejected, /noSuchMethod/)
   })
 
   it('reports an uncaught page error to the engine’s log', async () => {
+    const { app } = running
     const marker = `shell-check-${process.pid}-${Date.now()}`
     await app.execute('setTimeout(() => { throw new TypeError(arguments[0]) })', marker)
     const logged = await app.waitFor('the report in the log', async () => {
@@ -49,9 +45,7 @@ describe('a question the page asks', () => {
     const dataHome = tempDir('tessik-data-')
     // A folder where the session file belongs cannot be read as one.
     mkdirSync(join(dataHome, 'tessik', 'session.json'), { recursive: true })
-    const display = await startDisplay()
-    const app = await launch({ display, dataHome, env: { LANGUAGE: 'en' } })
-    try {
+    await withApp({ windowManager: false, dataHome }, async ({ app }) => {
       const shown = await app.waitFor('the question', () =>
         app.execute(`
           const box = document.querySelector('.veil.top [role=dialog]')
@@ -87,9 +81,6 @@ describe('a question the page asks', () => {
           `return !document.querySelector('[role=dialog]') && Boolean(document.querySelector('.monaco-editor'))`,
         ),
       )
-    } finally {
-      await app.close()
-      await display.stop()
-    }
+    })
   })
 })

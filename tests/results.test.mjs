@@ -1,15 +1,24 @@
 // The product as a user meets it: the welcome program's results beside their
 // lines, typing and running, errors, value trees, the splitter, and the session
 // kept across a restart. The real window, the real engine, a fresh data folder.
-import { after, before, describe, it } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { readFileSync, writeFileSync } from 'node:fs'
+import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
-import { dataWithSession, launch, startDisplay, tempDir } from './harness.mjs'
-import { drag, focusEditor, groupsWhen, openNested, press, readCode, readErrorMarks, typeText } from './page-probe.mjs'
-
-// The welcome program's names are English ones; pin the interface language.
-const english = { LANGUAGE: 'en' }
+import {
+  drag,
+  focusEditor,
+  groupsWhen,
+  openNested,
+  press,
+  readCode,
+  readErrorMarks,
+  savedSession,
+  typeText,
+  useApp,
+  welcomeResults,
+  withApp,
+} from './harness.mjs'
 
 // Closes with the window's own close button, which saves the session first.
 async function closeByButton(app) {
@@ -23,22 +32,21 @@ async function closeByButton(app) {
   await app.close()
 }
 
+// The welcome program's names are English ones, as the interface language is by default.
 describe('the results beside the code', () => {
-  const dataHome = tempDir('tessik-data-')
-  let display
-  let app
+  const running = useApp()
 
-  before(async () => {
-    display = await startDisplay({ windowManager: true })
-    app = await launch({ display, dataHome, env: english })
-  })
-  after(async () => {
-    await app?.close()
-    await display?.stop()
-  })
+  /** Types `line` on a line of its own after the welcome program, once its results show. */
+  const typeAtEnd = async (app, line) => {
+    await welcomeResults(app)
+    await focusEditor(app)
+    await press(app, 'ctrl+End', 'Return')
+    await typeText(app, line)
+  }
 
   it('shows the welcome program with its four results beside lines 4, 6, 8 and 10', async () => {
-    const groups = await groupsWhen(app, 'the welcome results', (g) => g.length >= 4 && g.every((x) => x.line !== null))
+    const { app } = running
+    const groups = await welcomeResults(app)
     assert.deepEqual(
       groups.map((g) => g.line),
       [4, 6, 8, 10],
@@ -51,9 +59,8 @@ describe('the results beside the code', () => {
   })
 
   it('runs a line typed at the end and shows its value beside it', async () => {
-    await focusEditor(app)
-    await press(app, 'ctrl+End', 'Return')
-    await typeText(app, '1 + 1')
+    const { app } = running
+    await typeAtEnd(app, '1 + 1')
     const groups = await groupsWhen(app, 'the new result', (g) => g.some((x) => x.text === '2'))
     const lines = (await app.execute(readCode)).split('\n')
     const typed = lines.findIndex((line) => line.trim() === '1 + 1') + 1
@@ -64,8 +71,8 @@ describe('the results beside the code', () => {
   })
 
   it('shows a thrown error at its line and marks the line', async () => {
-    await press(app, 'End', 'Return')
-    await typeText(app, "throw new TypeError('boom')")
+    const { app } = running
+    await typeAtEnd(app, "throw new TypeError('boom')")
     // Lines typed halfway fail too: wait for the whole line's error.
     const groups = await groupsWhen(app, 'the error entry', (g) => g.some((x) => x.err && x.text.includes('boom')))
     const lines = (await app.execute(readCode)).split('\n')
@@ -79,16 +86,13 @@ describe('the results beside the code', () => {
       return lines.length > 0 ? lines : null
     })
     assert.deepEqual(marks, [thrown])
-    // Take the throwing line out again, so that the code after it runs.
-    await press(app, 'End', 'shift+Home', 'BackSpace', 'BackSpace')
-    await app.waitFor('the line to go', async () => !(await app.execute(readCode)).includes('throw'))
   })
 
   it('opens a nested object level by level, fetching the deeper levels', async () => {
-    await press(app, 'End', 'Return')
+    const { app } = running
     const nest = (depth) => (depth === 0 ? "'bottom'" : `{ level${depth}: ${nest(depth - 1)} }`)
     const line = `;(${nest(10)})`
-    await typeText(app, line)
+    await typeAtEnd(app, line)
     // X input reaches the page a while after xdotool returns.
     await app.waitFor('the typed line', async () => (await app.execute(readCode)).includes(line))
     await groupsWhen(app, 'the nested value', (g) => g.some((x) => x.text.includes('level10')))
@@ -100,15 +104,22 @@ describe('the results beside the code', () => {
   })
 
   it('stops the splitter at 90 when dragged past the edge, and keeps code and layout across a restart', async () => {
+    let { app } = running
+    const { dataHome, restart } = running
+    await welcomeResults(app)
     const splitter = await app.execute(`
       const r = document.querySelector('.panes > .split').getBoundingClientRect()
       return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2), width: innerWidth }`)
-    await drag(app, splitter, { x: splitter.width + 200, y: splitter.y })
+    // Past the window's edge the page sees the pointer no more, but the splitter stops.
+    const stopped = async () =>
+      (await app.execute(`return document.querySelector('.panes > section').style.flexBasis`)) === '90%'
+    await drag(app, splitter, { x: splitter.width + 200, y: splitter.y }, { watch: false, arrived: stopped })
     const basis = await app.execute(`return document.querySelector('.panes > section').style.flexBasis`)
     assert.equal(basis, '90%')
     // A line typed just before closing reaches the session only through the save
     // that the close waits for: the timed save comes 400 ms after the last change.
-    await press(app, 'End', 'Return')
+    await focusEditor(app)
+    await press(app, 'ctrl+End', 'Return')
     await typeText(app, '3 + 4')
     // X input reaches the page a while after xdotool returns.
     const code = await app.waitFor('the typed line', async () => {
@@ -116,15 +127,14 @@ describe('the results beside the code', () => {
       return drawn.endsWith('\n3 + 4') ? drawn : null
     })
     await closeByButton(app)
-    const sessionFile = join(dataHome, 'tessik', 'session.json')
-    const saved = JSON.parse(readFileSync(sessionFile, 'utf8'))
+    const saved = savedSession(dataHome)
     assert.equal(saved.settings.split, 90)
     assert.match(saved.tabs[0].code, /\n3 \+ 4$/)
 
     // Start stacked this time, for the second screenshot.
     saved.settings.vertical = true
-    writeFileSync(sessionFile, JSON.stringify(saved))
-    app = await launch({ display, dataHome, env: english })
+    writeFileSync(join(dataHome, 'tessik', 'session.json'), JSON.stringify(saved))
+    app = await restart()
     await groupsWhen(app, 'the restored results', (g) => g.some((x) => x.text === '7'))
     // The editor loads after the results: the code shows as text until then.
     await app.waitFor('the restored code in the editor', async () => (await app.execute(readCode)) === code)
@@ -150,41 +160,34 @@ describe('the results beside the code', () => {
 
 describe('the results without highlighting', () => {
   it('draws every part of every entry in the text colour, the Warning label too', async () => {
-    const display = await startDisplay()
-    const dataHome = dataWithSession({
-      tabs: [
-        {
-          id: 'plain',
-          code: "console.warn('careful')\nconsole.error('bad')\n;['a', 1, null]\nthrow new Error('boom')\n",
-        },
-      ],
-      settings: { outputHighlighting: false },
-    })
-    const app = await launch({ display, dataHome, env: english })
-    try {
-      await groupsWhen(app, 'the four results', (g) => g.length === 4)
-      const colours = await app.execute(`
+    const tabs = [
+      {
+        id: 'plain',
+        code: "console.warn('careful')\nconsole.error('bad')\n;['a', 1, null]\nthrow new Error('boom')\n",
+      },
+    ]
+    await withApp(
+      { windowManager: false, session: { tabs, settings: { outputHighlighting: false } } },
+      async ({ app }) => {
+        await groupsWhen(app, 'the four results', (g) => g.length === 4)
+        const colours = await app.execute(`
         const pane = document.querySelector('.output')
         const text = getComputedStyle(pane).color
         return [...pane.querySelectorAll('.group span')]
           .filter((span) => getComputedStyle(span).color !== text)
           .map((span) => span.className + ': ' + span.textContent)`)
-      assert.deepEqual(colours, [])
-    } finally {
-      await app.close()
-      await display.stop()
-    }
+        assert.deepEqual(colours, [])
+      },
+    )
   })
 })
 
 describe('a flood of output', () => {
   it('reaches the pane whole and in order, its last line after the rest', async () => {
-    const display = await startDisplay()
-    const dataHome = dataWithSession({
-      tabs: [{ id: 'flood', code: "for (let i = 0; i < 9999; i++) console.log('line ' + i)\nconsole.log('last')\n" }],
-    })
-    const app = await launch({ display, dataHome, env: english })
-    try {
+    const tabs = [
+      { id: 'flood', code: "for (let i = 0; i < 9999; i++) console.log('line ' + i)\nconsole.log('last')\n" },
+    ]
+    await withApp({ windowManager: false, session: { tabs } }, async ({ app }) => {
       const count = `return document.querySelector('footer .count')?.textContent ?? ''`
       await app.waitFor('every line counted', async () => /10,?000/.test(await app.execute(count)), { timeout: 60000 })
       // Scrolled to the end, the pane draws the long group's end and the line after it.
@@ -200,9 +203,6 @@ describe('a flood of output', () => {
         { timeout: 60000 },
       )
       assert.equal(groups.length, 2)
-    } finally {
-      await app.close()
-      await display.stop()
-    }
+    })
   })
 })

@@ -4,11 +4,10 @@
 // in a loop. WebDriver refuses to act while a dialog waits, so the test reads the
 // host's dialog through the test build's seam and answers it with the real keyboard
 // and pointer.
-import { after, before, describe, it } from 'node:test'
+import { beforeEach, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { dataWithSession, launch, startDisplay } from './harness.mjs'
-import { clickOn, groupsWhen, press, replaceCode, typeText } from './page-probe.mjs'
+import { clickOn, groupsWhen, press, replaceCode, typeText, useApp } from './harness.mjs'
 
 const stopLabel = 'Stop this page’s dialogs'
 
@@ -43,23 +42,19 @@ async function answer(app, message, act) {
 const labels = (report) => report.buttons.map((b) => b.label).sort()
 
 describe('a browser page’s dialogs', () => {
-  let display
-  let app
-
-  before(async () => {
-    display = await startDisplay({ windowManager: true })
-    // A loop guard would count the time a dialog waits as a loop that never yields.
-    const dataHome = dataWithSession({ tabs: [{ id: 'web', code: '' }], settings: { loopProtection: false } })
-    app = await launch({ display, dataHome, env: { LANGUAGE: 'en' }, seams: true })
+  // A loop guard would count the time a dialog waits as a loop that never yields.
+  const running = useApp({
+    session: { tabs: [{ id: 'web', code: '' }], settings: { loopProtection: false } },
+    seams: true,
+  })
+  beforeEach(async () => {
+    const { app } = running
     await clickOn(app, '[role=switch]')
     await app.waitFor('the Web run', () => app.execute(`return !!document.querySelector('.web iframe')`))
   })
-  after(async () => {
-    await app?.close()
-    await display?.stop()
-  })
 
   it('shows each over the window and gives the page the answer the user chose', async () => {
+    const { app } = running
     await replaceCode(
       app,
       "const answers = [confirm('One?'), confirm('Two?'), prompt('Three?', 'Ada'), prompt('Four?', 'Bob'), alert('Five')]\n" +
@@ -69,7 +64,7 @@ describe('a browser page’s dialogs', () => {
     assert.equal(first.title, 'The page says')
     assert.deepEqual(labels(first), ['Cancel', 'OK'])
     // The page waits for the user as long as it takes, longer than the host gives a
-    // page that stopped answering: its banner must not show meanwhile.
+    // page that stopped answering: time for its banner, which must not show meanwhile.
     await sleep(5500)
     assert.notEqual(app.bannerReport()?.shown, true)
     await answer(app, 'One?', () => press(app, 'Return'))
@@ -89,6 +84,7 @@ describe('a browser page’s dialogs', () => {
   })
 
   it('lets the user stop a page that opens them in a loop, until a page starts anew', async () => {
+    const { app } = running
     await replaceCode(app, "let n = 0\nwhile (n < 500) confirm('Loop ' + ++n)\nconsole.log('after', n)")
     await answer(app, 'Loop 1', () => press(app, 'Return'))
     await answer(app, 'Loop 2', () => press(app, 'Return'))
@@ -104,6 +100,7 @@ describe('a browser page’s dialogs', () => {
   })
 
   it('leaves the app’s own page without them', async () => {
+    const { app } = running
     const answers = await app.execute(`return [typeof alert('a'), prompt('b', 'c')]`)
     assert.deepEqual(answers, ['undefined', null])
     assert.notEqual(app.seamReport('dialog.json')?.shown, true)

@@ -3,10 +3,9 @@
 // one wraps between its words), and the environment dialog's messages on one
 // line. Keeps screenshots of those messages in build/screenshots (the gallery
 // has the menu and the preferences).
-import { after, before, describe, it } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { dataWithSession, launch, startDisplay } from './harness.mjs'
-import { chooseInMenu, clickOn, press, typeText } from './page-probe.mjs'
+import { chooseInMenu, clickOn, press, typeText, withApp } from './harness.mjs'
 
 // What does not fit its box, as "text (needed > given px)". Natural widths are
 // fractional and boxes whole pixels, so a pixel of slack counts as fitting.
@@ -52,100 +51,90 @@ const noLineStart =
 const shown = (selector) => `return Boolean(document.querySelector(${JSON.stringify(selector)}))`
 
 describe('the interface texts fit their places', () => {
-  let display
-  before(async () => {
-    display = await startDisplay()
-  })
-  after(async () => {
-    await display?.stop()
-  })
-
   for (const language of ['pt', 'en', 'es', 'ja', 'zh']) {
-    it(`in ${language}`, async () => {
-      const dataHome = dataWithSession({ tabs: [{ id: 'one', code: '1\n' }], settings: { language } })
-      const app = await launch({ display, dataHome })
-      try {
-        await app.waitFor('the editor', () => app.execute(shown('.monaco-editor')), { timeout: 30000 })
-        const cut = []
+    it(`in ${language}`, () =>
+      withApp(
+        { windowManager: false, session: { tabs: [{ id: 'one', code: '1\n' }], settings: { language } } },
+        async ({ app }) => {
+          await app.waitFor('the editor', () => app.execute(shown('.monaco-editor')), { timeout: 30000 })
+          const cut = []
 
-        // The main menu, group by group with the arrow keys.
-        const groupButtons = `return [...document.querySelectorAll('.wrap .menu:not(.sub) > button')]`
-        const expanded = `${groupButtons}.findIndex((button) => button.getAttribute('aria-expanded') === 'true')`
-        await clickOn(app, 'nav button[aria-haspopup=menu]')
-        await app.waitFor('the menu', async () => (await app.execute(expanded)) === 0)
-        const groups = await app.execute(`${groupButtons}.length`)
-        for (let group = 0; group < groups; group++) {
-          if (group > 0) await press(app, 'Down')
-          await app.waitFor(`menu group ${group}`, async () => (await app.execute(expanded)) === group)
-          cut.push(...(await app.execute(cutTexts, '.wrap .menu .text')))
-        }
-        await press(app, 'Escape')
-        await app.waitFor('the menu to close', async () => !(await app.execute(shown('.wrap'))))
-
-        // Every page of the preferences, from the activity bar.
-        await clickOn(app, 'nav > button:last-child')
-        await app.waitFor('the preferences', () => app.execute(shown('.fields')))
-        const pages = await app.execute(`return document.querySelectorAll('.pages button').length`)
-        for (let page = 0; page < pages; page++) {
-          await clickOn(app, '.pages button', page)
-          await app.waitFor(`preferences page ${page}`, () =>
-            app.execute(
-              `return document.querySelectorAll('.pages button')[arguments[0]].classList.contains('on')`,
-              page,
-            ),
-          )
-          cut.push(...(await app.execute(cutTexts, '.fields .name, .pages button')))
-          // A long name wraps only between its words.
-          for (const lines of await app.execute(linesOf, '.fields .name')) {
-            assert.ok(lines.length <= lines.join(' ').split(/\s+/).length, lines.join(' / '))
+          // The main menu, group by group with the arrow keys.
+          const groupButtons = `return [...document.querySelectorAll('.wrap .menu:not(.sub) > button')]`
+          const expanded = `${groupButtons}.findIndex((button) => button.getAttribute('aria-expanded') === 'true')`
+          await clickOn(app, 'nav button[aria-haspopup=menu]')
+          await app.waitFor('the menu', async () => (await app.execute(expanded)) === 0)
+          const groups = await app.execute(`${groupButtons}.length`)
+          for (let group = 0; group < groups; group++) {
+            if (group > 0) await press(app, 'Down')
+            await app.waitFor(`menu group ${group}`, async () => (await app.execute(expanded)) === group)
+            cut.push(...(await app.execute(cutTexts, '.wrap .menu .text')))
           }
-        }
-        await press(app, 'Escape')
-        await app.waitFor('the preferences to close', async () => !(await app.execute(shown('.fields'))))
+          await press(app, 'Escape')
+          await app.waitFor('the menu to close', async () => !(await app.execute(shown('.wrap'))))
 
-        // The environment dialog from Tools, and each of its messages.
-        await chooseInMenu(app, 3, 3)
-        await app.waitFor('the environment dialog', () => app.execute(shown('.intro code')))
-        const [intro] = await app.execute(linesOf, '.intro')
-        assert.deepEqual(
-          intro.filter((line) => noLineStart.test(line)),
-          [],
-          intro.join(' / '),
-        )
-        const messageLines = {}
-        let lastMessage = ''
-        const showsMessage = async (name) => {
-          lastMessage = await app.waitFor(`the ${name} message`, async () => {
-            const text = await app.execute(`return document.querySelector('.end .message').textContent`)
-            return text !== '' && text !== lastMessage ? text : null
-          })
-          messageLines[name] = (await app.execute(linesOf, '.end .message'))[0].length
-          await app.saveScreenshot(`texts-env-${name}-${language}.png`)
-        }
-        const newName = 'form.row input'
-        await clickOn(app, newName)
-        await typeText(app, '1A')
-        await showsMessage('rule')
-        await press(app, 'ctrl+a', 'BackSpace')
-        for (let twice = 0; twice < 2; twice++) {
-          await typeText(app, 'HOME')
-          await press(app, 'Return')
-          await app.waitFor(
-            'the added row',
-            async () => (await app.execute(`return document.querySelector(arguments[0]).value`, newName)) === '',
+          // Every page of the preferences, from the activity bar.
+          await clickOn(app, 'nav > button:last-child')
+          await app.waitFor('the preferences', () => app.execute(shown('.fields')))
+          const pages = await app.execute(`return document.querySelectorAll('.pages button').length`)
+          for (let page = 0; page < pages; page++) {
+            await clickOn(app, '.pages button', page)
+            await app.waitFor(`preferences page ${page}`, () =>
+              app.execute(
+                `return document.querySelectorAll('.pages button')[arguments[0]].classList.contains('on')`,
+                page,
+              ),
+            )
+            cut.push(...(await app.execute(cutTexts, '.fields .name, .pages button')))
+            // A long name wraps only between its words.
+            for (const lines of await app.execute(linesOf, '.fields .name')) {
+              assert.ok(lines.length <= lines.join(' ').split(/\s+/).length, lines.join(' / '))
+            }
+          }
+          await press(app, 'Escape')
+          await app.waitFor('the preferences to close', async () => !(await app.execute(shown('.fields'))))
+
+          // The environment dialog from Tools, and each of its messages.
+          await chooseInMenu(app, 3, 3)
+          await app.waitFor('the environment dialog', () => app.execute(shown('.intro code')))
+          const [intro] = await app.execute(linesOf, '.intro')
+          assert.deepEqual(
+            intro.filter((line) => noLineStart.test(line)),
+            [],
+            intro.join(' / '),
           )
-        }
-        await showsMessage('repeated')
-        await clickOn(app, 'div.row input', 2)
-        await press(app, 'Home')
-        await typeText(app, '2')
-        await showsMessage('bad-name')
-        assert.deepEqual(messageLines, { rule: 1, repeated: 1, 'bad-name': 1 })
+          const messageLines = {}
+          let lastMessage = ''
+          const showsMessage = async (name) => {
+            lastMessage = await app.waitFor(`the ${name} message`, async () => {
+              const text = await app.execute(`return document.querySelector('.end .message').textContent`)
+              return text !== '' && text !== lastMessage ? text : null
+            })
+            messageLines[name] = (await app.execute(linesOf, '.end .message'))[0].length
+            await app.saveScreenshot(`texts-env-${name}-${language}.png`)
+          }
+          const newName = 'form.row input'
+          await clickOn(app, newName)
+          await typeText(app, '1A')
+          await showsMessage('rule')
+          await press(app, 'ctrl+a', 'BackSpace')
+          for (let twice = 0; twice < 2; twice++) {
+            await typeText(app, 'HOME')
+            await press(app, 'Return')
+            await app.waitFor(
+              'the added row',
+              async () => (await app.execute(`return document.querySelector(arguments[0]).value`, newName)) === '',
+            )
+          }
+          await showsMessage('repeated')
+          await clickOn(app, 'div.row input', 2)
+          await press(app, 'Home')
+          await typeText(app, '2')
+          await showsMessage('bad-name')
+          assert.deepEqual(messageLines, { rule: 1, repeated: 1, 'bad-name': 1 })
 
-        assert.deepEqual(cut, [])
-      } finally {
-        await app.close()
-      }
-    })
+          assert.deepEqual(cut, [])
+        },
+      ))
   }
 })

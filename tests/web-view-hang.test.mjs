@@ -4,22 +4,13 @@
 // typed. WebDriver sees neither the host's widgets nor a page whose process is busy, and
 // its session ends with that process, so the test reads the banner and the page through
 // the test build's seams and looks at the window as the X server holds it.
-import { after, before, describe, it } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { mkdirSync, writeFileSync } from 'node:fs'
-import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { dataWithSession, launch, root, startDisplay } from './harness.mjs'
-import { clickOn, focusEditor, readCode, replaceCode, typeText } from './page-probe.mjs'
-
-async function savePicture(app, name) {
-  const folder = join(root, 'build', 'screenshots')
-  mkdirSync(folder, { recursive: true })
-  writeFileSync(join(folder, name), await app.windowPicture())
-}
+import { clickOn, focusEditor, readCode, replaceCode, typeText, useApp } from './harness.mjs'
 
 /** Clicks the middle of one of the banner's buttons with the real pointer. */
-async function press(app, button) {
+async function pressOnBanner(app, button) {
   const { x, y, width, height } = app.bannerReport()[button]
   const spot = [String(Math.round(x + width / 2)), String(Math.round(y + height / 2))]
   await app.display.x('xdotool', ['mousemove', '--window', await app.windowId(), ...spot, 'click', '1'])
@@ -27,35 +18,35 @@ async function press(app, button) {
 
 const bannerShown = (app) => app.bannerReport()?.shown === true
 
-// WebDriver's session ends with the page's process, and the driver then leaves the
-// program running: end it, unless the session's end did.
-function endProgram(pid) {
-  try {
-    if (pid) process.kill(pid)
-  } catch (error) {
-    if (error.code !== 'ESRCH') throw error
+// Whether the X server holds the banner as drawn: its Wait button shows more than the
+// one colour of what lies under it.
+async function bannerDrawn(app) {
+  const { x, y, width, height } = app.bannerReport().wait
+  const { rows } = await app.windowImage()
+  const colours = new Set()
+  for (const row of rows.slice(Math.round(y), Math.round(y + height))) {
+    for (let at = Math.round(x); at < Math.round(x + width); at++) colours.add(row.readUIntBE(at * 3, 3))
   }
+  return colours.size > 1
+}
+
+/** Writes the window with its banner, once drawn, to build/screenshots/<name>. */
+async function saveBannerPicture(app, name) {
+  await app.waitFor('the banner drawn', () => bannerDrawn(app))
+  await app.saveWindowPicture(name)
 }
 
 describe('a browser run that never yields', () => {
-  const code = 'while (true) {} // typed to the end'
-  let display
-  let app
-  let program
-
-  before(async () => {
-    display = await startDisplay({ windowManager: true })
-    const dataHome = dataWithSession({ tabs: [{ id: 'loop', code: '' }], settings: { loopProtection: false } })
-    app = await launch({ display, dataHome, env: { LANGUAGE: 'en' }, seams: true })
-    program = await app.programPid()
-  })
-  after(async () => {
-    await app?.close()
-    endProgram(program)
-    await display?.stop()
+  // The loop comes last: a pause in the typing lets the code run, and once the loop
+  // runs, the page takes no more keys.
+  const code = '// typed to the end\nwhile (true) {}'
+  const running = useApp({
+    session: { tabs: [{ id: 'loop', code: '' }], settings: { loopProtection: false } },
+    seams: true,
   })
 
   it('shows the host’s banner, which Wait puts off, and Terminate brings the page back with all that was typed', async () => {
+    const { app } = running
     await clickOn(app, '[role=switch]')
     await app.waitFor('the Web run', () => app.execute(`return !!document.querySelector('.web iframe')`))
     await focusEditor(app)
@@ -74,16 +65,15 @@ describe('a browser run that never yields', () => {
       'Wait',
       'Terminate',
     ])
-    await sleep(300)
-    await savePicture(app, 'host-not-responding.png')
+    await saveBannerPicture(app, 'host-not-responding.png')
 
-    await press(app, 'wait')
+    await pressOnBanner(app, 'wait')
     await app.waitFor('the banner to go', () => !bannerShown(app))
     const waited = Date.now()
     await app.waitFor('the banner back after the wait', () => bannerShown(app), { timeout: 14000 })
     assert.ok(Date.now() - waited > 8500, `back ${Date.now() - waited} ms after Wait`)
 
-    await press(app, 'terminate')
+    await pressOnBanner(app, 'terminate')
     const output = `document.querySelector('.output')?.textContent ?? ''`
     const text = await app.waitFor('the page back, telling what happened', async () => {
       const shown = await app.probe(output).catch(() => '')
@@ -98,9 +88,10 @@ describe('a browser run that never yields', () => {
     assert.equal(await app.probe(`(() => { ${readCode} })()`), code)
     assert.equal(await app.probe(`document.querySelectorAll('.web iframe').length`), 0)
     assert.equal(await app.probe(`document.querySelector('[role=switch]').getAttribute('aria-checked')`), 'true')
-    await savePicture(app, 'host-after-terminate.png')
+    await app.saveWindowPicture('host-after-terminate.png')
 
-    // The tab does not run again by itself, so nothing stops the page again.
+    // The tab does not run again by itself, so nothing stops the page again: time for
+    // the run and the banner, which must not come.
     await sleep(6500)
     assert.equal(bannerShown(app), false)
     assert.equal(await app.probe(`document.querySelectorAll('.web iframe').length`), 0)
@@ -108,26 +99,16 @@ describe('a browser run that never yields', () => {
 })
 
 describe('a restored browser run that stops the window as soon as it starts', () => {
-  let display
-  let app
-  let program
-
-  before(async () => {
-    display = await startDisplay({ windowManager: true })
-    const dataHome = dataWithSession({
+  const running = useApp({
+    session: {
       tabs: [{ id: 'trap', code: 'while (true) {}', runtime: 'browser' }],
       settings: { loopProtection: false, language: 'pt', theme: 'vantro-light' },
-    })
-    app = await launch({ display, dataHome, seams: true })
-    program = await app.programPid()
-  })
-  after(async () => {
-    await app?.close()
-    endProgram(program)
-    await display?.stop()
+    },
+    seams: true,
   })
 
   it('offers the way out in the interface language and theme, and does not run it again after Terminate', async () => {
+    const { app } = running
     await app.waitFor('the host’s banner', () => bannerShown(app), { timeout: 20000 })
     assert.deepEqual(app.bannerReport().texts, [
       'Esta aba não está respondendo.',
@@ -135,14 +116,14 @@ describe('a restored browser run that stops the window as soon as it starts', ()
       'Aguardar',
       'Encerrar',
     ])
-    await sleep(300)
-    await savePicture(app, 'host-not-responding-pt-light.png')
-    await press(app, 'terminate')
+    await saveBannerPicture(app, 'host-not-responding-pt-light.png')
+    await pressOnBanner(app, 'terminate')
     await app.waitFor('the page back, telling what happened', async () =>
       (await app.probe(`document.querySelector('.output')?.textContent ?? ''`).catch(() => '')).includes(
         'Uma página parou de responder',
       ),
     )
+    // Time for the run and the banner, which must not come.
     await sleep(6500)
     assert.equal(bannerShown(app), false)
     assert.equal(await app.probe(`document.querySelectorAll('.web iframe').length`), 0)
@@ -150,26 +131,15 @@ describe('a restored browser run that stops the window as soon as it starts', ()
 })
 
 describe('a web view process that crashes', () => {
-  let display
-  let app
-  let program
-
-  before(async () => {
-    display = await startDisplay({ windowManager: true })
-    const tabs = [
-      { id: 'web', code: "document.body.textContent = 'up'", runtime: 'browser' },
-      { id: 'node', code: '6 * 7' },
-    ]
-    app = await launch({ display, dataHome: dataWithSession({ tabs }), env: { LANGUAGE: 'en' }, seams: true })
-    program = await app.programPid()
-  })
-  after(async () => {
-    await app?.close()
-    endProgram(program)
-    await display?.stop()
-  })
+  const tabs = [
+    { id: 'web', code: "document.body.textContent = 'up'", runtime: 'browser' },
+    { id: 'node', code: '6 * 7' },
+  ]
+  const running = useApp({ session: { tabs }, seams: true })
 
   it('brings the page back in a new process instead of leaving the window blank', async () => {
+    const { app } = running
+    const program = await app.programPid()
     await app.waitFor('the page', () => app.execute(`return !!document.querySelector('.web iframe')`))
     const processes = await app.display.x('pgrep', ['-P', String(program), '-f', 'WebKitWebProcess'])
     for (const pid of processes.trim().split('\n')) process.kill(Number(pid), 'SIGKILL')
@@ -215,27 +185,15 @@ const measurePageBanner = `
 `
 
 describe('the host’s not-responding banner', () => {
-  let display
-  let app
-  let program
-
-  before(async () => {
-    display = await startDisplay({ windowManager: true })
-    // With the console shown, the panes end above it rather than above the status bar.
-    const dataHome = dataWithSession({
-      tabs: [{ id: 'loop', code: '' }],
-      settings: { loopProtection: false, showConsole: true },
-    })
-    app = await launch({ display, dataHome, env: { LANGUAGE: 'es' }, seams: true })
-    program = await app.programPid()
-  })
-  after(async () => {
-    await app?.close()
-    endProgram(program)
-    await display?.stop()
+  // With the console shown, the panes end above it rather than above the status bar.
+  const running = useApp({
+    session: { tabs: [{ id: 'loop', code: '' }], settings: { loopProtection: false, showConsole: true } },
+    env: { LANGUAGE: 'es' },
+    seams: true,
   })
 
   it('stands over the panes where the page’s own does, in the page’s font and language', async () => {
+    const { app } = running
     await clickOn(app, '[role=switch]')
     await app.waitFor('the Web run', () => app.execute(`return !!document.querySelector('.web iframe')`))
     const page = await app.execute(measurePageBanner, spanish)

@@ -2,11 +2,10 @@
 // results, its console and values in the output pane, messages that other
 // frames or older runs forge, a page that stops answering, and pages that go on
 // running while they are out of sight. The real engine serves the pages.
-import { after, before, describe, it } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { dataWithSession, launch, startDisplay } from './harness.mjs'
-import { clickOn, drag, groupsWhen, openNested, readGroups, replaceCode } from './page-probe.mjs'
+import { clickOn, drag, groupsWhen, openNested, replaceCode, useApp, withApp } from './harness.mjs'
 
 const tabId = 'web-tab'
 const frame = '.web iframe:not(.away)'
@@ -26,62 +25,55 @@ describe('browser runs in the web view', () => {
   const firstCode = ["document.body.textContent = 'hi'", "console.log('from the page', 6 * 7)", `;(${nest(10)})`].join(
     '\n',
   )
-  let display
-  let app
+  // The tests after the first start with the Web switch on and the page shown.
+  const running = useApp({ session: { tabs: [{ id: tabId, code: firstCode, runtime: 'browser' }] } })
+  const pageResults = (app) => groupsWhen(app, 'the page results', (g) => g.some((x) => x.text.includes('level10')))
 
-  before(async () => {
-    display = await startDisplay({ windowManager: true })
-    app = await launch({
-      display,
-      dataHome: dataWithSession({ tabs: [{ id: tabId, code: firstCode }] }),
-      env: { LANGUAGE: 'en' },
-    })
-  })
-  after(async () => {
-    await app?.close()
-    await display?.stop()
-  })
-
-  it('shows the page once the Web switch is on, and the page’s console and values beside their lines', async () => {
-    // In Node the code fails at once: there is no document.
-    await groupsWhen(app, 'the Node run', (groups) => groups.some((group) => group.err))
-    assert.equal(await app.execute(`return document.querySelector('.web').classList.contains('off')`), true)
-    await clickOn(app, '[role=switch]')
-    await pageShown(app)
-    const groups = await groupsWhen(app, 'the page results', (g) => g.some((x) => x.text.includes('level10')))
-    assert.deepEqual(
-      groups.map((group) => [group.line, group.err]),
-      [
-        [1, false],
-        [2, false],
-        [3, false],
-      ],
-    )
-    assert.deepEqual(
-      groups.slice(0, 2).map((group) => group.text),
-      ["'hi'", 'from the page 42'],
-    )
-    assert.equal(await app.executeInFrame(frame, `return document.body.textContent.trim()`), 'hi')
-    const shown = await app.execute(
-      `const frame = document.querySelector(arguments[0])
+  it('shows the page once the Web switch is on, and the page’s console and values beside their lines', () =>
+    withApp({ session: { tabs: [{ id: tabId, code: firstCode }] } }, async ({ app }) => {
+      // In Node the code fails at once: there is no document.
+      await groupsWhen(app, 'the Node run', (groups) => groups.some((group) => group.err))
+      assert.equal(await app.execute(`return document.querySelector('.web').classList.contains('off')`), true)
+      await clickOn(app, '[role=switch]')
+      await pageShown(app)
+      const groups = await pageResults(app)
+      assert.deepEqual(
+        groups.map((group) => [group.line, group.err]),
+        [
+          [1, false],
+          [2, false],
+          [3, false],
+        ],
+      )
+      assert.deepEqual(
+        groups.slice(0, 2).map((group) => group.text),
+        ["'hi'", 'from the page 42'],
+      )
+      assert.equal(await app.executeInFrame(frame, `return document.body.textContent.trim()`), 'hi')
+      const shown = await app.execute(
+        `const frame = document.querySelector(arguments[0])
       return { title: frame.title, sandbox: frame.getAttribute('sandbox'), empty: !!document.querySelector('.web p') }`,
-      frame,
-    )
-    assert.deepEqual(shown, {
-      title: "Web View: document.body.textContent = 'hi'",
-      sandbox:
-        'allow-scripts allow-same-origin allow-forms allow-modals allow-popups allow-downloads allow-pointer-lock',
-      empty: false,
-    })
-    await app.saveScreenshot('browser-run.png')
-  })
+        frame,
+      )
+      assert.deepEqual(shown, {
+        title: "Web View: document.body.textContent = 'hi'",
+        sandbox:
+          'allow-scripts allow-same-origin allow-forms allow-modals allow-popups allow-downloads allow-pointer-lock',
+        empty: false,
+      })
+      await app.saveScreenshot('browser-run.png')
+    }))
 
   it('fetches the deeper levels of a page’s value from the page', async () => {
+    const { app } = running
+    await pageResults(app)
     const text = await openNested(app, 'level10', "level1: 'bottom'")
     assert.match(text, /level1: 'bottom'/)
   })
 
   it('follows the pointer over the page while its splitter is dragged', async () => {
+    const { app } = running
+    await pageShown(app)
     const splitter = await app.execute(`
       const section = document.querySelector('section.fill').getBoundingClientRect()
       const r = document.querySelector('.split.flat').getBoundingClientRect()
@@ -94,6 +86,7 @@ describe('browser runs in the web view', () => {
   })
 
   it('ignores messages that another frame or an older run posts for the tab', async () => {
+    const { app } = running
     const old = await pageShown(app)
     await replaceCode(
       app,
@@ -109,12 +102,14 @@ describe('browser runs in the web view', () => {
     )
     await pageShown(app, old)
     await groupsWhen(app, 'the page’s own entry', (g) => g.some((x) => x.text.includes('the page itself')))
+    // Time for the forged entries, which must not show.
     await sleep(500)
     const output = await app.execute(`return document.querySelector('.output').textContent`)
     assert.doesNotMatch(output, /from an older run|from another frame/)
   })
 
   it('marks a page that stops answering as not responding within 5 s, and stops it on Terminate', async () => {
+    const { app } = running
     const old = await pageShown(app)
     await replaceCode(
       app,
@@ -147,6 +142,7 @@ describe('browser runs in the web view', () => {
   })
 
   it('ends an endless loop by loop protection and stays usable', async () => {
+    const { app } = running
     await replaceCode(app, 'while (true) {}')
     const groups = await groupsWhen(app, 'the loop error', (g) => g.some((x) => x.err))
     assert.deepEqual(
@@ -158,7 +154,8 @@ describe('browser runs in the web view', () => {
   })
 
   it('keeps a page running and answering while the web view is turned off', async () => {
-    const old = await pageShown(app).catch(() => null)
+    const { app } = running
+    const old = await pageShown(app)
     await replaceCode(app, "let ticks = 0\nsetInterval(() => console.log('tick', ++ticks), 250)")
     const page = await pageShown(app, old)
     await groupsWhen(app, 'the first ticks', (g) => g.some((x) => x.text.includes('tick 2')))
@@ -171,7 +168,7 @@ describe('browser runs in the web view', () => {
         `return [...document.querySelectorAll('.output .entry')].filter((e) => e.textContent.startsWith('tick')).length`,
       )
     const before = await ticks()
-    // Longer than a silent page has before it is marked.
+    // Longer than a silent page has before it is marked, which it must not be.
     await sleep(5500)
     assert.ok((await ticks()) > before + 10, `${before} ticks, then ${await ticks()}`)
     assert.equal(await stuckBanner(app), false)
@@ -180,6 +177,7 @@ describe('browser runs in the web view', () => {
   })
 
   it('gives the keyboard back to the editor when a new page takes it, and lets a click move it into the page', async () => {
+    const { app, display } = running
     const old = await pageShown(app)
     await replaceCode(
       app,
@@ -189,9 +187,9 @@ describe('browser runs in the web view', () => {
     await app.waitFor('the page’s field to have been focused', () =>
       app.executeInFrame(frame, `return document.querySelector('input') !== null`),
     )
-    await sleep(300)
-    const focused = await app.execute(`return document.activeElement.closest('.monaco-editor') !== null`)
-    assert.equal(focused, true)
+    await app.waitFor('the editor to hold the focus', () =>
+      app.execute(`return document.activeElement.closest('.monaco-editor') !== null`),
+    )
 
     // The field stands at the page's top left corner, inside its 8 px margin.
     const spot = await app.execute(
@@ -212,22 +210,12 @@ describe('browser runs in the web view', () => {
 describe('browser runs in two tabs', () => {
   // Each page counts in its own text, ten times a second.
   const counter = 'let count = 0\nsetInterval(() => { document.body.textContent = String(++count) }, 100)'
-  let display
-  let app
-
-  before(async () => {
-    display = await startDisplay({ windowManager: true })
-    const tabs = ['first', 'second'].map((id) => ({ id, code: `// ${id}\n${counter}`, runtime: 'browser' }))
-    app = await launch({ display, dataHome: dataWithSession({ tabs }), env: { LANGUAGE: 'en' } })
-  })
-  after(async () => {
-    await app?.close()
-    await display?.stop()
-  })
-
-  const count = () => app.executeInFrame(frame, `return Number(document.body.textContent)`)
+  const tabs = ['first', 'second'].map((id) => ({ id, code: `// ${id}\n${counter}`, runtime: 'browser' }))
+  const running = useApp({ session: { tabs } })
 
   it('keeps the page of a tab in the background running and answering', async () => {
+    const { app } = running
+    const count = () => app.executeInFrame(frame, `return Number(document.body.textContent)`)
     const first = await pageShown(app)
     await app.waitFor('the first page counting', async () => (await count()) > 0)
     await clickOn(app, 'header [role=tab]', 1)
@@ -240,11 +228,12 @@ describe('browser runs in two tabs', () => {
       { src: first, away: true },
     )
     const before = await app.executeInFrame('.web iframe.away', `return Number(document.body.textContent)`)
-    // Longer than a page that does not answer has before it is marked.
+    // Longer than a page that does not answer has before it is marked, which it must not be.
     await sleep(5500)
     await clickOn(app, 'header [role=tab]', 0)
     assert.equal(await pageShown(app), first)
     assert.ok((await count()) >= before + 40, `counted from ${before} to ${await count()}`)
+    // Time for the banner, which must not come.
     await sleep(1200)
     assert.equal(await stuckBanner(app), false)
   })

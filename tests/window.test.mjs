@@ -1,34 +1,27 @@
 // The frameless window as the shell keeps it: no browser menu of WebKit's own, drops
 // that stay events of the page, and the window's state as the page and its buttons see it.
-import { after, before, describe, it } from 'node:test'
+import { after, afterEach, before, beforeEach, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { spawn } from 'node:child_process'
 import { createServer } from 'node:http'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { launch, root, startDisplay, waitFor } from './harness.mjs'
-import { editorShown, readGroups } from './page-probe.mjs'
+import { drag, editorShown, readGroups, root, useApp, waitFor } from './harness.mjs'
 
 const centre = (selector) => `
   const r = document.querySelector(${JSON.stringify(selector)})?.getBoundingClientRect()
   return r && r.width > 0 ? { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) } : null`
 
 describe('the menus of the window', () => {
-  let display
-  let app
-  before(async () => {
-    display = await startDisplay({ windowManager: true })
-    app = await launch({ display })
+  const running = useApp()
+  beforeEach(async () => {
+    const { app } = running
     await app.waitFor('the results', async () => (await app.execute(readGroups)).length > 0)
     // A text field such as the dialogs have.
     await app.execute(`const field = document.createElement('input')
       field.id = 'probe-field'
       field.style.cssText = 'position: fixed; left: 300px; top: 300px; width: 200px; z-index: 1000'
       document.body.append(field)`)
-  })
-  after(async () => {
-    await app?.close()
-    await display?.stop()
   })
 
   for (const [where, selector, menu] of [
@@ -37,11 +30,13 @@ describe('the menus of the window', () => {
     ['a text field', '#probe-field', true],
   ]) {
     it(`${menu ? 'opens the editing menu' : 'opens no menu of WebKit’s'} on a right click on ${where}`, async () => {
+      const { app, display } = running
       const spot = await app.waitFor(where, () => app.execute(centre(selector)))
       await app.pointerTo(spot.x, spot.y)
       await display.x('xdotool', ['click', '3'])
       try {
         if (menu) await app.waitFor('the menu', async () => (await display.popups()).length === 1)
+        // Time for a menu, which must not come.
         else await sleep(700)
         assert.equal((await display.popups()).length, menu ? 1 : 0)
       } finally {
@@ -84,53 +79,19 @@ async function startDragSource(display, uri) {
 
 // Drags from the source to `point` of the app's page, moving as a hand does, and drops
 // there. `frame` names the frame whose page lies under the point, if one does.
+// Released before the page under the pointer has seen the drag there, and before the
+// source has heard that it takes the drop, the drag would end without a drop or drop
+// on a spot passed on the way: both come later on a busy machine.
 async function dropOn(app, source, point, frame) {
-  const geometry = await app.geometry()
-  const to = { x: geometry.x + point.x, y: geometry.y + point.y }
-  const origin = frame
-    ? await app.execute(
-        `const frame = document.querySelector(arguments[0]), r = frame.getBoundingClientRect()
-         return { x: r.left + frame.clientLeft, y: r.top + frame.clientTop }`,
-        frame,
-      )
-    : { x: 0, y: 0 }
-  const inPage = (script) => (frame ? app.executeInFrame(frame, script) : app.execute(script))
-  await inPage(`window.__dragAt = null
-    if (!window.__dragWatched) {
-      window.__dragWatched = true
-      addEventListener('dragover', (e) => { window.__dragAt = { x: e.clientX, y: e.clientY } }, true)
-    }`)
+  const window = await app.geometry()
+  const from = { x: source.from.x - window.x, y: source.from.y - window.y }
   const mark = source.mark()
-  await app.display.x('xdotool', [
-    'mousemove',
-    '--sync',
-    String(source.from.x),
-    String(source.from.y),
-    'mousedown',
-    '1',
-  ])
-  for (let step = 1; step <= 12; step++) {
-    const x = Math.round(source.from.x + ((to.x - source.from.x) * step) / 12)
-    const y = Math.round(source.from.y + ((to.y - source.from.y) * step) / 12)
-    await app.display.x('xdotool', ['mousemove', '--sync', String(x), String(y)])
-    await sleep(40)
-  }
-  // Released before the page under the pointer has seen the drag there, and before the
-  // source has heard that it takes the drop, the drag would end without a drop or drop
-  // on a spot passed on the way: both come later on a busy machine. GTK's drag source
-  // sends no position while it awaits the answer to the one before, so a hand's slight
-  // stir at the point is what carries the last one there.
-  await app.waitFor('the page to take the drag at the point', async () => {
-    const at = await inPage('return window.__dragAt')
-    if (at && Math.abs(at.x + origin.x - point.x) <= 2 && Math.abs(at.y + origin.y - point.y) <= 2) {
-      return source.accepted(mark)
-    }
-    const stir = [String(to.x + 1), String(to.y), 'mousemove', '--sync', String(to.x), String(to.y)]
-    await app.display.x('xdotool', ['mousemove', '--sync', ...stir])
-    return false
+  await drag(app, from, point, {
+    steps: 12,
+    watch: frame ?? true,
+    arrived: () => source.accepted(mark),
+    released: () => source.ended(mark),
   })
-  await app.display.x('xdotool', ['mouseup', '1'])
-  await app.waitFor('the drag to end', () => source.ended(mark))
 }
 
 describe('a drop on the window', () => {
@@ -140,18 +101,19 @@ describe('a drop on the window', () => {
     response.setHeader('content-type', 'text/html')
     response.end('<!doctype html><body style="background: #eee">a page of a browser run</body>')
   })
-  let display
-  let app
+  const address = () => `http://127.0.0.1:${server.address().port}`
+  before(() => new Promise((resolve) => server.listen(0, '127.0.0.1', resolve)))
+  after(() => server.close())
+  const running = useApp()
   let source
-  before(async () => {
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve))
-    display = await startDisplay({ windowManager: true })
-    app = await launch({ display })
-    source = await startDragSource(display, `http://127.0.0.1:${server.address().port}/dropped`)
+  beforeEach(async () => {
+    const { app, display } = running
+    source = await startDragSource(display, `${address()}/dropped`)
     await app.waitFor('the results', async () => (await app.execute(readGroups)).length > 0)
     // The editor loads after the results; a drag while it loads could find the page busy.
     await editorShown(app)
     // A part of the page that takes drops, and a browser run's page in a frame.
+    const framed = requests.length
     await app.execute(
       `
       const zone = document.createElement('div')
@@ -167,21 +129,17 @@ describe('a drop on the window', () => {
       frame.src = arguments[0]
       frame.style.cssText = 'position: fixed; left: 500px; top: 200px; width: 300px; height: 200px; z-index: 1000'
       document.body.append(zone, frame)`,
-      `http://127.0.0.1:${server.address().port}/frame`,
+      `${address()}/frame`,
     )
-    await app.waitFor('the frame', () => requests.includes('/frame'))
+    await app.waitFor('the frame', () => requests.slice(framed).includes('/frame'))
   })
-  after(async () => {
-    source?.stop()
-    await app?.close()
-    await display?.stop()
-    server.close()
-  })
+  afterEach(() => source?.stop())
 
   it('reaches a part of the page that takes drops as an ordinary drop event', async () => {
+    const { app } = running
     await dropOn(app, source, await app.execute(centre('#probe-zone')))
     await app.waitFor('the drop', () => app.execute('return window.__dropped'))
-    assert.equal(await app.execute('return window.__dropped'), `http://127.0.0.1:${server.address().port}/dropped`)
+    assert.equal(await app.execute('return window.__dropped'), `${address()}/dropped`)
   })
 
   for (const [where, selector, frame] of [
@@ -189,8 +147,10 @@ describe('a drop on the window', () => {
     ['a browser run’s page', '#probe-frame', '#probe-frame'],
   ]) {
     it(`opens nothing when dropped on ${where}`, async () => {
+      const { app } = running
       const earlier = requests.length
       await dropOn(app, source, await app.execute(centre(selector)), frame)
+      // Time for the dropped address to be opened, which it must not be.
       await sleep(1000)
       assert.deepEqual(requests.slice(earlier), [])
       assert.equal(await app.url(), 'tessik://localhost/index.html')
@@ -199,24 +159,17 @@ describe('a drop on the window', () => {
 })
 
 describe('the window’s state', () => {
-  let display
-  let app
-  const invoke = (command, args) => app.evaluate(`window.tessikHost.invoke(arguments[0], arguments[1])`, command, args)
+  const running = useApp()
+  const invoke = (command, args) =>
+    running.app.evaluate(`window.tessikHost.invoke(arguments[0], arguments[1])`, command, args)
   const maximizeButton = `const button = document.querySelectorAll('header button.wc')[1]
     return { label: button.getAttribute('aria-label'), icon: button.querySelector('path').getAttribute('d') }`
   const wmState = async (change, ...states) =>
-    display.x('wmctrl', ['-i', '-r', await app.windowId(), '-b', [change, ...states].join(',')])
-  before(async () => {
-    display = await startDisplay({ windowManager: true })
-    app = await launch({ display, env: { LANGUAGE: 'en' } })
-    await app.waitFor('the window buttons', () => app.execute(maximizeButton))
-  })
-  after(async () => {
-    await app?.close()
-    await display?.stop()
-  })
+    running.display.x('wmctrl', ['-i', '-r', await running.app.windowId(), '-b', [change, ...states].join(',')])
+  beforeEach(() => running.app.waitFor('the window buttons', () => running.app.execute(maximizeButton)))
 
   it('shows Restore on the maximise button while maximised, whoever maximised it', async () => {
+    const { app } = running
     const normal = await app.execute(maximizeButton)
     assert.equal(normal.label, 'Maximize')
     for (const [maximize, restore] of [
@@ -242,6 +195,7 @@ describe('the window’s state', () => {
   })
 
   it('answers the window queries from the window itself', async () => {
+    const { app } = running
     const geometry = await app.geometry()
     const answers = {}
     for (const query of [

@@ -97,10 +97,11 @@ export function cropPng(png, { x, y, width, height }) {
   ])
 }
 
-// A PNG picture of an X window dump (xwd's output): the window as the X server holds
-// it, GTK's own widgets included, which WebDriver's screenshots leave out. Reads the
-// 24- and 32-bit true-colour dumps that a 24-bit screen gives.
-export function pngFromXwd(xwd) {
+// The pixels of an X window dump (xwd's output): the window as the X server holds it,
+// GTK's own widgets included, which WebDriver's screenshots leave out. Gives { width,
+// height, rows }, each row its pixels' red, green and blue bytes. Reads the 24- and
+// 32-bit true-colour dumps that a 24-bit screen gives.
+export function imageFromXwd(xwd) {
   const field = (i) => xwd.readUInt32BE(i * 4)
   const [headerSize, , format, , width, height] = [0, 1, 2, 3, 4, 5].map(field)
   const [byteOrder, , , , bitsPerPixel, bytesPerLine] = [7, 8, 9, 10, 11, 12].map(field)
@@ -112,26 +113,32 @@ export function pngFromXwd(xwd) {
   const bytes = bitsPerPixel / 8
   const rows = []
   for (let y = 0; y < height; y++) {
-    const row = Buffer.alloc(1 + width * 3)
+    const row = Buffer.alloc(width * 3)
     for (let x = 0; x < width; x++) {
       const at = pixels + y * bytesPerLine + x * bytes
       let value = 0
       for (let k = 0; k < bytes; k++) {
         value += xwd[at + (byteOrder === 0 ? k : bytes - 1 - k)] * 2 ** (8 * k)
       }
-      for (let c = 0; c < 3; c++) row[1 + x * 3 + c] = Math.floor((value & masks[c]) / 2 ** shifts[c]) & 0xff
+      for (let c = 0; c < 3; c++) row[x * 3 + c] = Math.floor((value & masks[c]) / 2 ** shifts[c]) & 0xff
     }
     rows.push(row)
   }
+  return { width, height, rows }
+}
+
+// A PNG picture of an image as `imageFromXwd` gives it.
+export function pngFromImage({ width, height, rows }) {
   const header = Buffer.alloc(13)
   header.writeUInt32BE(width, 0)
   header.writeUInt32BE(height, 4)
   header[8] = 8 // bits per channel
   header[9] = 2 // RGB
+  const filtered = rows.map((row) => Buffer.concat([Buffer.from([0]), row]))
   return Buffer.concat([
     signature,
     chunk('IHDR', header),
-    chunk('IDAT', deflateSync(Buffer.concat(rows))),
+    chunk('IDAT', deflateSync(Buffer.concat(filtered))),
     chunk('IEND', Buffer.alloc(0)),
   ])
 }
