@@ -1,23 +1,43 @@
-// How quickly results stand beside the code, in the real window with the real engine:
-//  - from the last keystroke of an edit to its result drawn beside its line, median
-//    over 20 edits, next to the 300 ms automatic-run delay (target: at most 80 ms more);
-//  - from the program's start to the first result of the restored tab.
+// How soon a result stands beside the code after a key press, in the real
+// window with the real engine: the median over a few edits from the last key
+// press of an expression typed on a new line to its result drawn beside it,
+// for a 2-line program and for a 3,000-line TypeScript file edited in its
+// middle. The automatic run waits 300 ms after the last key press; the large
+// file may cost more than the small one only by what the engine needs for it,
+// which a row of its own shows: the engine alone running each program.
 import { setTimeout as sleep } from 'node:timers/promises'
-import { focusEditor, launch, press, startDisplay, tempDir, typeText } from '../tests/harness.mjs'
+import { focusEditor, press, startDisplay, tempDir, typeText } from '../tests/harness.mjs'
+import { report } from './lib/report.mjs'
+import { median } from './lib/timing.mjs'
+import { startTimedEngine } from './lib/timed-engine.mjs'
+import { settled, startWindow } from './lib/window.mjs'
 
-const debounceMs = 300
-const english = { LANGUAGE: 'en' }
-const edits = 20
+const DEBOUNCE_MS = 300
+const EDITS = 9
 
-// Records the last key press and the first frame drawn after a group with the
-// awaited text appeared.
+// 500 blocks of six lines, each with a type, a function, a declaration and an expression.
+const block = (i) => [
+  `interface Point${i} { x: number; y: number }`,
+  `function scale${i}(p: Point${i}, k: number): Point${i} {`,
+  '  return { x: p.x * k, y: p.y * k }',
+  '}',
+  `const p${i}: Point${i} = scale${i}({ x: ${i}, y: 1 }, 2)`,
+  `p${i}.x + p${i}.y`,
+]
+const large = Array.from({ length: 500 }, (_, i) => block(i)).flat()
+const MIDDLE = large.length / 2
+large[MIDDLE - 1] = 'const mid = 1'
+const small = ['const mid = 1', 'mid']
+
+// Records the last key press, and the frame after a group with the awaited text appeared.
 const watchScript = `
+  if (window.__await) return
   window.__lastKey = 0
   window.addEventListener('keydown', () => { window.__lastKey = performance.now() }, true)
   window.__await = (text) => {
     window.__drawnAt = 0
     const output = document.querySelector('.output')
-    const seen = () => [...output.querySelectorAll('.group')].some((g) => g.textContent === text)
+    const seen = () => [...output.querySelectorAll('.group')].some((group) => group.textContent === text)
     const observer = new MutationObserver(() => {
       if (!seen()) return
       observer.disconnect()
@@ -27,62 +47,73 @@ const watchScript = `
   }
 `
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b)
-  const middle = sorted.length >> 1
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2
-}
-
-async function firstGroup(app) {
-  return app.waitFor('a first result', () => app.execute(`return document.querySelector('.output .group') !== null`), {
-    interval: 10,
-    timeout: 30000,
-  })
-}
-
-async function typingLatency(app) {
-  await focusEditor(app)
-  await press(app, 'ctrl+a', 'Delete')
-  await typeText(app, 'const base = 1')
-  await sleep(600)
-  await app.execute(watchScript)
-  const latencies = []
-  for (let edit = 1; edit <= edits; edit++) {
-    const expression = `base + ${edit * 7}`
-    const shown = String(1 + edit * 7)
-    await app.execute('window.__await(arguments[0])', shown)
-    await press(app, 'End', 'Return')
-    await typeText(app, expression)
-    const times = await app.waitFor(`the result ${shown}`, async () => {
-      const t = await app.execute('return { key: window.__lastKey, drawn: window.__drawnAt }')
-      return t.drawn > 0 ? t : null
-    })
-    latencies.push(times.drawn - times.key)
+/** Key press to result drawn, in ms, for each edit typed below line `line` of `code`. */
+async function latencies(display, code, line) {
+  const app = await startWindow(display, { tabs: [{ id: 'typing', code: code.join('\n') }] })
+  try {
+    await settled(app)
+    await focusEditor(app)
+    // The editor's own Go to Line.
+    await press(app, 'ctrl+g')
+    await typeText(app, String(line))
+    await press(app, 'Return')
+    await app.execute(watchScript)
+    const times = []
+    for (let edit = 1; edit <= EDITS; edit++) {
+      const shown = String(1 + 100000 + edit)
+      await app.execute('window.__await(arguments[0])', shown)
+      await press(app, 'End', 'Return')
+      await typeText(app, `mid + ${100000 + edit}`)
+      const { key, drawn } = await app.waitFor(`the result ${shown}`, async () => {
+        const at = await app.execute('return { key: window.__lastKey, drawn: window.__drawnAt }')
+        return at.drawn > 0 ? at : null
+      })
+      times.push(drawn - key)
+      // The session is saved a while after the last change; let that pass too.
+      await sleep(600)
+    }
+    return median(times)
+  } finally {
+    await app.close()
   }
-  return latencies
 }
+
+const engine = startTimedEngine(tempDir('tessik-bench-'))
+const engineSmall = await engine.medianTime(small.join('\n'), EDITS)
+const engineLarge = await engine.medianTime(large.join('\n'), EDITS)
+await engine.stop()
 
 const display = await startDisplay({ windowManager: true })
-const dataHome = tempDir('tessik-bench-')
 try {
-  let app = await launch({ display, dataHome, env: english })
-  await firstGroup(app)
-  const latencies = await typingLatency(app)
-  const middle = median(latencies)
-  console.log(
-    `keystroke to result drawn: median ${middle.toFixed(1)} ms over ${edits} edits ` +
-      `(automatic-run delay ${debounceMs} ms, ${(middle - debounceMs).toFixed(1)} ms beyond it; target at most 80 ms beyond)`,
-  )
-
-  // The session is saved 400 ms after the last change; then end this start.
-  await sleep(1000)
-  await app.close()
-
-  const started = Date.now()
-  app = await launch({ display, dataHome, env: english })
-  await firstGroup(app)
-  console.log(`program start to the first result of the restored tab: ${Date.now() - started} ms`)
-  await app.close()
+  const smallTime = await latencies(display, small, 1)
+  const largeTime = await latencies(display, large, MIDDLE)
+  report({
+    measure: 'keystroke to result, 2-line program',
+    anchor: 'the automatic-run delay',
+    anchorValue: DEBOUNCE_MS,
+    value: smallTime,
+    unit: 'ms',
+    target: '<= delay + 80 ms',
+    met: smallTime <= DEBOUNCE_MS + 80,
+  })
+  report({
+    measure: 'keystroke to result, 3,000-line TypeScript file edited in its middle',
+    anchor: 'the same for a 2-line program',
+    anchorValue: smallTime,
+    value: largeTime,
+    unit: 'ms',
+    target: '<= anchor + 40 ms',
+    met: largeTime <= smallTime + 40,
+  })
+  report({
+    measure: 'engine alone: the 3,000-line file run to done',
+    anchor: 'the 2-line program',
+    anchorValue: engineSmall,
+    value: engineLarge,
+    unit: 'ms',
+    target: 'what the page may add for the size: none',
+    met: largeTime - smallTime <= engineLarge - engineSmall + 10,
+  })
 } finally {
   await display.stop()
 }

@@ -51,9 +51,10 @@ function settle(
   top: number,
   bottom: number,
   estimate?: (group: OutputGroup<Entry>, start: number, end: number) => number,
+  readsAs?: (group: OutputGroup<Entry>) => string | null,
 ): PaneView<Entry> {
   for (let pass = 0; pass < 1000; pass++) {
-    const view = layout.view(groups, grid, top, bottom, estimate)
+    const view = layout.view(groups, grid, top, bottom, estimate, undefined, readsAs)
     if (layout.measured(groups, readPlan(view))) continue
     if (!view.busy) return view
     layout.nextFrame()
@@ -163,6 +164,32 @@ describe('PaneLayout', () => {
     expect(end.pieces.find((piece) => piece.kind === 'group' && piece.index === 1)).toMatchObject({
       margin: grid(400) - 300 * 24,
     })
+  })
+
+  it('places the groups of a new run that read as measured ones without drawing them, unless near the viewport', () => {
+    // 300 groups of one entry, one every other line; the second run's groups have new entries.
+    const run = (firstId: number) => Array.from({ length: 300 }, (_, i) => group(2 * i + 1, 1, firstId + i))
+    const drawnOf = (view: PaneView<Entry>) => view.pieces.filter((piece) => piece.kind === 'group')
+    const marginsOf = (view: PaneView<Entry>) => drawnOf(view).map((piece) => piece.kind === 'group' && piece.margin)
+    const cases: [string, (group: OutputGroup<Entry>) => string | null, (drawn: number) => boolean][] = [
+      ['read alike', (each) => `${each.entries.length}`, (drawn) => drawn < 50],
+      ['cannot tell', () => null, (drawn) => drawn === 300],
+    ]
+    for (const [name, readsAs, drawnAgain] of cases) {
+      const layout = new PaneLayout()
+      const first = settle(layout, run(1), 0, 240, undefined, readsAs)
+      const drawn = new Set<number>()
+      const second = run(1000)
+      for (let pass = 0; pass < 1000; pass++) {
+        const view = layout.view(second, grid, 0, 240, undefined, undefined, readsAs)
+        for (const piece of drawnOf(view)) if (piece.kind === 'group') drawn.add(piece.index)
+        if (layout.measured(second, readPlan(view))) continue
+        if (!view.busy) break
+        layout.nextFrame()
+      }
+      expect([name, drawnAgain(drawn.size)]).toEqual([name, true])
+      expect(marginsOf(layout.view(second, grid, 0, 240, undefined, undefined, readsAs))).toEqual(marginsOf(first))
+    }
   })
 
   it('keeps the run that holds a selection’s end drawn when the viewport moves far from it', () => {

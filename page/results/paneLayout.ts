@@ -50,6 +50,13 @@ export interface LineBreak extends RunStart {
  */
 export type EntriesEstimate<E extends PlacedEntry> = (group: OutputGroup<E>, start: number, end: number) => number
 
+/**
+ * What a group reads, everything that decides its height at the pane's width
+ * (its entries' kinds and texts); null for a group whose height cannot be told
+ * from its text (one with a value opened).
+ */
+export type GroupText<E extends PlacedEntry> = (group: OutputGroup<E>) => string | null
+
 /** A piece of a drawn group: a run of entries, or the height of the entries [start, end) left out. */
 export type GroupPiece =
   | { kind: 'run'; start: number; end: number; cut: boolean; indent: number; pull: number }
@@ -81,12 +88,22 @@ interface GroupState {
   height: number | null
   /** Height from before a change of width, until the group is measured again; null when never measured. */
   estimate: number | null
+  /**
+   * The number of entries the group had when it took the height measured for a
+   * group that read the same (in an earlier run); -1 when it took none. While
+   * it has that many, it need not be drawn to be placed.
+   */
+  readAlike: number
+  /** What the group read, and at how many entries; null until asked. */
+  text: { of: number; text: string | null } | null
 }
 
 /** Entries drawn per frame at first; adjusted to the time frames take. */
 export const FIRST_ALLOWANCE = 150
 /** A run takes entries up to about this many, then is cut at its last line break. */
 export const RUN_SIZE = 100
+/** How many heights of group texts are kept for the runs to come. */
+const KEPT_HEIGHTS = 20000
 /** Drawn beyond the viewport above and below, in px, so scrolling meets drawn output. */
 export const OVERSCAN = 600
 /** At least and at most this many entries are drawn in one frame. */
@@ -117,6 +134,11 @@ const LINE_START: RunStart = { indent: 0, pull: 0 }
 
 export class PaneLayout {
   #states = new Map<string, GroupState>()
+  // Measured heights of whole groups by what they read: a group of a new run
+  // that reads as one already measured takes its height without being drawn,
+  // so a run of a long file draws only what is near the viewport.
+  #heightsByText = new Map<string, number>()
+  #readsAs: GroupText<PlacedEntry> = () => null
   #perFrame = FIRST_ALLOWANCE
   #allowance = FIRST_ALLOWANCE
 
@@ -133,7 +155,9 @@ export class PaneLayout {
     bottom: number,
     estimate: EntriesEstimate<E> = noEstimate,
     kept: ReadonlyMap<string, readonly number[]> = new Map(),
+    readsAs: GroupText<E> = () => null,
   ): PaneView<E> {
+    this.#readsAs = readsAs as GroupText<PlacedEntry>
     const states = this.#sync(groups)
     const heights = states.map(
       (state, index) => state.height ?? state.estimate ?? estimate(groups[index], 0, groups[index].entries.length),
@@ -156,9 +180,13 @@ export class PaneLayout {
       const before = y
       const groupTop = y + margins[index]
       y = groupTop + heights[index]
-      // Every group is drawn once, so that its height is known; after that its
-      // entries are drawn only while what is drawn of it ends within the viewport's reach.
-      const reached = state.runs.length === 0 || groupTop + coveredHeight(state) <= high
+      // Every group is drawn once, so that its height is known, unless it reads
+      // as a group already measured; after that its entries are drawn only
+      // while what is drawn of it ends within the viewport's reach.
+      const alike = state.runs.length === 0 && state.readAlike === group.entries.length
+      const reached = alike
+        ? y >= low && groupTop <= high
+        : state.runs.length === 0 || groupTop + coveredHeight(state) <= high
       const waiting = group.entries.length - covered(state)
       const added = reached ? Math.max(0, Math.min(waiting, allowance, growthRoom(state))) : 0
       allowance -= added
@@ -208,6 +236,9 @@ export class PaneLayout {
       if (state.height !== reading.height) changed = true
       state.height = reading.height
       for (const drawn of reading.runs) changed = this.#commitRun(state, drawn) || changed
+      // Only a group drawn to its end has a height that nothing estimated.
+      const text = covered(state) === group.entries.length ? this.#textOf(state, group) : null
+      if (text !== null) this.#keepHeight(text, reading.height)
     }
     return changed
   }
@@ -230,6 +261,7 @@ export class PaneLayout {
 
   /** The width or the font changed: every line break may have moved, so everything is measured again. */
   reflow(): void {
+    this.#heightsByText.clear()
     for (const state of this.#states.values()) {
       state.estimate = state.height ?? state.estimate
       state.height = null
@@ -244,14 +276,41 @@ export class PaneLayout {
       const known = this.#states.get(group.key)
       const firstId = group.entries[0]?.id ?? -1
       const kept = known && known.firstId === firstId && covered(known) <= group.entries.length
-      const state = kept
-        ? known
-        : { firstId, runs: [], height: null, estimate: known?.height ?? known?.estimate ?? null }
+      const state = kept ? known : this.#newState(group, firstId, known?.height ?? known?.estimate ?? null)
       next.set(group.key, state)
       return state
     })
     this.#states = next
     return states
+  }
+
+  /** Keeps the height of a text, the texts measured longest ago let go first. */
+  #keepHeight(text: string, height: number): void {
+    this.#heightsByText.delete(text)
+    this.#heightsByText.set(text, height)
+    for (const old of this.#heightsByText.keys()) {
+      if (this.#heightsByText.size <= KEPT_HEIGHTS) break
+      this.#heightsByText.delete(old)
+    }
+  }
+
+  #newState<E extends PlacedEntry>(group: OutputGroup<E>, firstId: number, estimate: number | null): GroupState {
+    const state: GroupState = { firstId, runs: [], height: null, estimate, readAlike: -1, text: null }
+    const text = this.#textOf(state, group)
+    const height = text === null ? undefined : this.#heightsByText.get(text)
+    if (height !== undefined) {
+      state.height = height
+      state.readAlike = group.entries.length
+    }
+    return state
+  }
+
+  /** What the group reads, asked again only when it has more entries. */
+  #textOf<E extends PlacedEntry>(state: GroupState, group: OutputGroup<E>): string | null {
+    if (state.text?.of !== group.entries.length) {
+      state.text = { of: group.entries.length, text: this.#readsAs(group) }
+    }
+    return state.text.text
   }
 
   #commitRun(state: GroupState, drawn: GroupReading['runs'][number]): boolean {

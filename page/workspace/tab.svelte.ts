@@ -61,8 +61,14 @@ function firstCharacters(text: string, count: number): string {
 
 /** The first line that is not blank, trimmed and cut to 40 characters: a tab's or snippet's automatic name. */
 export function firstFilledLine(code: string): string {
-  const line = code.split('\n').find((text) => text.trim() !== '')
-  return line === undefined ? '' : firstCharacters(line.trim(), nameLength)
+  // Asked at every key press: the lines after the first filled one are never looked at.
+  for (let start = 0; ;) {
+    const end = code.indexOf('\n', start)
+    const line = code.slice(start, end < 0 ? code.length : end).trim()
+    if (line !== '') return firstCharacters(line, nameLength)
+    if (end < 0) return ''
+    start = end + 1
+  }
 }
 
 export class Tab {
