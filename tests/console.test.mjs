@@ -8,6 +8,7 @@ import { readFileSync } from 'node:fs'
 import { setTimeout as sleep } from 'node:timers/promises'
 import {
   clickOn,
+  editorShown,
   enginePids,
   focusEditor,
   lifetime,
@@ -219,7 +220,7 @@ describe('manual runs and Vim', () => {
 describe('a long console', () => {
   const count = 2000
   const code = `for (let i = 0; i < ${count}; i++) console.log('row ' + i)`
-  const program = openWindow(sessionHome(code, { showConsole: true }))
+  const running = useApp(oneTab(code, { showConsole: true }))
   // Each row as a copy reads it: its tag, its text and its line link, each on a line.
   const rowsText = (from, to) =>
     Array.from({ length: to - from }, (_, index) => `LOG\nrow ${from + index}\nline 1\n`).join('')
@@ -250,7 +251,8 @@ describe('a long console', () => {
       window.addEventListener('copy', (event) => {
         window.__copied = event.defaultPrevented ? event.clipboardData.getData('text/plain') : getSelection().toString()
       }, { once: true })
-      document.activeElement?.blur()
+      // Out of the editor, which would copy its own line.
+      document.querySelector('aside [role=tab]').focus()
     `)
     const select = `
       const text = (row) => {
@@ -270,7 +272,7 @@ describe('a long console', () => {
   }
 
   it('keeps to its end, and shows its first rows once scrolled to the top, drawing only rows near the view', async () => {
-    const { app } = program
+    const { app } = running
     const end = await when(app, 'the last row', readView, (view) => view.last === `row ${count - 1}`)
     assert.equal(end.count, `Console (${count})`)
     assert.ok(end.drawn < 200, `${end.drawn} rows drawn`)
@@ -281,9 +283,10 @@ describe('a long console', () => {
   })
 
   it('copies rows as the web view does, also over rows it does not draw', async () => {
-    const { app } = program
-    await scrollRows(app, 'box.scrollHeight')
+    const { app } = running
     await when(app, 'the last row', readView, (view) => view.last === `row ${count - 1}`)
+    // The editor takes the focus, and with it the selection, once it has loaded.
+    await editorShown(app)
     // Within the rows drawn, the web view copies the selection itself.
     assert.equal(await copyRows(app, count - 5, count - 1), rowsText(count - 5, count))
     // Begun at the top and ended at the bottom, the selection reaches over rows not drawn.

@@ -2,8 +2,7 @@
 // watch of its frames, and a run started by a real key press whose frames are
 // timed until its output has settled.
 import { setTimeout as sleep } from 'node:timers/promises'
-import { dataWithSession, launch } from '../../tests/harness.mjs'
-import { focusEditor, press } from '../../tests/page-probe.mjs'
+import { dataWithSession, focusEditor, launch, press } from '../../tests/harness.mjs'
 import { median } from './timing.mjs'
 
 const english = { LANGUAGE: 'en' }
