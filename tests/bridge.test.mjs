@@ -478,9 +478,10 @@ describe('native file dialogs', () => {
     })
     const id = await dialogWindow('Save File')
     await typePath(id) // the proposed name and folder as they are
-    // The file exists: the chooser asks (a window without a title) before it answers.
-    await sleep(1000)
-    assert.equal(await running.app.execute('return window.__picked'), 'waiting')
+    // The file exists: the chooser asks, in a window of its own, before it answers.
+    const { app } = running
+    await app.waitFor('the question', async () => (await app.shownWindows()).length === 3)
+    assert.equal(await app.execute('return window.__picked'), 'waiting')
     await running.display.x('xdotool', ['key', 'alt+r']) // Replace
     assert.deepEqual(await picked(), { value: join(dir, 'out.js') })
   })

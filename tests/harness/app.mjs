@@ -241,27 +241,34 @@ class App {
     })
   }
 
+  // The X window ids of the program's windows that show: its own, and any native
+  // dialog of its, with or without a title.
+  async shownWindows() {
+    const found = await this.display.x('xdotool', ['search', '--onlyvisible', '--class', '^tessik']).catch(() => '')
+    return found.split('\n').filter(Boolean)
+  }
+
   // Answers a file chooser as a user would: types `path` into its location field
-  // (when given) and confirms. The chooser checks a typed path before it takes
-  // Return, so a slow check gets another press until the chooser is gone or
-  // `answered()` says the page has its answer. Without a path Return is pressed
-  // once: a save onto an existing file asks before it answers.
+  // (when given) and confirms with Return. The chooser checks a typed path before it
+  // takes Return, and one pressed meanwhile goes unheeded: it is pressed again until the
+  // chooser is gone or `answered()` says the page has its answer. Without a path Return
+  // is pressed once: a save onto an existing file asks before it answers.
   async answerFileChooser(id, path, answered) {
     const x = (...args) => this.display.x('xdotool', args)
+    const taken = async () => !(await this.display.visibleWindows()).some((w) => w.id === id) || (await answered())
     await x('windowactivate', '--sync', id)
     if (path !== undefined) {
       await x('key', 'ctrl+l')
-      await new Promise((r) => setTimeout(r, 200))
       await x('key', 'ctrl+a', 'BackSpace')
       await x('type', '--delay', '5', path)
     }
-    for (let attempt = 0; attempt < 4; attempt++) {
-      await new Promise((r) => setTimeout(r, 800))
-      const open = (await this.display.visibleWindows()).some((w) => w.id === id)
-      if (!open || (await answered())) return
+    for (let attempt = 1; ; attempt++) {
       await x('windowactivate', '--sync', id)
       await x('key', 'Return')
       if (path === undefined) return
+      const done = await waitFor('the chooser to take the path', taken, { timeout: 1000 }).catch(() => false)
+      if (done) return
+      if (attempt === 8) throw new Error(`the chooser did not take ${path}`)
     }
   }
 
