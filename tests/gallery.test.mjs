@@ -1,10 +1,11 @@
 // The gallery: a picture of each screen in every interface language, kept in
 // build/screenshots as gallery-<language>-<screen>.png for a person to look
-// at. The window holds several tabs, one with an error, the console, an
-// environment variable and a snippet; each panel dialog is shown in turn.
+// at, and on each screen no text cut or reaching out of its box. The window
+// holds several tabs, one with an error, the console, an environment variable
+// and a snippet; each panel dialog is shown in turn.
 import { beforeEach, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { chooseInMenu, clickOn, press, useApp } from './harness.mjs'
+import { chooseInMenu, clickOn, cutTexts, press, useApp } from './harness.mjs'
 
 const tabs = [
   {
@@ -63,7 +64,15 @@ describe('the gallery', () => {
     await app.evaluate('document.fonts.ready.then(() => true)')
   })
 
-  const shot = (language, screen) => running.app.saveScreenshot(`gallery-${language}-${screen}.png`)
+  // The texts cut on the screens shot so far in this test, each as "screen: text (why)".
+  let cut
+  beforeEach(() => {
+    cut = []
+  })
+  const shot = async (language, screen) => {
+    await running.app.saveScreenshot(`gallery-${language}-${screen}.png`)
+    for (const text of await running.app.execute(cutTexts)) cut.push(`${screen}: ${text}`)
+  }
   const dialogShown = (shown) =>
     running.app.waitFor(shown ? 'a dialog' : 'no dialog', async () => {
       const open = await running.app.execute(`return Boolean(document.querySelector('.veil [role=dialog]'))`)
@@ -161,6 +170,7 @@ describe('the gallery', () => {
         }
         await closeDialog()
       }
+      assert.deepEqual(cut, [], `cut in ${language}`)
     })
   }
 
@@ -187,5 +197,6 @@ describe('the gallery', () => {
       await shot('small', panel)
       await closeDialog()
     }
+    assert.deepEqual(cut, [], 'cut in a small window')
   })
 })

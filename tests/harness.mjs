@@ -48,6 +48,7 @@ export {
   typeText,
 } from './harness/input.mjs'
 export {
+  cutTexts,
   groupsWhen,
   openNested,
   readCode,

@@ -5,22 +5,7 @@
 // has the menu and the preferences).
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { chooseInMenu, clickOn, press, typeText, withApp } from './harness.mjs'
-
-// What does not fit its box, as "text (needed > given px)". Natural widths are
-// fractional and boxes whole pixels, so a pixel of slack counts as fitting.
-const cutTexts = `
-  const cut = []
-  for (const box of document.querySelectorAll(arguments[0])) {
-    const clip = box.style.overflow
-    box.style.overflow = 'visible'
-    const range = document.createRange()
-    range.selectNodeContents(box)
-    const needed = Math.max(range.getBoundingClientRect().width, box.scrollWidth)
-    box.style.overflow = clip
-    if (needed > box.clientWidth + 1) cut.push(box.textContent.trim() + ' (' + Math.ceil(needed) + ' > ' + box.clientWidth + ' px)')
-  }
-  return cut`
+import { chooseInMenu, clickOn, cutTexts, press, typeText, withApp } from './harness.mjs'
 
 // The lines of each element that `selector` finds, as the texts they hold.
 const linesOf = `
@@ -68,7 +53,7 @@ describe('the interface texts fit their places', () => {
           for (let group = 0; group < groups; group++) {
             if (group > 0) await press(app, 'Down')
             await app.waitFor(`menu group ${group}`, async () => (await app.execute(expanded)) === group)
-            cut.push(...(await app.execute(cutTexts, '.wrap .menu .text')))
+            cut.push(...(await app.execute(cutTexts)))
           }
           await press(app, 'Escape')
           await app.waitFor('the menu to close', async () => !(await app.execute(shown('.wrap'))))
@@ -85,7 +70,7 @@ describe('the interface texts fit their places', () => {
                 page,
               ),
             )
-            cut.push(...(await app.execute(cutTexts, '.fields .name, .pages button')))
+            cut.push(...(await app.execute(cutTexts)))
             // A long name wraps only between its words.
             for (const lines of await app.execute(linesOf, '.fields .name')) {
               assert.ok(lines.length <= lines.join(' ').split(/\s+/).length, lines.join(' / '))

@@ -81,3 +81,60 @@ export const readTabs = `
     dirty: Boolean(tab.querySelector('.dirty')),
   }))
 `
+
+// Every text the page shows that does not show whole, as "text (why)": cut off by a box
+// that hides what overflows it (with an ellipsis or without), or reaching out of the box
+// that holds it. The users' own texts that are cut on purpose are left out: the names of
+// the tab strip and of the snippets' list end in an ellipsis where they are long, and the
+// editor scrolls a line too long for it. Text that a scrolling box holds out of view is
+// not cut, nor text that is not drawn at all, or drawn wholly outside a box that hides
+// it. Natural widths are fractional and boxes whole pixels, so a pixel of slack counts
+// as fitting.
+export const cutTexts = `
+  const mine = 'header [role=tab], [role=option], [role=code]'
+  const slack = 1
+  const outside = (inner, outer, x, y) =>
+    (x && (inner.left < outer.left - slack || inner.right > outer.right + slack)) ||
+    (y && (inner.top < outer.top - slack || inner.bottom > outer.bottom + slack))
+  // Where an element shows its content: inside its borders.
+  const paddingBox = (element) => {
+    const r = element.getBoundingClientRect(), s = getComputedStyle(element)
+    const left = r.left + parseFloat(s.borderLeftWidth), top = r.top + parseFloat(s.borderTopWidth)
+    return { left, top, right: left + element.clientWidth, bottom: top + element.clientHeight }
+  }
+  const hides = (overflow) => overflow === 'hidden' || overflow === 'clip'
+  const scrolls = (overflow) => overflow === 'auto' || overflow === 'scroll'
+  const cut = []
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT)
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const text = node.data.trim()
+    const element = node.parentElement
+    if (!text || !element || element.closest(mine)) continue
+    if (getComputedStyle(element).visibility !== 'visible') continue
+    const range = document.createRange()
+    range.selectNodeContents(node)
+    const rects = [...range.getClientRects()].filter((r) => r.width > 0 && r.height > 0)
+    if (rects.length === 0) continue
+    const box = {
+      left: Math.min(...rects.map((r) => r.left)),
+      right: Math.max(...rects.map((r) => r.right)),
+      top: Math.min(...rects.map((r) => r.top)),
+      bottom: Math.max(...rects.map((r) => r.bottom)),
+    }
+    let holder = element
+    while (getComputedStyle(holder).display === 'inline' && holder.parentElement) holder = holder.parentElement
+    let why = outside(box, holder.getBoundingClientRect(), true, true) ? 'reaches out of its box' : null
+    for (let around = element; !why && around !== document.documentElement; around = around.parentElement) {
+      const style = getComputedStyle(around)
+      if (style.textOverflow === 'ellipsis' && around.scrollWidth > around.clientWidth + slack) why = 'ends in an ellipsis'
+      else if (scrolls(style.overflowX) || scrolls(style.overflowY)) break
+      else if (outside(box, paddingBox(around), hides(style.overflowX), hides(style.overflowY))) {
+        const shown = paddingBox(around)
+        const partly = box.right > shown.left && box.left < shown.right && box.bottom > shown.top && box.top < shown.bottom
+        if (!partly) break
+        why = 'is clipped'
+      }
+    }
+    if (why) cut.push(text + ' (' + why + ')')
+  }
+  return cut`
