@@ -3,7 +3,7 @@
 // The real window, the real engine, a fresh data folder.
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { focusEditor, groupsWhen, press, readCode, savedSession, typeText, useApp, waitFor } from './harness.mjs'
+import { focusEditor, groupsWhen, press, savedSession, typeText, useApp, waitFor } from './harness.mjs'
 
 const CODE = "'a\u2028b\u2029c'.length + process.env.SEPARATED.length"
 const VALUE = 'x\u2028y\u2029'
@@ -26,9 +26,8 @@ describe('line separators in code and environment', () => {
       const session = savedSession(dataHome)
       return session.tabs[0].code.endsWith('6 * 7') ? session : null
     })
-    // The editor offers to remove separators from code, which the test's
-    // driver accepts: the session holds the code as the editor has it.
-    assert.equal(saved.tabs[0].code, await app.execute(readCode))
+    // The editor keeps the separators: the session holds the code as typed.
+    assert.equal(saved.tabs[0].code, `${CODE}\n6 * 7`)
     assert.deepEqual(saved.env, [{ key: 'SEPARATED', value: VALUE }])
   })
 })

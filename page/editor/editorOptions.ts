@@ -40,6 +40,9 @@ export const creationOptions: editor.IStandaloneEditorConstructionOptions = {
   fixedOverflowWidgets: true,
   contextmenu: true,
   tabSize: 2,
+  // U+2028 and U+2029 are text the user typed: the editor would otherwise ask,
+  // through the browser's own confirm box, whether to remove them.
+  unusualLineTerminators: 'off',
   scrollbar: { verticalScrollbarSize: 10, horizontalScrollbarSize: 10, useShadows: false },
   // The flat keys are read by parts of the editor that look options up by name.
   ...{ 'bracketPairColorization.enabled': false, 'semanticHighlighting.enabled': false },
