@@ -252,6 +252,8 @@ describe('a browser run’s page', () => {
 
   it('cannot reach the host or any host command', async () => {
     const { app, display } = running
+    // A restored browser tab waits to be run.
+    await clickOn(app, '.head .ctl')
     const reports = await app.waitFor('the page’s reports', async () => {
       const texts = await app.execute(
         `return [...document.querySelectorAll('.output .entry')].map((e) => e.textContent)`,

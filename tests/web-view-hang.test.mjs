@@ -1,13 +1,33 @@
-// A browser run whose page never yields, with loop protection off. The page shares the
-// web view's process with the app's own page, which stops with it: the host shows its
-// own banner, and Terminate brings the app's page back in a new process with everything
-// typed. WebDriver sees neither the host's widgets nor a page whose process is busy, and
-// its session ends with that process, so the test reads the banner and the page through
-// the test build's seams and looks at the window as the X server holds it.
+// A browser run whose page never yields. The page shares the web view's process with
+// the app's own page, which stops with it: a loop is stopped by the loop guard, which
+// browser runs keep whatever the setting, but other code that never yields (here a
+// recursion without end) holds the process until the host's banner offers Terminate,
+// which brings the app's page back in a new process with everything typed and each
+// editor as it was. WebDriver sees neither the host's widgets nor a page whose process
+// is busy, and its session ends with that process, so the test reads the banner and the
+// page through the test build's seams and looks at the window as the X server holds it.
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
+import { readFileSync } from 'node:fs'
+import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { clickOn, focusEditor, readCode, replaceCode, typeText, useApp } from './harness.mjs'
+import { clickOn, focusEditor, press, readCode, replaceCode, typeText, useApp } from './harness.mjs'
+
+// Code that never yields and has no loop for the guard to stop: 2^60 calls.
+const spin = 'const spin = (n) => (n === 0 ? 0 : spin(n - 1) + spin(n - 1)); spin(60)'
+const output = `document.querySelector('.output')?.textContent ?? ''`
+const position = `document.querySelector('footer').textContent.match(/Ln \\d+, Col \\d+/)?.[0]`
+// How the editor shows its tab: the cursor, whether text is selected, the first line drawn.
+const editorState = `(() => {
+  const numbers = [...document.querySelectorAll('.monaco-editor .line-numbers')]
+    .map((number) => Number(number.textContent.trim()))
+    .filter((number) => number > 0)
+  return {
+    position: ${position},
+    selected: document.querySelector('.monaco-editor .selected-text') !== null,
+    firstLine: Math.min(...numbers),
+  }
+})()`
 
 /** Clicks the middle of one of the banner's buttons with the real pointer. */
 async function pressOnBanner(app, button) {
@@ -36,29 +56,68 @@ async function saveBannerPicture(app, name) {
   await app.saveWindowPicture(name)
 }
 
-describe('a browser run that never yields', () => {
-  // The loop comes last: a pause in the typing lets the code run, and once the loop
-  // runs, the page takes no more keys.
-  const code = '// typed to the end\nwhile (true) {}'
+describe('a browser run that loops', () => {
   const running = useApp({
     session: { tabs: [{ id: 'loop', code: '' }], settings: { loopProtection: false } },
     seams: true,
   })
 
-  it('shows the host’s banner, which Wait puts off, and Terminate brings the page back with all that was typed', async () => {
+  it('is stopped by the loop guard whatever the setting, and the window goes on answering', async () => {
     const { app } = running
     await clickOn(app, '[role=switch]')
     await app.waitFor('the Web run', () => app.execute(`return !!document.querySelector('.web iframe')`))
     await focusEditor(app)
+    await typeText(app, 'while (true) {}')
+    await app.waitFor('the loop stopped', async () =>
+      (await app.execute(`return ${output}`)).includes('Loop protection stopped it'),
+    )
+    assert.equal(bannerShown(app), false)
+  })
+})
+
+describe('a browser run that never yields', () => {
+  // Run by hand, so that the code, the cursor and the selection are all in place first.
+  const notes = Array.from({ length: 80 }, (_, i) => `// note ${i + 1}`).join('\n')
+  const running = useApp({
+    session: {
+      tabs: [
+        { id: 'loop', code: '' },
+        { id: 'notes', code: notes },
+      ],
+      settings: { loopProtection: false, autoRun: false },
+    },
+    seams: true,
+  })
+
+  it('shows the host’s banner, which Wait puts off, and Terminate brings the page back with all that was typed and each editor as it was', async () => {
+    const { app, dataHome } = running
+    // The other tab is left scrolled to its end with its last line but one selected.
+    await clickOn(app, '[role=tab]', 1)
+    await focusEditor(app)
+    await press(app, 'ctrl+End', 'shift+Up')
+    await app.waitFor(
+      'the notes’ end selected',
+      async () => (await app.execute(`return ${position}`)) === 'Ln 79, Col 11',
+    )
+    const notesShown = await app.execute(`return ${editorState}`)
+    assert.ok(notesShown.firstLine > 1 && notesShown.selected, JSON.stringify(notesShown))
+
+    await clickOn(app, '[role=tab]', 0)
+    await clickOn(app, '[role=switch]')
+    await focusEditor(app)
+    const code = `${spin} // typed to the end`
     await typeText(app, code)
-    const typed = Date.now()
+    await press(app, 'shift+Left', 'shift+Left', 'shift+Left')
+    const shown = { position: `Ln 1, Col ${code.length - 2}`, selected: true, firstLine: 1 }
+    await app.waitFor('the end selected', async () => (await app.execute(`return ${position}`)) === shown.position)
+    await press(app, 'ctrl+Return')
+    const ran = Date.now()
 
     // From here on the page answers nothing.
     await app.waitFor('the host’s banner', () => bannerShown(app), { timeout: 12000 })
-    // The run starts 300 ms after the typing, its page a moment later, and the banner
-    // shows 4 to 5 s after that.
-    const after = Date.now() - typed
-    assert.ok(after < 9000, `shown ${after} ms after the typing`)
+    // The page comes a moment after the run starts, and the banner 4 to 5 s after that.
+    const after = Date.now() - ran
+    assert.ok(after < 9000, `shown ${after} ms after the run`)
     assert.deepEqual(app.bannerReport().texts, [
       'This tab is not responding.',
       'The code has kept its process busy for several seconds.',
@@ -74,7 +133,6 @@ describe('a browser run that never yields', () => {
     assert.ok(Date.now() - waited > 8500, `back ${Date.now() - waited} ms after Wait`)
 
     await pressOnBanner(app, 'terminate')
-    const output = `document.querySelector('.output')?.textContent ?? ''`
     const text = await app.waitFor('the page back, telling what happened', async () => {
       const shown = await app.probe(output).catch(() => '')
       return shown.includes('A page stopped responding') && shown
@@ -86,9 +144,20 @@ describe('a browser run that never yields', () => {
       app.probe(`document.querySelector('.monaco-editor .view-line') !== null`),
     )
     assert.equal(await app.probe(`(() => { ${readCode} })()`), code)
+    assert.deepEqual(await app.probe(editorState), shown)
     assert.equal(await app.probe(`document.querySelectorAll('.web iframe').length`), 0)
     assert.equal(await app.probe(`document.querySelector('[role=switch]').getAttribute('aria-checked')`), 'true')
     await app.saveWindowPicture('host-after-terminate.png')
+    await app.probe(`document.querySelectorAll('header [role=tab]')[1].click()`)
+    await app.waitFor('the notes shown', async () => (await app.probe(editorState)).position === notesShown.position)
+    assert.deepEqual(await app.probe(editorState), notesShown)
+
+    // The engine's log says what happened.
+    const log = readFileSync(join(dataHome, 'tessik', 'log', 'engine.log'), 'utf8')
+    assert.match(
+      log,
+      /the web view stopped responding and was ended by Terminate;.*browser tabs that wait to be run by hand: “const spin/,
+    )
 
     // The tab does not run again by itself, so nothing stops the page again: time for
     // the run and the banner, which must not come.
@@ -98,7 +167,7 @@ describe('a browser run that never yields', () => {
   })
 })
 
-describe('a restored browser run that stops the window as soon as it starts', () => {
+describe('a restored browser tab whose code never yields', () => {
   const running = useApp({
     session: {
       tabs: [{ id: 'trap', code: 'while (true) {}', runtime: 'browser' }],
@@ -107,8 +176,26 @@ describe('a restored browser run that stops the window as soon as it starts', ()
     seams: true,
   })
 
+  it('waits for Run, so the window answers and the editor draws at start', async () => {
+    const { app } = running
+    await app.waitFor(
+      'the editor drawn',
+      () => app.execute(`return document.querySelector('.monaco-editor .view-line') !== null`),
+      { timeout: 30000 },
+    )
+    assert.equal(await app.execute(`return document.querySelectorAll('.web iframe').length`), 0)
+    assert.equal((await app.execute(`return ${output}`)).trim(), '')
+    await focusEditor(app)
+    await press(app, 'ctrl+Return')
+    await app.waitFor('the loop stopped', async () =>
+      (await app.execute(`return ${output}`)).includes('A proteção contra laços o interrompeu'),
+    )
+    assert.equal(bannerShown(app), false)
+  })
+
   it('offers the way out in the interface language and theme, and does not run it again after Terminate', async () => {
     const { app } = running
+    await replaceCode(app, spin)
     await app.waitFor('the host’s banner', () => bannerShown(app), { timeout: 20000 })
     assert.deepEqual(app.bannerReport().texts, [
       'Esta aba não está respondendo.',
@@ -119,9 +206,7 @@ describe('a restored browser run that stops the window as soon as it starts', ()
     await saveBannerPicture(app, 'host-not-responding-pt-light.png')
     await pressOnBanner(app, 'terminate')
     await app.waitFor('the page back, telling what happened', async () =>
-      (await app.probe(`document.querySelector('.output')?.textContent ?? ''`).catch(() => '')).includes(
-        'Uma página parou de responder',
-      ),
+      (await app.probe(output).catch(() => '')).includes('Uma página parou de responder'),
     )
     // Time for the run and the banner, which must not come.
     await sleep(6500)
@@ -140,6 +225,8 @@ describe('a web view process that crashes', () => {
   it('brings the page back in a new process instead of leaving the window blank', async () => {
     const { app } = running
     const program = await app.programPid()
+    // A restored browser tab waits to be run.
+    await clickOn(app, '.head .ctl')
     await app.waitFor('the page', () => app.execute(`return !!document.querySelector('.web iframe')`))
     const processes = await app.display.x('pgrep', ['-P', String(program), '-f', 'WebKitWebProcess'])
     for (const pid of processes.trim().split('\n')) process.kill(Number(pid), 'SIGKILL')
@@ -197,7 +284,7 @@ describe('the host’s not-responding banner', () => {
     await clickOn(app, '[role=switch]')
     await app.waitFor('the Web run', () => app.execute(`return !!document.querySelector('.web iframe')`))
     const page = await app.execute(measurePageBanner, spanish)
-    await replaceCode(app, 'while (true) {}')
+    await replaceCode(app, spin)
     const { texts, box } = await app.waitFor(
       'the host’s banner',
       () => app.bannerReport()?.shown && app.bannerReport(),

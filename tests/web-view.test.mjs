@@ -2,7 +2,7 @@
 // results, its console and values in the output pane, messages that other
 // frames or older runs forge, a page that stops answering, and pages that go on
 // running while they are out of sight. The real engine serves the pages.
-import { describe, it } from 'node:test'
+import { beforeEach, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { clickOn, drag, groupsWhen, openNested, replaceCode, useApp, withApp } from './harness.mjs'
@@ -25,8 +25,10 @@ describe('browser runs in the web view', () => {
   const firstCode = ["document.body.textContent = 'hi'", "console.log('from the page', 6 * 7)", `;(${nest(10)})`].join(
     '\n',
   )
-  // The tests after the first start with the Web switch on and the page shown.
+  // The tests after the first start with the Web switch on and the page shown, once run:
+  // a restored browser tab waits to be run.
   const running = useApp({ session: { tabs: [{ id: tabId, code: firstCode, runtime: 'browser' }] } })
+  beforeEach(() => clickOn(running.app, '.head .ctl'))
   const pageResults = (app) => groupsWhen(app, 'the page results', (g) => g.some((x) => x.text.includes('level10')))
 
   it('shows the page once the Web switch is on, and the page’s console and values beside their lines', () =>
@@ -216,9 +218,12 @@ describe('browser runs in two tabs', () => {
   it('keeps the page of a tab in the background running and answering', async () => {
     const { app } = running
     const count = () => app.executeInFrame(frame, `return Number(document.body.textContent)`)
+    // Restored browser tabs wait to be run.
+    await clickOn(app, '.head .ctl')
     const first = await pageShown(app)
     await app.waitFor('the first page counting', async () => (await count()) > 0)
     await clickOn(app, 'header [role=tab]', 1)
+    await clickOn(app, '.head .ctl')
     await pageShown(app, first)
     const frames = await app.execute(
       `return [...document.querySelectorAll('.web iframe')].map((f) => ({ src: f.src, away: f.classList.contains('away') }))`,

@@ -15,6 +15,12 @@ import type { OutputEntry } from './values'
 export type { Runtime, RunEvent } from '../../protocol/messages'
 export type { CallKernel } from '../shell/engine-client'
 
+/**
+ * How the editor last showed a tab (cursor, selections, scroll), as the editor
+ * writes it; the workspace only keeps it.
+ */
+export type EditorView = Record<string, unknown>
+
 /** The plain record saved for a tab. */
 export interface TabRecord {
   id: string
@@ -25,6 +31,8 @@ export interface TabRecord {
   mtime: number | null
   cwd: string | null
   runtime: Runtime
+  /** Kept so that a page loaded again after its process ended shows the tab as it was. */
+  editorView?: EditorView
 }
 
 export interface EnvVar {

@@ -144,6 +144,55 @@ describe('loading', () => {
     expect(workspace.active?.code).toBe('closed')
   })
 
+  // Its page would share the window's process: code that never yields would stop the
+  // window at every start.
+  it('runs no restored browser tab by itself, until its code is edited or run by hand', async () => {
+    const { workspace, engine } = await loaded({
+      version: 2,
+      active: 'web',
+      tabs: [
+        row({ id: 'web', code: 'while (true) {}', runtime: 'browser' }),
+        row({ id: 'other', runtime: 'browser' }),
+        row({ id: 'node' }),
+      ],
+    })
+    const [web, other] = workspace.tabs
+    workspace.select('other')
+    workspace.select('node')
+    workspace.active!.autoRun()
+    expect(engine.ops('run').map((op) => op.tab)).toEqual(['node', 'node'])
+    expect(web.entries).toEqual([])
+    web.edit('document.title = "fixed"')
+    vi.advanceTimersByTime(300)
+    other.run()
+    expect(engine.ops('run').map((op) => op.tab)).toEqual(['node', 'node', 'web', 'other'])
+    // A browser tab made afresh runs as usual.
+    workspace.add(workspace.makeTab({ runtime: 'browser' }))
+    expect(engine.ops('run')).toHaveLength(5)
+  })
+
+  it.each([
+    [null, [undefined, undefined, undefined]],
+    ['unresponsive', [{ cursorState: [] }, undefined, undefined]],
+    ['crashed', [{ cursorState: [] }, undefined, undefined]],
+  ] as const)(
+    'keeps how the editor showed each tab only when the page comes back after its process ended (%s)',
+    async (restarted, views) => {
+      const session = {
+        version: 2,
+        tabs: [
+          row({ id: 'a', editorView: { cursorState: [] } }),
+          row({ id: 'b', editorView: 'not a view' }),
+          row({ id: 'c' }),
+        ],
+      }
+      const fakes = fakeWorkspace({ loadState: () => session, saveState: () => null })
+      fakes.services.restarted = restarted
+      await fakes.workspace.load()
+      expect(fakes.workspace.tabs.map((tab) => tab.editorView)).toEqual(views)
+    },
+  )
+
   it('starts with one empty tab when the session holds no usable tab', async () => {
     const { workspace } = await loaded({ version: 2, tabs: [{ code: null }] })
     expect(workspace.tabs.map((tab) => tab.code)).toEqual([''])
@@ -190,11 +239,11 @@ describe('after the host loaded the page again', () => {
   // The web view's process ended with every browser run's page in it, and one of them
   // may have been what stopped it.
   it.each([
-    ['unresponsive', 'webViewHung'],
-    ['crashed', 'webViewCrashed'],
+    ['unresponsive', 'webViewHung', 'the web view stopped responding and was ended by Terminate'],
+    ['crashed', 'webViewCrashed', 'the web view’s process ended by itself (a crash)'],
   ] as const)(
-    'stops the runs of the page before, and runs no browser tab by itself (%s), telling each why',
-    async (restarted, message) => {
+    'stops the runs of the page before, and runs no browser tab by itself (%s), telling each why and the log',
+    async (restarted, message, why) => {
       const session = {
         version: 2,
         active: 'web',
@@ -215,6 +264,11 @@ describe('after the host loaded the page again', () => {
         expect(tab.entries).toMatchObject([{ key: 'restart', line: null, kind: 'error', msg: { id: message } }])
       }
       expect(node.entries).toEqual([])
+      expect(fakes.requests.of('report')).toEqual([
+        {
+          text: `${why}; the browser runs’ pages ended with it; browser tabs that wait to be run by hand: “while (true) {}”, “x”`,
+        },
+      ])
       fakes.workspace.select('other')
       fakes.workspace.select('node')
       expect(fakes.engine.ops('run').map((op) => op.tab)).toEqual(['node'])

@@ -3,6 +3,7 @@
 // Stored rows are checked and coerced one by one: a damaged session loses the
 // rows it cannot read, never the page.
 import type { TimerHandle } from '../shell/clock'
+import type { PageRestart } from '../shell/host'
 import { isRecord } from '../shell/isRecord'
 import type { Settings } from '../shell/settings.svelte'
 import { errorText } from './error-text'
@@ -71,8 +72,19 @@ export function tabRows(list: unknown, newId: () => string): TabRecord[] {
       mtime: typeof row.mtime === 'number' ? row.mtime : null,
       cwd: textOrNull(row.cwd),
       runtime: row.runtime === 'browser' ? 'browser' : 'node',
+      ...(isRecord(row.editorView) ? { editorView: row.editorView } : {}),
     }
   })
+}
+
+/** The log's line on a page loaded again after the web view's process ended. */
+export function restartReport(restarted: Exclude<PageRestart, null>, heldTabs: string[]): string {
+  const why =
+    restarted === 'unresponsive'
+      ? 'the web view stopped responding and was ended by Terminate'
+      : 'the web view’s process ended by itself (a crash)'
+  const tabs = heldTabs.length > 0 ? heldTabs.join(', ') : 'none'
+  return `${why}; the browser runs’ pages ended with it; browser tabs that wait to be run by hand: ${tabs}`
 }
 
 /** What the session fills and reads of the workspace. */
@@ -182,8 +194,13 @@ export class SessionStore {
     workspace.snippets = snippetRows(session.snippets, services.randomUUID)
     workspace.closed = tabRows(session.closed, services.randomUUID).slice(-closedLimit)
     for (const record of tabRows(session.tabs, services.randomUUID)) {
-      const tab = workspace.makeTab(record)
+      // A tab shown for the first time starts at the top; only a page loaded again
+      // after its process ended shows the tabs as they were.
+      const tab = workspace.makeTab(services.restarted === null ? { ...record, editorView: undefined } : record)
       await workspace.syncDisk(tab, record.dirty)
+      // Its page would share the window's process, and code that never yields
+      // would stop the window at every start: it runs once the user asks.
+      if (tab.runtime === 'browser') tab.holdBack()
       workspace.tabs.push(tab)
     }
   }
@@ -192,16 +209,21 @@ export class SessionStore {
    * The host loaded the page again once the web view's process had ended, with every
    * browser run's page in it, and one of them may have been what stopped it: no tab of
    * the browser runtime runs again by itself. The runs that the page before started
-   * in the engine end too: nothing is left to show them.
+   * in the engine end too: nothing is left to show them. The engine's log keeps
+   * what happened.
    */
   #afterRestart(): void {
-    const { restarted } = this.#services
+    const { restarted, callKernel } = this.#services
     if (restarted === null) return
     const message = restarted === 'unresponsive' ? 'webViewHung' : 'webViewCrashed'
+    const held: string[] = []
     for (const tab of this.#holder.tabs) {
       tab.stop()
-      if (tab.runtime === 'browser') tab.holdBack('restart', message)
+      if (tab.runtime !== 'browser') continue
+      tab.holdBack({ key: 'restart', message })
+      held.push(`“${tab.title}”`)
     }
+    callKernel('report', { text: restartReport(restarted, held) }).catch(() => {})
   }
 
   /** Without a session: the settings and code an older version kept in local storage. */

@@ -2,6 +2,7 @@
 import { flushSync } from 'svelte'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { fakeTabServices, loadTime } from '../test/fakes'
+import type { RunOptions } from '../../protocol/messages'
 import type { TabRecord, TabView } from './model'
 import { Tab, baseName, dirName, firstFilledLine } from './tab.svelte'
 
@@ -58,6 +59,20 @@ describe('runs', () => {
     expect(engine.ops('run')[1]).not.toHaveProperty('cwd')
     expect(engine.ops('run')[1]).toMatchObject({ title: 'Untitled' })
     expect(tab).toMatchObject({ running: true, ran: true })
+  })
+
+  // A loop in a browser run's page stops the whole window, the editor with it.
+  it.each([
+    ['node', false, false],
+    ['node', true, true],
+    ['browser', false, true],
+    ['browser', true, true],
+  ] as const)('guards the loops of a %s run with the setting at %s: %s', (runtime, setting, guarded) => {
+    const { services, engine } = fakeTabServices({
+      runOptions: () => ({ expressionResults: true, loopProtection: setting }) as RunOptions,
+    })
+    new Tab({ id: 'a', runtime }, services).run()
+    expect(engine.ops('run')).toMatchObject([{ opts: { expressionResults: true, loopProtection: guarded } }])
   })
 
   it('runs once, 300 ms after the last of several edits, and not for the same text', () => {

@@ -4,10 +4,18 @@
 // loss. It reaches the engine only through the services it is given, and its
 // browser run's page through its page channel.
 import { SvelteSet } from 'svelte/reactivity'
-import type { EntryEvent, ExpandOperation, PageRequest, RunOperation, ValueNode } from '../../protocol/messages'
+import type {
+  EntryEvent,
+  ExpandOperation,
+  PageRequest,
+  RunOperation,
+  RunOptions,
+  ValueNode,
+} from '../../protocol/messages'
 import { inConsole, type OutputEntry } from './values'
 import type { TimerHandle } from '../shell/clock'
 import type {
+  EditorView,
   HoldBackMessage,
   PageEvent,
   Runtime,
@@ -88,6 +96,9 @@ export class Tab {
   running = $state(false)
   #stuck = $state(false)
   scrollTop = $state(0)
+  // Written by the editor as the cursor and the scroll move, and saved with the
+  // session: a page loaded again after its process ended shows the tab as it was.
+  editorView = $state.raw<EditorView | undefined>()
   #ran = false
   // The code may have taken down what ran it (the engine, or the web view with a
   // browser run's page): it runs again when the user edits or runs it, never by itself.
@@ -123,6 +134,7 @@ export class Tab {
     this.mtime = record.mtime ?? null
     this.cwd = record.cwd ?? null
     this.runtime = record.runtime === 'browser' ? 'browser' : 'node'
+    this.editorView = record.editorView
   }
 
   /** Not responding: the run's process (as the engine says) or its page (as the page channel finds). */
@@ -199,6 +211,7 @@ export class Tab {
       mtime: this.mtime,
       cwd: this.cwd,
       runtime: this.runtime,
+      ...(this.editorView !== undefined ? { editorView: this.editorView } : {}),
     }
   }
 
@@ -237,7 +250,7 @@ export class Tab {
       tab: this.id,
       runId,
       code: this.code,
-      opts: this.#services.runOptions(),
+      opts: this.#runOptions(),
       runtime: this.runtime,
       lang: this.#services.languageTag(),
       ...(workdir !== null ? { cwd: workdir } : {}),
@@ -248,6 +261,16 @@ export class Tab {
     this.#services.sendToKernel(message).catch(() => {
       if (this.#runId === runId) this.running = false
     })
+  }
+
+  /**
+   * A browser run's page shares the window's process: a loop there stops the
+   * whole window, the editor with it, and so the code could not even be mended.
+   * Its loops are guarded whatever the setting.
+   */
+  #runOptions(): RunOptions {
+    const options = this.#services.runOptions()
+    return this.runtime === 'browser' ? { ...options, loopProtection: true } : options
   }
 
   stop(): void {
@@ -382,15 +405,17 @@ export class Tab {
     if (!this.running || this.page?.endsWith(`/${this.#runId}/`)) return
     this.running = false
     this.#stuck = false
-    this.holdBack('lost', 'engineLost')
+    this.holdBack({ key: 'lost', message: 'engineLost' })
   }
 
   /**
-   * Keeps automatic runs away until the code is edited or run by hand, and tells
-   * why in an error entry (`key` is the entry's key, `message` its catalogue key).
+   * Keeps automatic runs away until the code is edited or run by hand; a `reason`
+   * is told in an error entry (`key` is the entry's key, `message` its catalogue key).
    */
-  holdBack(key: string, message: HoldBackMessage): void {
+  holdBack(reason?: { key: string; message: HoldBackMessage }): void {
     this.#heldBack = true
+    if (!reason) return
+    const { key, message } = reason
     this.#pending.push({ id: this.#services.entrySeq.next(), key, line: null, kind: 'error', msg: { id: message } })
     this.#schedule()
   }

@@ -165,11 +165,16 @@ describe('reopening, renaming and snippets', () => {
     const { workspace, requests } = fakes
     requests.handlers.readFile = () => ({ path: '/w/b.js', text: 'theirs', mtime: 9 })
     fakes.dialogs.replies.push('drop')
+    workspace.tabs[1].editorView = { cursorState: [] }
     await workspace.close('t1')
+    expect(JSON.parse(JSON.stringify(workspace.snapshot().closed))).toEqual([
+      expect.not.objectContaining({ editorView: expect.anything() }),
+    ])
     await workspace.reopen()
     const tab = workspace.active!
     expect(tab.id).not.toBe('t1')
-    expect(tab).toMatchObject({ code: 'mine', disk: 'theirs', dirty: true, mtime: null })
+    // It starts at the top, as a new tab does.
+    expect(tab).toMatchObject({ code: 'mine', disk: 'theirs', dirty: true, mtime: null, editorView: undefined })
     expect(workspace.closed).toEqual([])
     await workspace.reopen()
     expect(workspace.tabs).toHaveLength(2)

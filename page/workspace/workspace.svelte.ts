@@ -83,7 +83,8 @@ export class Workspace {
     if (position < 0) return true
     tab.dispose()
     if (tab.code.trim() !== '' || tab.filePath !== null) {
-      this.closed = [...this.closed, tab.toJSON()].slice(-closedLimit)
+      // A reopened tab starts afresh in the editor, as a new one does.
+      this.closed = [...this.closed, { ...tab.toJSON(), editorView: undefined }].slice(-closedLimit)
     }
     this.tabs.splice(position, 1)
     if (this.tabs.length === 0) this.add()

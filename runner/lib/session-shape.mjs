@@ -17,6 +17,7 @@ const TAB = {
   mtime: numberOrNull,
   cwd: textOrNull,
   runtime: (value) => value === 'node' || value === 'browser',
+  editorView: isRecord,
 }
 const ENV_VAR = { key: isText, value: isText }
 const SNIPPET = { id: isText, name: isText, description: isText, code: isText }

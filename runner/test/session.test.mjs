@@ -95,6 +95,10 @@ const NOT_WHOLE = [
   ['a tab row of the wrong shape', JSON.stringify({ ...snapshot(1), tabs: [{ id: 'a', code: 42 }] })],
   ['a field the page does not know', JSON.stringify({ ...snapshot(1), future: { kept: true } })],
   [
+    'an editor view that is not one',
+    JSON.stringify({ ...snapshot(1), tabs: [{ ...snapshot(1).tabs[0], editorView: 'top' }] }),
+  ],
+  [
     'bytes that are not UTF-8',
     Buffer.concat([
       Buffer.from('{"version":2,"tabs":[{"id":"a","code":"caf'),
@@ -126,6 +130,12 @@ test('a session the page could not take whole is loaded and a copy of it kept be
   const engine = await startEngine()
   await engine.call('saveState', { state: { version: 1, tabs: [{ id: 'a', code: 'x' }] } })
   await engine.call('loadState')
+  assert.deepEqual(await asideCopies(engine.dataDir), [])
+  // So are those whose tabs keep how the editor showed them.
+  const [tab] = snapshot(4).tabs
+  await engine.call('saveState', { state: { ...snapshot(4), tabs: [{ ...tab, editorView: { cursorState: [] } }] } })
+  await engine.call('loadState')
+  await engine.call('saveState', { state: snapshot(5) })
   assert.deepEqual(await asideCopies(engine.dataDir), [])
   await engine.end()
 })
