@@ -76,6 +76,12 @@ describe('engine requests', () => {
     else await expect(answer).rejects.toThrow(new Error(outcome.error))
   })
 
+  it('hands a line to the host at once once listening, before anything the page does next', async () => {
+    const { client, lines } = await inHost()
+    void client.sendToKernel({ op: 'stop', tab: 't' })
+    expect(lines).toEqual([{ op: 'stop', tab: 't' }])
+  })
+
   it('lets the first reply win and drops unknown refs', async () => {
     const { client, send, raised } = await inHost()
     const answer = client.callKernel('about')

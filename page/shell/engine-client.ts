@@ -143,9 +143,16 @@ export function createEngineClient(deps: EngineClientDeps): EngineClient {
   }
 
   const kernelReady = start()
+  let listening = false
+  void kernelReady.then(
+    () => (listening = true),
+    () => {},
+  )
 
   async function sendToKernel(message: PageLine): Promise<void> {
-    await kernelReady
+    // Once listening, a line goes out at once, not after what the page does next (a
+    // tab shown draws before a microtask would come).
+    if (!listening) await kernelReady
     if (!host) throw lostError()
     try {
       await host.invoke('kernel_send', { line: JSON.stringify(message) })

@@ -208,6 +208,8 @@ describe('loading', () => {
     clock.runFrames()
     expect(a.runId).toBe(loadTime + 1)
     expect(a.entries.map((e) => e.text ?? e.key)).toEqual(['to a', 'lost'])
+    // A hidden tab's output shows once the tab does.
+    workspace.select(b.id)
     expect(b.entries.map((e) => e.key)).toEqual(['lost'])
   })
 

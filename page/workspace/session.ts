@@ -97,6 +97,7 @@ export interface SessionHolder {
   seen: string
   ready: boolean
   makeTab(record: Partial<TabRecord>): Tab
+  tab(id: string): Tab | undefined
   select(id: string): void
   syncDisk(tab: Tab, keepCode: boolean): Promise<void>
 }
@@ -157,7 +158,7 @@ export class SessionStore {
       // A browser run's page can stop the whole page with it: what waits to be saved
       // goes before the page starts.
       if (event.ev === 'page') this.flushPending()
-      workspace.tabs.find((tab) => tab.id === event.tab)?.receive(event)
+      workspace.tab(event.tab)?.receive(event)
     })
     services.onKernelLost(() => workspace.tabs.forEach((tab) => tab.lose()))
     let session: Record<string, unknown> | null = null

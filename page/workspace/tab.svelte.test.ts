@@ -215,6 +215,27 @@ describe('entries and frames', () => {
     expect(tab).toMatchObject({ running: false, stuck: false, page: null })
   })
 
+  it('keeps what comes while hidden from the frames, and shows all of it at once when shown', () => {
+    const { clock, tab } = setup()
+    tab.run()
+    tab.receive(entry(tab.runId, 1, 'log', { text: 'shown' }))
+    clock.runFrames()
+    const cases: [string, () => void, string[]][] = [
+      ['more output', () => tab.receive(entry(tab.runId, 2, 'log', { text: 'hidden' })), ['shown', 'hidden']],
+      ['a new run that prints nothing', () => (tab.run(), tab.receive({ ev: 'done', runId: tab.runId })), []],
+    ]
+    for (const [name, arrive, shown] of cases) {
+      tab.setShown(false)
+      const before = tab.entries
+      arrive()
+      expect([name, clock.framesWaiting()]).toEqual([name, 0])
+      clock.runFrames()
+      expect(tab.entries).toBe(before)
+      tab.setShown(true)
+      expect([name, tab.entries.map((e) => e.text)]).toEqual([name, shown])
+    }
+  })
+
   it('gives the same keys again in the next run', () => {
     const { clock, tab } = setup()
     for (let run = 0; run < 2; run++) {

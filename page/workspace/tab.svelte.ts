@@ -106,6 +106,9 @@ export class Tab {
   #runId = 0
   #pending: OutputEntry[] = []
   #fresh = false
+  // What arrived waits to be published; a hidden tab publishes once shown.
+  #due = false
+  #shown = true
   #frame = 0
   #timer: TimerHandle | undefined
   #waiting = new Map<string, (node: ValueNode) => void>()
@@ -284,6 +287,16 @@ export class Tab {
   clear(): void {
     this.entries = []
     this.#pending = []
+    this.#due = false
+  }
+
+  /**
+   * Whether the tab's output shows. A hidden tab keeps what arrives until it
+   * shows, so that a flood in it costs no frames; shown, it publishes at once.
+   */
+  setShown(shown: boolean): void {
+    this.#shown = shown
+    if (shown) this.#publish()
   }
 
   clearConsole(): void {
@@ -442,13 +455,20 @@ export class Tab {
 
   // However many events arrive between two frames, the views see one change.
   #schedule(): void {
-    if (this.#frame) return
+    this.#due = true
+    if (this.#frame || !this.#shown) return
     this.#frame = this.#services.clock.requestFrame(() => {
       this.#frame = 0
-      this.entries = this.#fresh ? this.#pending : [...this.entries, ...this.#pending]
-      this.#pending = []
-      this.#fresh = false
+      this.#publish()
     })
+  }
+
+  #publish(): void {
+    if (!this.#due) return
+    this.entries = this.#fresh ? this.#pending : [...this.entries, ...this.#pending]
+    this.#pending = []
+    this.#fresh = false
+    this.#due = false
   }
 
   #cancelTimer(): void {

@@ -40,6 +40,20 @@ describe('selecting and ordering', () => {
     expect(engine.ops('run').map((m) => m.tab)).toEqual(['t0', 't1'])
   })
 
+  it('gives only the tab shown its output at every frame, and a tab its own once shown', () => {
+    const { workspace, clock } = withTabs({ code: 'a' }, { code: 'b' })
+    const [shown, hidden] = workspace.tabs
+    for (const tab of [shown, hidden]) {
+      tab.run()
+      tab.receive({ ev: 'entry', runId: tab.runId, line: 1, kind: 'log', text: tab.id })
+    }
+    clock.runFrames()
+    expect([shown.entries.length, hidden.entries.length]).toEqual([1, 0])
+    workspace.select(hidden.id)
+    expect(hidden.entries.map((entry) => entry.text)).toEqual([hidden.id])
+    expect(workspace.tab(hidden.id)).toBe(hidden)
+  })
+
   it('cycles around both ends and moves tabs', () => {
     const fakes = withTabs({ code: 'a' }, { code: 'b' }, { code: 'c' })
     const { workspace } = fakes

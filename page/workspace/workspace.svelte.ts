@@ -18,7 +18,9 @@ export class Workspace {
   closed: TabRecord[] = $state([])
   /** The folder of the file last opened, saved or exported, where file names are proposed. */
   lastFolder: string | null = null
-  readonly active: Tab | undefined = $derived(this.tabs.find((tab) => tab.id === this.activeId) ?? this.tabs[0])
+  // Every engine line is routed by its tab's id: a lookup, not a walk over the tab list.
+  readonly #byId = $derived(new Map(this.tabs.map((tab) => [tab.id, tab])))
+  readonly active: Tab | undefined = $derived(this.#byId.get(this.activeId) ?? this.tabs[0])
   readonly session: SessionStore
   #services: WorkspaceServices
   #saving = new WeakMap<Tab, Promise<boolean>>()
@@ -47,9 +49,16 @@ export class Workspace {
     return new Tab(record, this.#services.tab)
   }
 
+  /** The open tab with this id. */
+  tab(id: string): Tab | undefined {
+    return this.#byId.get(id)
+  }
+
   select(id: string): void {
     this.activeId = id
     const tab = this.active
+    // Only the tab shown takes its output at every frame; the others when they show.
+    for (const each of this.tabs) each.setShown(each === tab)
     if (tab && !tab.ran) tab.autoRun()
   }
 

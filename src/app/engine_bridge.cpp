@@ -33,7 +33,10 @@ std::optional<std::string> setup_runner(shell::App& app, const engine::Environme
   // The app lives until the process ends, so the reader thread may keep a reference.
   engine::LaunchContext launch{[&app] { return std::optional(app.resource_dir().string()); }, environment};
   auto emit = [&app](std::string line) { app.emit("kernel", nlohmann::json(std::move(line)).dump()); };
-  auto result = engine::setup_runner(std::move(launch), std::move(emit));
+  // The engine serves its tabs' lines in turns: while the page is behind, they wait
+  // there, and a quiet tab's line is not queued here behind a busy tab's backlog.
+  auto pace = [&app] { app.wait_for_room(); };
+  auto result = engine::setup_runner(std::move(launch), std::move(emit), std::move(pace));
   if (auto* error = std::get_if<engine::LaunchError>(&result)) return *error;
   app.manage(std::get<std::shared_ptr<engine::Kernel>>(std::move(result)));
   return std::nullopt;

@@ -19,6 +19,11 @@ using ReadSome = std::function<ssize_t(char* into, std::size_t size)>;
 // the main thread: the main thread may be waiting for the engine lock.
 using EmitLine = std::function<void(std::string line)>;
 
+// Called before each read of the engine's output, with no lock held: it may wait
+// until the page has taken the lines emitted so far, and the engine's output then
+// waits for the reader.
+using PaceReads = std::function<void()>;
+
 // Relays one engine's output until it ends: the end of the stream, a read
 // error, or a line that is not valid UTF-8 (which is not emitted). A final
 // line without "\n" is emitted at the end of the stream; one pending at a read

@@ -58,7 +58,11 @@ void read_runner_output(ReaderClosure closure) {
   while (true) {
     const auto relay_start = std::chrono::steady_clock::now();
     const int fd = closure.output.get();
-    const bool spoke = relay_lines([fd](char* into, std::size_t size) { return ::read(fd, into, size); }, closure.emit);
+    const auto read_some = [fd, &pace = closure.pace](char* into, std::size_t size) {
+      if (pace) pace();
+      return ::read(fd, into, size);
+    };
+    const bool spoke = relay_lines(read_some, closure.emit);
     if (!replace_lost_engine(closure, relay_start, spoke)) {
       return;
     }

@@ -25,6 +25,7 @@ struct ReaderClosure {
   LaunchContext launch;
   UniqueFd output;  // the current engine's standard output
   EmitLine emit;
+  PaceReads pace;
 };
 
 // Relays each engine's output line by line; when it ends, stops and reaps the

@@ -10,8 +10,9 @@
 namespace tessik::engine {
 
 // The setup step: launches the first engine and starts the reader thread that
-// relays its lines through `emit`. The engine state to register for the rest
-// of the run, or the launch error.
-std::variant<std::shared_ptr<Kernel>, LaunchError> setup_runner(LaunchContext launch, EmitLine emit);
+// relays its lines through `emit`, each read paced by `pace` when given. The
+// engine state to register for the rest of the run, or the launch error.
+std::variant<std::shared_ptr<Kernel>, LaunchError> setup_runner(LaunchContext launch, EmitLine emit,
+                                                                PaceReads pace = {});
 
 }  // namespace tessik::engine

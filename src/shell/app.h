@@ -149,6 +149,10 @@ class App {
   // (for a string payload: its JSON string literal). Any thread; never waits for the
   // main thread. Events reach the page in the order of the calls.
   void emit(std::string_view event, std::string payload_json);
+  // Waits while the events not yet sent to the page come to two of the batches the page
+  // is given at a time: a source faster than the page waits here instead of piling up
+  // events. Any thread but the main one, which sends them.
+  void wait_for_room();
 
   // The state registry: one shared value per type for the whole run. Any thread.
   template <class T>

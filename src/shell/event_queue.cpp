@@ -60,6 +60,7 @@ gboolean drain_events(gpointer data) noexcept {
       queue.pending.pop_front();
     }
     queue.last_drain = g_get_monotonic_time();
+    queue.room.sent(bytes);
   }
   std::size_t started = 0;
   try {
@@ -82,8 +83,11 @@ gboolean drain_events(gpointer data) noexcept {
 
 void App::emit(std::string_view event, std::string payload_json) {
   std::lock_guard lock(impl_->events->mutex);
+  impl_->events->room.added(payload_json.size());
   impl_->events->pending.push_back({std::string(event), std::move(payload_json)});
   schedule_drain(*impl_);
 }
+
+void App::wait_for_room() { impl_->events->room.wait(); }
 
 }  // namespace tessik::shell

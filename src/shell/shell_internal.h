@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 
+#include "core/event_room.h"
 #include "shell/app.h"
 #include "shell/gobject_ptr.h"
 #include "shell/window_feature.h"
@@ -67,13 +68,18 @@ struct Window {
   std::vector<std::shared_ptr<WindowFeature>> features;
 };
 
+inline constexpr gint64 kEventGapUs = 8000;
+inline constexpr std::size_t kEventBatchBytes = 256 << 10;
+
 // Events from any thread, drained on the main loop by one source at a time.
 //
 // The web process runs every evaluation that has reached it before it draws the next
 // frame, so a flood of events (an engine printing thousands of lines) sent as fast as it
 // comes holds the page's frames back until the flood ends. The page is given one batch of
 // at most `kEventBatchBytes` at a time, the next only once it has run the last one and at
-// least `kEventGapUs` after the last was sent, so that frames are drawn in between.
+// least `kEventGapUs` after the last was sent, so that frames are drawn in between. A
+// source that waits for room (`App::wait_for_room`) goes on once less than two batches
+// wait.
 struct EventQueue {
   struct Event {
     std::string name;
@@ -87,10 +93,8 @@ struct EventQueue {
   bool watched = false;
   // When the queue was last drained, in g_get_monotonic_time() microseconds.
   gint64 last_drain = 0;
+  core::EventRoom room{2 * kEventBatchBytes};
 };
-
-inline constexpr gint64 kEventGapUs = 8000;
-inline constexpr std::size_t kEventBatchBytes = 256 << 10;
 // An evaluation unanswered for this long no longer holds the queue back.
 inline constexpr gint64 kEventAnswerUs = 1000000;
 
