@@ -57,5 +57,6 @@ export {
   readTabs,
   welcomeResults,
 } from './harness/page.mjs'
+export { imageFromXwd } from './harness/png.mjs'
 export { lifetime, runProgram } from './harness/programs.mjs'
 export { waitFor } from './harness/wait.mjs'

@@ -78,6 +78,16 @@ std::string dialog_css(const PageColors& c, const PageFont& font) {
          box + " button.primary:hover { background-color: " + css_color(c.text, 0.88) + "; }\n";
 }
 
+// The list of a select's choices, which WebKitGTK draws as a tree view in a popup window
+// of its own, attached to the web view: without this it wears GTK's theme, light in a
+// dark page.
+std::string choices_css(const PageColors& c) {
+  const std::string list = "webkitwebview treeview.view";
+  return list + " { background-color: " + css_color(c.panel) + "; color: " + css_color(c.text) + "; }\n" + list +
+         ":hover { background-color: " + css_color(c.line) + "; }\n" + list +
+         ":selected { background-color: " + css_color(c.text) + "; color: " + css_color(c.panel) + "; }\n";
+}
+
 }  // namespace
 
 PageColors default_page_colors() {
@@ -109,7 +119,7 @@ PageFont default_page_font() { return {{}, 14}; }
 std::string host_css(const PageColors& colors, const PageFont& font) {
   return "." + std::string(kBannerClass) + ", ." + std::string(kDialogClass) +
          " { font-family: " + css_families(font.families) + "; font-size: " + css_px(font.size) + "; }\n" +
-         banner_css(colors, font) + dialog_css(colors, font);
+         banner_css(colors, font) + dialog_css(colors, font) + choices_css(colors);
 }
 
 }  // namespace tessik::core

@@ -37,6 +37,10 @@ TEST(HostStyle, WritesEachColourWhereThePageUsesIt) {
            ".tessik-script-dialog .box .message { color: rgba(7, 8, 9, 1.00);",
            ".tessik-script-dialog .box button.primary { background-color: rgba(248, 248, 242, 1.00); color: rgba(4, "
            "5, 6, 1.00);",
+           // The list of a select's choices, which WebKit draws with GTK's own widgets.
+           "webkitwebview treeview.view { background-color: rgba(1, 2, 3, 1.00); color: rgba(248, 248, 242, 1.00); }",
+           "webkitwebview treeview.view:selected { background-color: rgba(248, 248, 242, 1.00); color: rgba(1, 2, 3, "
+           "1.00); }",
        }) {
     EXPECT_NE(css.find(rule), std::string::npos) << rule << "\n" << css;
   }
