@@ -86,6 +86,20 @@ test('compiling, refusing and failing land on the right lines', async (t) => {
       { typescript: false, jsx: false },
       [[2, 'error', "SyntaxError: Unexpected token ';'"]],
     ],
+    ...[
+      ['a closing brace too many', 'const a = {\n}\n}', 3, "Unexpected token '}'"],
+      ['a closing brace before more code', 'let a = 1\n}\na', 2, "Unexpected token '}'"],
+      ['a closing brace after a return', 'return 1 }', 1, "Unexpected token '}'"],
+      ['code that ends too early', 'let x = (1 +\n', 2, 'Unexpected end of input'],
+      ['an unfinished template', 'let t = `a', 1, 'Unexpected end of input'],
+      ['an await, then code that ends too early', 'await 1\nfoo(', 2, 'Unexpected end of input'],
+      ['an error inside the code', 'let x = 1\nlet y = (;\nx', 2, "Unexpected token ';'"],
+    ].map(([name, code, line, text]) => [
+      `${name}, TypeScript off`,
+      code,
+      { typescript: false, jsx: false },
+      [[line, 'error', `SyntaxError: ${text}`]],
+    ]),
     [
       'TypeScript with TypeScript off',
       'let x = 1\nlet y: number = 2',

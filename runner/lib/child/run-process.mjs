@@ -7,8 +7,6 @@
 import { homedir } from 'node:os'
 import { join } from 'node:path'
 import { format, inspect, types } from 'node:util'
-import { Script } from 'node:vm'
-import { RUNTIME } from '../code/runtime-name.mjs'
 import { runnerMessage } from '../failure.mjs'
 import { createValueSerializer } from '../values/serialize.mjs'
 import { CHANNEL_FDS } from '../runs/channel.mjs'
@@ -18,6 +16,7 @@ import { createLoopGuard } from './loop-guard.mjs'
 import { captureConsole } from './console.mjs'
 import { createModuleAccess, MISSING_PACKAGE } from './modules.mjs'
 import { callerLine, errorLine, shownFrames, shownStack } from './frames.mjs'
+import { compileBody } from './code-body.mjs'
 
 const BEAT_MS = 1000
 const USER_FILE_NAME = '[code]'
@@ -50,15 +49,6 @@ function uncaughtText(value) {
   } catch {
     return 'Uncaught exception'
   }
-}
-
-/** The code as a function of its run-time and module scope; throws its syntax errors. */
-function compileBody(code, userFile) {
-  // The header shares the first line with the code, so lines stay the same;
-  // a leading "#!" line, valid only at the start of a file, becomes a comment.
-  const body = code.replace(/^#!/, '//')
-  const source = `(async function (${RUNTIME}, require, module, exports, __filename, __dirname) {${body}\n})`
-  return new Script(source, { filename: userFile }).runInThisContext()
 }
 
 /**
