@@ -34,7 +34,10 @@ describe('code that goes for the engine', () => {
         .observe(footer, { subtree: true, childList: true, characterData: true })`)
     const [engine] = enginePids(dataHome)
 
-    const kill = 'process.kill(process.ppid)'
+    // The signal reaches the run through its parent, after the statement has
+    // returned: the run waits for it, so that it ends by the signal and not
+    // by finishing first.
+    const kill = 'process.kill(process.ppid); await new Promise((done) => setTimeout(done, 10000))'
     await retype(app, kill)
     await app.waitFor('the typed code', async () => (await app.execute(readCode)) === kill)
     await groupsWhen(app, 'the run to be ended', (groups) => groups.some((g) => g.err && /terminated/i.test(g.text)))
