@@ -255,16 +255,20 @@ describe('the packages', () => {
 
 describe('the packages from a registry that cannot do what is asked', () => {
   const errorLine = (app) => app.execute(`return document.querySelector('.veil [role=alert]')?.textContent ?? null`)
+  const queryText = (app) =>
+    app.execute(`return document.activeElement?.matches('.veil form input') ? document.activeElement.value : null`)
   // Opens the packages dialog and sends each query with the keys; gives the error line after each.
   async function ask(app, title, queries) {
     await clickOn(app, 'nav button', 3)
     await panelIs(app, title)
+    await app.waitFor('the query field to take the keys', async () => (await queryText(app)) !== null)
     const errors = []
     for (const query of queries) {
       // Emptying the query takes the last error away.
       await press(app, 'ctrl+a', 'BackSpace')
       await app.waitFor('no error line', async () => (await errorLine(app)) === null)
       await typeText(app, query)
+      await app.waitFor(`the query ${query}`, async () => (await queryText(app)) === query)
       await press(app, 'Return')
       errors.push(await app.waitFor('the error line', () => errorLine(app)))
     }
@@ -282,6 +286,7 @@ describe('the packages from a registry that cannot do what is asked', () => {
       await app.saveScreenshot('dialog-packages-searchless-en.png')
       await press(app, 'ctrl+a', 'BackSpace')
       await typeText(app, 'fixture@1.1.0')
+      await app.waitFor('the query typed', async () => (await queryText(app)) === 'fixture@1.1.0')
       await press(app, 'Return')
       await app.waitFor('the installed package', async () =>
         (await textsOf(app, '.list .row .info')).some((row) => row.startsWith('fixture1.1.0')),
