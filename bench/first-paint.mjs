@@ -1,16 +1,19 @@
-// How soon the window shows something, in the real window with the real
-// engine, beside Debian's Chromium showing a simple page in an app window,
-// measured in the same run on the same display. For the program: from the
-// exec of its process to the first paint, to the restored code's text on
-// screen, to the first result of the restored tab, and to the editor taking
-// over. Medians of a few starts. Targets: first paint at most 2x Chromium's;
-// the first restored result at most 1.0 s after exec.
+// How soon the window is ready, in the real window with the real engine, beside
+// Debian's Chromium showing a simple page in an app window, measured in the same
+// run on the same display. Both keep their data between starts, as a user's do: a
+// first start of each fills the data folder or the profile, and the measured
+// starts take turns. For the program: from the exec of its process to its first
+// paint, to the first result of the restored tab, and to the editor ready (the
+// restored code coloured and the caret shown). Medians of a few starts. Targets:
+// first paint and the editor ready at most 2x Chromium's first paint; the first
+// restored result at most 1.0 s after exec.
 import { spawn } from 'node:child_process'
 import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { launch, startDisplay, tempDir, waitFor } from '../tests/harness.mjs'
 import { chromiumAppArgs, chromiumProgram } from './lib/chromium.mjs'
+import { report } from './lib/report.mjs'
 
 const STARTS = 5
 const english = { LANGUAGE: 'en' }
@@ -72,14 +75,21 @@ const timesScript = `
 const watchScript = `
   const times = (window.__startTimes = { code: 0, result: 0, editor: 0 })
   const now = () => performance.timeOrigin + performance.now()
+  // The editor is ready once a token of the code has a colour of its own and the caret shows.
+  const editorReady = () => {
+    const editor = document.querySelector('.monaco-editor.focused')
+    const caret = editor?.querySelector('.cursors-layer .cursor')
+    const coloured = [...(editor?.querySelectorAll('.view-line span span') ?? [])].some((token) => !/\bmtk1\b/.test(token.className))
+    return Boolean(caret && caret.offsetHeight > 0 && coloured)
+  }
   const look = () => {
     if (!times.code && document.querySelector('.pane')?.textContent.includes('greeting.length')) times.code = now()
     if (!times.result && document.querySelector('.output .group')) times.result = now()
-    if (!times.editor && document.querySelector('.monaco-editor .view-lines')) times.editor = now()
+    if (!times.editor && editorReady()) times.editor = now()
     if (times.code && times.result && times.editor) observer.disconnect()
   }
   const observer = new MutationObserver(look)
-  observer.observe(document.body, { childList: true, subtree: true, characterData: true })
+  observer.observe(document.body, { childList: true, subtree: true, characterData: true, attributes: true })
   look()
 `
 
@@ -99,9 +109,8 @@ async function programStart(display, dataHome) {
   return Object.fromEntries(Object.entries(times).map(([name, at]) => [name, at - exec]))
 }
 
-/** Exec to Chromium's first contentful paint of a simple page in an app window. */
-async function chromiumStart(display, page) {
-  const profile = tempDir('tessik-bench-chromium-')
+/** Exec to Chromium's first contentful paint of a simple page in an app window with `profile`. */
+async function chromiumStart(display, page, profile) {
   const started = Date.now()
   const chromium = spawn(chromiumProgram, [...chromiumAppArgs(page, profile), '--enable-logging=stderr'], {
     env: { ...process.env, DISPLAY: display.display },
@@ -147,25 +156,46 @@ try {
   saved.tabs = [{ ...saved.tabs[0], code: CODE }]
   writeFileSync(sessionFile, JSON.stringify(saved))
 
+  const profile = tempDir('tessik-bench-chromium-')
+  await chromiumStart(display, page, profile)
   const ours = []
   const theirs = []
   for (let i = 0; i < STARTS; i++) {
-    theirs.push(await chromiumStart(display, page))
+    theirs.push(await chromiumStart(display, page, profile))
     await sleep(300)
     ours.push(await programStart(display, dataHome))
     await sleep(300)
   }
   const chromium = median(theirs)
   const at = (name) => median(ours.map((times) => times[name]))
-  console.log(`Chromium, exec to first paint of a simple page in an app window: ${chromium.toFixed(0)} ms`)
-  console.log(
-    `exec to first paint: ${at('firstPaint').toFixed(0)} ms (${(at('firstPaint') / chromium).toFixed(2)}x Chromium's)`,
-  )
-  console.log(`exec to the page's start (its window and web view made): ${at('pageStart').toFixed(0)} ms`)
-  console.log(`exec to the restored code's text: ${at('code').toFixed(0)} ms`)
-  console.log(`exec to the first restored result: ${at('result').toFixed(0)} ms`)
-  console.log(`exec to the editor drawn: ${at('editor').toFixed(0)} ms`)
-  console.log('targets: first paint at most 2x Chromium; the first restored result at most 1.0 s')
+  const anchor = 'Chromium app window’s first paint, kept profile'
+  report({
+    measure: 'exec to editor ready (code coloured, caret shown)',
+    anchor,
+    anchorValue: chromium,
+    value: at('editor'),
+    unit: 'ms',
+    target: '<= 2x anchor',
+    met: at('editor') <= 2 * chromium,
+  })
+  report({
+    measure: 'exec to first paint',
+    anchor,
+    anchorValue: chromium,
+    value: at('firstPaint'),
+    unit: 'ms',
+    target: '<= 2x anchor',
+    met: at('firstPaint') <= 2 * chromium,
+  })
+  report({
+    measure: 'exec to the first restored result',
+    anchor,
+    anchorValue: chromium,
+    value: at('result'),
+    unit: 'ms',
+    target: '<= 1000 ms',
+    met: at('result') <= 1000,
+  })
 } finally {
   await display.stop()
 }

@@ -1,6 +1,11 @@
 import { defineConfig } from 'vitest/config'
 import { svelte } from '@sveltejs/vite-plugin-svelte'
-import { monacoAliases, dropBundledTypeScriptWorker, validateOnlyWhenAsked } from './editor/build/monacoBuild'
+import {
+  monacoAliases,
+  dropBundledTypeScriptWorker,
+  slimEditorEntry,
+  validateOnlyWhenAsked,
+} from './editor/build/monacoBuild'
 import { generatedModules } from './editor/build/generatedModules'
 import { pageWeightReport } from './editor/build/pageWeightReport'
 import { preloadStartModules } from './editor/build/preloadStartModules'
@@ -10,6 +15,7 @@ export default defineConfig({
     svelte(),
     dropBundledTypeScriptWorker(),
     validateOnlyWhenAsked(),
+    slimEditorEntry(),
     generatedModules(),
     preloadStartModules(['/editor/messageLoaders.ts', '/frame/App.svelte']),
     pageWeightReport(),

@@ -14,8 +14,18 @@ export { monaco }
 export const typeService = new TypeService({
   defaults: typeServiceDefaults(monaco.typescript.typescriptDefaults),
   packageTypes: (name) => engineClient().callKernel('packageTypes', { name }),
-  loadNodeTypes: async () => (await import('virtual:nodetypes')).default,
+  loadNodeTypes: async () => {
+    // The caret and the colours come first: the typings, the heaviest code the page
+    // reads after the editor's, wait until the editor has been drawn.
+    await afterNextFrame()
+    return (await import('virtual:nodetypes')).default
+  },
 })
+
+/** Settles once the next frame has been drawn. */
+function afterNextFrame(): Promise<void> {
+  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)))
+}
 
 let configured = false
 

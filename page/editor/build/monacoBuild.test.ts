@@ -2,7 +2,7 @@
 import { readFileSync } from 'node:fs'
 import { fileURLToPath } from 'node:url'
 import { describe, expect, it, vi } from 'vitest'
-import { validateOnlyWhenAsked } from './monacoBuild'
+import { slimEditorEntry, validateOnlyWhenAsked } from './monacoBuild'
 
 const file = fileURLToPath(
   new URL('../../node_modules/monaco-editor/esm/vs/languages/features/typescript/languageFeatures.js', import.meta.url),
@@ -10,14 +10,14 @@ const file = fileURLToPath(
 
 type Transform = (this: { error(message: string): never }, code: string, id: string) => string | null
 
-function transformed(code: string): string | null {
-  const transform = validateOnlyWhenAsked().transform as Transform
+function transformed(code: string, plugin = validateOnlyWhenAsked(), id = file): string | null {
+  const transform = plugin.transform as Transform
   const context = {
     error(message: string): never {
       throw new Error(message)
     },
   }
-  return transform.call(context, code, file)
+  return transform.call(context, code, id)
 }
 
 /** The package's diagnostics check as transformed, as a method over a stand-in editor. */
@@ -52,5 +52,26 @@ describe('the editor’s diagnostics', () => {
 
   it('refuses a package whose diagnostics adapter has changed', () => {
     expect(() => transformed('class DiagnosticsAdapter {}')).toThrow(/has changed/)
+  })
+})
+
+describe('the editor package’s entry', () => {
+  const entry = fileURLToPath(new URL('../../node_modules/monaco-editor/esm/vs/index.js', import.meta.url))
+  const original = readFileSync(entry, 'utf8')
+  const slim = () => transformed(original, slimEditorEntry(), entry)!
+
+  it('leaves out the language client and the CSS, HTML and JSON services, and so their workers', () => {
+    expect(slim()).not.toMatch(/lsp|features\/(css|html|json)\//)
+  })
+
+  it('keeps the TypeScript service, every editor feature and every language’s colours', () => {
+    const kept = (pattern: RegExp) => original.split('\n').filter((line) => pattern.test(line))
+    const lines = slim().split('\n')
+    for (const line of kept(/features\/typescript\/|\/contrib\/|languages\/definitions\//))
+      expect(lines).toContain(line)
+  })
+
+  it('refuses an entry that has changed', () => {
+    expect(() => transformed("import './editor/editor.api.js'", slimEditorEntry(), entry)).toThrow(/has changed/)
   })
 })

@@ -88,3 +88,30 @@ export function validateOnlyWhenAsked(): Plugin {
     'the diagnostics adapter',
   )
 }
+
+const editorEntry = /monaco-editor\/esm\/vs\/index\.js$/
+
+/**
+ * The lines of the editor package's entry that bring what no model of the page
+ * uses: the language client and the CSS, HTML and JSON language services with
+ * their workers. Every tab is TypeScript; each editor feature and every
+ * language's colours stay.
+ */
+export function unusedEntryLine(line: string): boolean {
+  return /monaco-lsp-client|\bas lsp\b|languages\/features\/(css|html|json)\/|_(css|html|json)_register_ts/.test(line)
+}
+
+/** The editor package's entry without what the page never uses (about 0.44 MB of workers alone). */
+export function slimEditorEntry(): Plugin {
+  return {
+    name: 'slim-editor-entry',
+    enforce: 'pre',
+    transform(code, id) {
+      if (!editorEntry.test(id)) return null
+      const kept = code.split('\n').filter((line) => !unusedEntryLine(line))
+      if (!kept.some((line) => line.includes('languages/features/typescript/register.js')))
+        this.error('the editor package’s entry has changed; update this transform')
+      return kept.join('\n')
+    },
+  }
+}

@@ -42,6 +42,15 @@ afterAll(async () => {
 async function openHarness(language = 'en'): Promise<Page> {
   const context = await browser.newContext({ viewport: { width: 1000, height: 700 } })
   await context.addInitScript((stored) => localStorage.setItem('tessik.language', stored), language)
+  // When the editor first drew a line of code, kept for the tests.
+  await context.addInitScript(() => {
+    const seen = new MutationObserver(() => {
+      if (!document.querySelector('.monaco-editor .view-line')) return
+      seen.disconnect()
+      Object.assign(globalThis, { firstDrawn: performance.now() })
+    })
+    seen.observe(document, { childList: true, subtree: true })
+  })
   const page = await context.newPage()
   const errors: string[] = []
   page.on('pageerror', (error) => errors.push(error.message))
@@ -72,6 +81,17 @@ async function markerMessages(page: Page, tabId: string, settled: (messages: str
 // Each test loads the editor into a fresh browser page, which alone can take
 // seconds on a busy machine.
 describe('the editor in a browser', { timeout: 60_000 }, () => {
+  it('fetches the Node.js typings only once the code has been drawn', async () => {
+    const page = await openHarness()
+    const times = await page.waitForFunction(() => {
+      const typings = performance.getEntriesByType('resource').find((entry) => entry.name.includes('nodetypes'))
+      const { firstDrawn } = globalThis as never as { firstDrawn: number }
+      return typings && { drawn: firstDrawn, fetched: typings.startTime }
+    })
+    const { drawn, fetched } = (await times.jsonValue())!
+    expect(fetched).toBeGreaterThanOrEqual(drawn)
+  })
+
   it('keeps one model per tab and each tab its cursor across switches', async () => {
     const page = await openHarness()
     const result = await page.evaluate(async () => {
