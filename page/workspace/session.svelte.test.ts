@@ -22,6 +22,17 @@ const row = (fields: Record<string, unknown>) => ({
   ...fields,
 })
 
+/** Two browser tabs, the first one active, and a Node one. */
+const browserTabs = {
+  version: 2,
+  active: 'web',
+  tabs: [
+    row({ id: 'web', code: 'while (true) {}', runtime: 'browser' }),
+    row({ id: 'other', runtime: 'browser' }),
+    row({ id: 'node' }),
+  ],
+}
+
 /** A workspace loaded from what `loadState` answers. */
 async function loaded(session: unknown, handlers = {}) {
   const fakes = fakeWorkspace({ loadState: () => session, saveState: () => null, ...handlers })
@@ -147,15 +158,7 @@ describe('loading', () => {
   // Its page would share the window's process: code that never yields would stop the
   // window at every start.
   it('runs no restored browser tab by itself, until its code is edited or run by hand', async () => {
-    const { workspace, engine } = await loaded({
-      version: 2,
-      active: 'web',
-      tabs: [
-        row({ id: 'web', code: 'while (true) {}', runtime: 'browser' }),
-        row({ id: 'other', runtime: 'browser' }),
-        row({ id: 'node' }),
-      ],
-    })
+    const { workspace, engine } = await loaded(browserTabs)
     const [web, other] = workspace.tabs
     workspace.select('other')
     workspace.select('node')
@@ -246,16 +249,7 @@ describe('after the host loaded the page again', () => {
   ] as const)(
     'stops the runs of the page before, and runs no browser tab by itself (%s), telling each why and the log',
     async (restarted, message, why) => {
-      const session = {
-        version: 2,
-        active: 'web',
-        tabs: [
-          row({ id: 'web', code: 'while (true) {}', runtime: 'browser' }),
-          row({ id: 'other', runtime: 'browser' }),
-          row({ id: 'node' }),
-        ],
-      }
-      const fakes = fakeWorkspace({ loadState: () => session, saveState: () => null })
+      const fakes = fakeWorkspace({ loadState: () => browserTabs, saveState: () => null })
       fakes.services.restarted = restarted
       await fakes.workspace.load()
       fakes.clock.runFrames()
