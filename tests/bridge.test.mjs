@@ -6,7 +6,7 @@ import { createServer } from 'node:http'
 import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { clickOn, drag, lifetime, tempDir, useApp, withApp } from './harness.mjs'
+import { clickOn, drag, lifetime, readEntries, tempDir, useApp, withApp } from './harness.mjs'
 
 const invoke = (app, command, args) =>
   app.evaluate(`window.tessikHost.invoke(arguments[0], arguments[1])`, command, args)
@@ -86,7 +86,7 @@ describe('the page bridge', () => {
     // The empty part of the title bar: its spacer, marked as a drag region.
     const spacer = () =>
       app.waitFor('the title bar', () =>
-        app.execute(`const r = document.querySelector('header .grow[data-drag-region]')?.getBoundingClientRect()
+        app.execute(`const r = document.querySelector('header [data-drag-region]')?.getBoundingClientRect()
           return r && r.width > 60 ? { left: Math.round(r.left), right: Math.round(r.right), y: Math.round(r.top + r.height / 2) } : null`),
       )
     const bar = await spacer()
@@ -124,7 +124,7 @@ describe('the page bridge', () => {
       const { app } = running
       const before = await app.geometry()
       const output = await app.waitFor('the output', () =>
-        app.execute(`const r = document.querySelector('.output .group')?.getBoundingClientRect()
+        app.execute(`const r = document.querySelector('[data-testid=output-group]')?.getBoundingClientRect()
           return r ? Math.round(r.top + r.height / 2) : null`),
       )
       await app.execute('getSelection().removeAllRanges()')
@@ -253,11 +253,9 @@ describe('a browser run’s page', () => {
   it('cannot reach the host or any host command', async () => {
     const { app, display } = running
     // A restored browser tab waits to be run.
-    await clickOn(app, '.head .ctl')
+    await clickOn(app, 'button[aria-label^=Run]')
     const reports = await app.waitFor('the page’s reports', async () => {
-      const texts = await app.execute(
-        `return [...document.querySelectorAll('.output .entry')].map((e) => e.textContent)`,
-      )
+      const texts = await app.execute(readEntries)
       return texts.includes('done: yes') ? texts : null
     })
     assert.ok(reports.includes('host: undefined undefined'), reports.join('\n'))
@@ -312,8 +310,8 @@ describe('closing', () => {
   it('closes by the close button once the page has saved, with status 0 and the engine at end of input', () =>
     withApp(closing, async ({ app, engine, status }) => {
       // The page saves at close once its workspace is ready: a close before that has nothing to save.
-      await app.waitFor('the workspace', () => app.execute(`return !!document.querySelector('.panes')`))
-      await app.execute(`setTimeout(() => document.querySelector('button.wc.close').click(), 100)`)
+      await app.waitFor('the workspace', () => app.execute(`return !!document.querySelector('[data-testid=panes]')`))
+      await app.execute(`setTimeout(() => document.querySelector('header button[aria-label=Close]').click(), 100)`)
       assert.equal(await status(), '0')
       assert.ok(engine.ended(), 'the engine saw the end of its input')
       assert.ok(
@@ -332,7 +330,7 @@ describe('closing', () => {
   it('asks the page first, and closes on a second request while the page has not answered', () =>
     withApp({ ...closing, fakeEngine: { silent: true } }, async ({ app, display, engine, exited, status }) => {
       // The workspace is ready (its session loaded): the page's own guard will save.
-      await app.waitFor('the workspace', () => app.execute(`return !!document.querySelector('.panes')`))
+      await app.waitFor('the workspace', () => app.execute(`return !!document.querySelector('[data-testid=panes]')`))
       await app.evaluate(
         `window.tessikHost.listen('close-requested', () => { window.__asked = (window.__asked || 0) + 1 })`,
       )
@@ -356,7 +354,7 @@ describe('closing', () => {
   // next close after the user cancelled.
   it('asks one question at a time when the save at close fails', () =>
     withApp(closing, async ({ app, display, engine, exited }) => {
-      await app.waitFor('the workspace', () => app.execute(`return !!document.querySelector('.panes')`))
+      await app.waitFor('the workspace', () => app.execute(`return !!document.querySelector('[data-testid=panes]')`))
       // An engine that lived 2 s is launched again once; the second, lost at once, is not.
       const first = engine.pid()
       await app.waitFor('the engine to have lived 2 s', () => lifetime(first) > 2100, { timeout: 30000 })
@@ -368,14 +366,14 @@ describe('closing', () => {
       )
       const questions = () =>
         app.execute(`return [...document.querySelectorAll('[role=dialog]')].map((d) => d.textContent)`)
-      await clickOn(app, 'button.wc.close')
+      await clickOn(app, 'header button', 'Close')
       await app.waitFor('the question', async () => (await questions()).length === 1)
       await app.windowManagerClose()
       // Time for a second question or the window's close, neither of which may come.
       await sleep(700)
       assert.equal((await questions()).length, 1)
       assert.equal(exited(), false)
-      await clickOn(app, '[role=dialog] .row button:last-child')
+      await clickOn(app, '[role=dialog] button', 'Cancel')
       await app.waitFor('the question to go', async () => (await questions()).length === 0)
       await app.windowManagerClose()
       await app.waitFor('the question again', async () => (await questions()).length === 1)

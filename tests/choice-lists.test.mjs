@@ -23,7 +23,7 @@ async function popupBrightness(app) {
 
 /** Opens the Scrolling select of the preferences with the pointer; gives its list's brightness. */
 async function openedList(app) {
-  await clickOn(app, '.veil select', 1)
+  await clickOn(app, '[role=dialog] select', 1)
   const brightness = await popupBrightness(app)
   await press(app, 'Escape')
   await app.waitFor('the list to close', async () => (await app.display.popups()).length === 0)
@@ -36,23 +36,25 @@ describe('the lists of a select’s choices', () => {
   it('are dark in a dark theme and light in a light one', async () => {
     const { app } = running
     // The panels open once the session has loaded.
-    await app.waitFor('the panes', () => app.execute(`return Boolean(document.querySelector('.panes'))`))
+    await app.waitFor('the panes', () => app.execute(`return Boolean(document.querySelector('[data-testid=panes]'))`))
     await clickOn(app, 'nav > button:last-of-type')
-    await app.waitFor('the preferences', () => app.execute(`return Boolean(document.querySelector('.veil select'))`))
+    await app.waitFor('the preferences', () =>
+      app.execute(`return Boolean(document.querySelector('[role=dialog] select'))`),
+    )
     const dark = await openedList(app)
     assert.ok(dark < 100, `a list of brightness ${dark} in the dark theme`)
 
     // The theme is chosen on the Appearance page, and the list looked at on the General one.
-    await clickOn(app, '.veil .pages button', 4)
+    await clickOn(app, '[role=dialog] [role=tab]', 4)
     await app.execute(
-      `const select = document.querySelector('.veil option[value="vantro-light"]').parentElement
+      `const select = document.querySelector('[role=dialog] option[value="vantro-light"]').parentElement
        select.value = 'vantro-light'
        select.dispatchEvent(new Event('change', { bubbles: true }))`,
     )
     await app.waitFor('the light theme', () =>
       app.execute(`return document.documentElement.style.colorScheme === 'light'`),
     )
-    await clickOn(app, '.veil .pages button', 0)
+    await clickOn(app, '[role=dialog] [role=tab]', 0)
     const light = await openedList(app)
     assert.ok(light > 160, `a list of brightness ${light} in the light theme`)
   })

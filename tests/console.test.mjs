@@ -16,41 +16,56 @@ import {
   readGroups,
   retype,
   savedSession,
+  stuckBanner,
+  tokenColour,
   useApp,
 } from './harness.mjs'
 
 // A saved session with one tab of `code` and the given settings.
 const oneTab = (code, settings) => ({ session: { tabs: [{ id: 'console-tab', code }], settings } })
 
+// The console as drawn: its views, the one chosen, its rows (each its tag, text and
+// line link) and the buttons below the rows.
 const readConsole = `
   const panel = document.querySelector('aside')
   if (!panel) return null
-  const texts = (selector) => [...panel.querySelectorAll(selector)].map((node) => node.textContent)
+  const items = [...panel.querySelectorAll('[role=tabpanel] [data-id]')]
   return {
-    tabs: texts('[role=tab]'),
-    selected: panel.querySelector('[aria-selected=true]').textContent,
-    rows: [...panel.querySelectorAll('.row')].map((row) => ({
-      tag: row.querySelector('.tag').textContent,
-      text: row.querySelector('.text').textContent,
-      at: row.querySelector('.at')?.textContent ?? null,
+    tabs: [...panel.querySelectorAll('[role=tab]')].map((tab) => tab.textContent),
+    selected: panel.querySelector('[role=tab][aria-selected=true]').textContent,
+    rows: items.map((item) => ({
+      tag: item.querySelector('b').textContent,
+      text: item.querySelector('b + div').textContent,
+      at: item.firstElementChild.querySelector('button')?.textContent ?? null,
     })),
-    buttons: texts('.rows .btn'),
-    none: panel.querySelector('.none')?.textContent ?? null,
+    buttons: items.flatMap((item) => [...item.querySelectorAll(':scope > button')].map((button) => button.textContent)),
   }
 `
 
+// The status bar as drawn: its texts, the look of the run mode (its colour, as the
+// style sheet's token: live, off or lost) and its alert.
 const readStatus = `
+  const token = ${tokenColour}
   const footer = document.querySelector('footer')
+  const colour = getComputedStyle(footer.querySelector('[data-testid=mode]')).color
+  const looks = { live: '--fg', off: '--dim', lost: '--c-error' }
   return {
     texts: [...footer.children].map((node) => node.textContent).filter(Boolean),
-    mode: footer.querySelector('.mode').className.replace(/ ?svelte-\\S+/g, ''),
+    mode: Object.keys(looks).find((look) => token(looks[look]) === colour) ?? colour,
     alert: footer.querySelector('[role=alert]')?.textContent ?? null,
   }
 `
 
+// Run's name, and the look of Stop: off when there is nothing to stop, else by its
+// colour (the style sheet's token): live while a run goes on, stuck when not responding.
 const readRunControls = `
-  const [run, stop] = document.querySelectorAll('.head .ctl')
-  return { run: run.getAttribute('aria-label'), stop: stop.className.replace(/ ?svelte-\\S+/g, '') }
+  const token = ${tokenColour}
+  const run = document.querySelector('button[aria-label^=Run]')
+  const stop = document.querySelector('button[aria-label^=Stop]')
+  const background = getComputedStyle(stop).backgroundColor
+  const looks = { live: '--fg', stuck: '--accent' }
+  const look = Object.keys(looks).find((name) => token(looks[name]) === background) ?? background
+  return { run: run.getAttribute('aria-label'), stop: stop.getAttribute('aria-disabled') === 'true' ? 'off' : look }
 `
 
 async function when(app, what, script, check) {
@@ -109,45 +124,47 @@ describe('console, run controls and status bar', () => {
         { tag: 'Warning', text: 'careful', at: 'line 2' },
       ],
       buttons: [],
-      none: null,
     })
     const status = await app.execute(readStatus)
     assert.deepEqual(status.texts, ['Live mode', 'Console (2)', '1 error', 'Ln 1, Col 1', 'UTF-8'])
     await app.saveScreenshot('console.png')
 
-    await clickOn(app, 'aside .at', 1)
+    await clickOn(app, 'aside button', 'line 2')
     await when(app, 'the cursor on line 2', readStatus, (s) => s.texts.includes('Ln 2, Col 1'))
   })
 
   it('opens the errors view from the status bar, with the whole error and its Go to line button', async () => {
     const { app } = running
-    await clickOn(app, 'footer button', 1)
+    await clickOn(app, 'footer button', '1 error')
     const panel = await when(app, 'the errors view', readConsole, (p) => p.selected === 'Errors (1)')
     assert.deepEqual(panel.rows, [{ tag: 'Error', text: 'TypeError: boom', at: null }])
     assert.deepEqual(panel.buttons, ['Go to line 3'])
     await app.saveScreenshot('console-errors.png')
     await app.saveScreenshot('status-bar.png', 'footer')
-    await clickOn(app, 'aside .rows .btn')
+    await clickOn(app, 'aside button', 'Go to line 3')
     await when(app, 'the cursor on line 3', readStatus, (s) => s.texts.includes('Ln 3, Col 1'))
   })
 
   it('stops an endless loop, after which the tab runs again at once', async () => {
     const { app } = running
     await retype(app, 'while (true) {}')
-    await when(app, 'the spinner', readRunControls, (c) => c.stop === 'ctl stop live')
+    await when(app, 'the spinner', readRunControls, (c) => c.stop === 'live')
     assert.equal((await app.execute(readRunControls)).run, 'Running. Click to run again (Ctrl+Enter)')
     // Busy for 3 s, the run is marked as not responding: Stop turns red and the
     // banner stands in the panes' corner, clear of the console below them.
-    await when(app, 'the red Stop', readRunControls, (c) => c.stop === 'ctl stop stuck')
-    const boxes = await app.execute(`
+    await when(app, 'the red Stop', readRunControls, (c) => c.stop === 'stuck')
+    const boxes = await app.execute(
+      `
       const box = (selector) => document.querySelector(selector).getBoundingClientRect()
-      return { panes: box('.panes'), banner: box('.stuck-banner'), console: box('aside') }`)
+      return { panes: box('[data-testid=panes]'), banner: box(arguments[0]), console: box('aside') }`,
+      stuckBanner,
+    )
     assert.equal(Math.round(boxes.panes.bottom - boxes.banner.bottom), 16)
     assert.equal(Math.round(boxes.panes.right - boxes.banner.right), 16)
     assert.ok(boxes.console.top >= boxes.panes.bottom)
     await app.saveScreenshot('stuck.png')
-    await clickOn(app, '.head .ctl.stop')
-    await when(app, 'the run to end', readRunControls, (c) => c.stop === 'ctl stop off' && c.run === 'Run (Ctrl+Enter)')
+    await clickOn(app, 'button[aria-label^=Stop]')
+    await when(app, 'the run to end', readRunControls, (c) => c.stop === 'off' && c.run === 'Run (Ctrl+Enter)')
     await retype(app, '6 * 7')
     await app.waitFor('the new result', async () => (await app.execute(readGroups)).some((g) => g.text === '42'))
   })
@@ -162,7 +179,7 @@ describe('console, run controls and status bar', () => {
     await app.execute(`
       window.__modes = []
       const footer = document.querySelector('footer')
-      new MutationObserver(() => window.__modes.push(footer.querySelector('.mode').textContent))
+      new MutationObserver(() => window.__modes.push(footer.querySelector('[data-testid=mode]').textContent))
         .observe(footer, { subtree: true, childList: true, characterData: true })`)
     await killEngine(app, dataHome)
     await when(app, 'the live mode again', readStatus, (s) => s.texts[0] === 'Live mode')
@@ -181,7 +198,7 @@ describe('console, run controls and status bar', () => {
     await app.waitFor('the engine to have lived 2 s', () => lifetime(engine) > 2100, { timeout: 30000 })
     await killEngineAndNext(app, dataHome)
     const status = await when(app, 'the lasting loss', readStatus, (s) => s.alert === 'Engine disconnected')
-    assert.equal(status.mode, 'mode lost')
+    assert.equal(status.mode, 'lost')
     await app.saveScreenshot('status-offline.png', 'footer')
     // Time for a third engine, which must not come.
     await sleep(1000)
@@ -195,18 +212,18 @@ describe('manual runs and Vim', () => {
   it('runs only from the Run button while auto run is off', async () => {
     const { app } = running
     const status = await when(app, 'the status bar', readStatus, (s) => s.texts.length > 0)
-    assert.equal(status.mode, 'mode off')
+    assert.equal(status.mode, 'off')
     assert.equal(status.texts[0], 'Manual run')
     // Time enough for a run, which must not come.
     await sleep(1000)
     assert.deepEqual(await app.execute(readGroups), [])
-    await clickOn(app, '.head .ctl')
+    await clickOn(app, 'button[aria-label^=Run]')
     await app.waitFor('the result', async () => (await app.execute(readGroups)).some((g) => g.text === '42'))
   })
 
   it('starts Vim and shows its mode in the status bar', async () => {
     const { app } = running
-    const vim = () => app.execute(`return document.querySelector('footer .vim').textContent`)
+    const vim = () => app.execute(`return document.querySelector('footer').textContent`)
     await app.waitFor('the normal mode', async () => /NORMAL/.test(await vim()))
     await focusEditor(app)
     await press(app, 'i')
@@ -227,21 +244,21 @@ describe('a long console', () => {
 
   // The rows drawn in view, the text of the first and last that stand fully within the rows block.
   const readView = `
-    const box = document.querySelector('aside .rows')
+    const box = document.querySelector('aside [role=tabpanel]')
     const edge = box.getBoundingClientRect()
-    const inside = [...box.querySelectorAll('.row')].filter((row) => {
+    const inside = [...box.querySelectorAll('[data-id]')].filter((row) => {
       const rect = row.getBoundingClientRect()
       return rect.top >= edge.top && rect.bottom <= edge.bottom
     })
     return {
       count: document.querySelector('aside [role=tab]').textContent,
-      drawn: box.querySelectorAll('.row').length,
-      first: inside[0]?.querySelector('.text').textContent,
-      last: inside.at(-1)?.querySelector('.text').textContent,
+      drawn: box.querySelectorAll('[data-id]').length,
+      first: inside[0]?.querySelector('b + div').textContent,
+      last: inside.at(-1)?.querySelector('b + div').textContent,
     }
   `
   const scrollRows = (app, where) =>
-    app.execute(`const box = document.querySelector('aside .rows'); box.scrollTop = ${where}`)
+    app.execute(`const box = document.querySelector('aside [role=tabpanel]'); box.scrollTop = ${where}`)
 
   // Selects from the start of one row to the end of another and copies with
   // Ctrl+C; gives what the copy put on the clipboard.
@@ -256,14 +273,14 @@ describe('a long console', () => {
     `)
     const select = `
       const text = (row) => {
-        const walker = document.createTreeWalker(document.querySelector('aside .rows'), NodeFilter.SHOW_TEXT)
+        const walker = document.createTreeWalker(document.querySelector('aside [role=tabpanel]'), NodeFilter.SHOW_TEXT)
         while (walker.nextNode()) if (walker.currentNode.nodeValue === row) return walker.currentNode
         return null
       }
       const start = text(arguments[0])
       const end = text(arguments[1])
       if (!start || !end) return false
-      getSelection().setBaseAndExtent(start.parentElement.closest('.item'), 0, end.parentElement.closest('.item'), 1)
+      getSelection().setBaseAndExtent(start.parentElement.closest('[data-id]'), 0, end.parentElement.closest('[data-id]'), 1)
       return true
     `
     await app.waitFor('the ends drawn', () => app.execute(select, `row ${from}`, `row ${to}`))
@@ -293,7 +310,7 @@ describe('a long console', () => {
     await scrollRows(app, 0)
     await when(app, 'the first row', readView, (view) => view.first === 'row 0')
     await app.execute(`
-      const walker = document.createTreeWalker(document.querySelector('aside .rows'), NodeFilter.SHOW_TEXT)
+      const walker = document.createTreeWalker(document.querySelector('aside [role=tabpanel]'), NodeFilter.SHOW_TEXT)
       while (walker.nextNode()) if (walker.currentNode.nodeValue === 'row 0') break
       getSelection().setBaseAndExtent(walker.currentNode, 0, walker.currentNode, 1)
     `)

@@ -6,7 +6,17 @@
 // is photographed in English and in Portuguese.
 import { after, before, beforeEach, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { clickOn, focusEditor, groupsWhen, press, readCode, replaceCode, typeText, useApp } from './harness.mjs'
+import {
+  chooseInMenu,
+  clickOn,
+  focusEditor,
+  groupsWhen,
+  press,
+  readCode,
+  replaceCode,
+  typeText,
+  useApp,
+} from './harness.mjs'
 import { startFixtureRegistry, startSilentServer } from '../runner/test/fixture-registry.mjs'
 
 const fixturePackage = {
@@ -35,41 +45,22 @@ after(async () => {
 function openWindow(session, env = () => ({})) {
   const running = useApp(() => ({ session, env: { ...registry.env, ...env() } }))
   beforeEach(() =>
-    running.app.waitFor('the panes', () => running.app.execute(`return !!document.querySelector('.panes')`)),
+    running.app.waitFor('the panes', () =>
+      running.app.execute(`return !!document.querySelector('[data-testid=panes]')`),
+    ),
   )
   return running
 }
 
 /** The title of the open panel dialog, or null. */
 const panelTitle = (app) =>
-  app.execute(`return document.querySelector('.veil [role=dialog]')?.getAttribute('aria-label') ?? null`)
+  app.execute(`return document.querySelector('[role=dialog]')?.getAttribute('aria-label') ?? null`)
 
 function panelIs(app, title) {
   return app.waitFor(`the panel ${title}`, async () => (await panelTitle(app)) === title)
 }
 
-/** Clicks, with the real pointer, the first button under `scope` whose text is `text`. */
-async function clickButton(app, text, scope = '') {
-  const selector = `${scope} button`.trim()
-  const index = await app.waitFor(`the button ${text}`, async () => {
-    const at = await app.execute(
-      `return [...document.querySelectorAll(arguments[0])].findIndex((b) => b.textContent.trim() === arguments[1] && !b.disabled)`,
-      selector,
-      text,
-    )
-    return at >= 0 ? at + 1 : null
-  })
-  await clickOn(app, selector, index - 1)
-}
-
-/** Opens a row of the main menu's group, as a user does with the pointer. */
-async function fromMenu(app, group, row) {
-  await clickOn(app, 'nav .burger')
-  await clickButton(app, group, '.wrap')
-  await clickButton(app, row, '.wrap')
-}
-
-const statusText = (app) => app.execute(`return document.querySelector('footer .mode').textContent.trim()`)
+const statusText = (app) => app.execute(`return document.querySelector('[data-testid=mode]').textContent.trim()`)
 
 function textsOf(app, selector) {
   return app.execute(
@@ -93,23 +84,26 @@ describe('the preferences', () => {
     await panelIs(app, 'Preferences')
   }
   const autoRunOff = async (app) => {
-    await clickOn(app, '.fields label input[type=checkbox]')
+    await clickOn(app, '[role=dialog] input[type=checkbox]')
     await app.waitFor('Manual run', async () => (await statusText(app)) === 'Manual run')
   }
   const toPortuguese = async (app) => {
-    await clickOn(app, '.fields select')
+    await clickOn(app, '[role=dialog] select[aria-label=Language]')
     // The keys are for the list that the click opens, which shows a while later.
     await app.waitFor('the list of languages', async () => (await app.display.popups()).length === 1)
     await press(app, 'Down')
     await press(app, 'Return')
-    await app.waitFor('the pages in Portuguese', async () => (await textsOf(app, '.pages [role=tab]'))[0] === 'Geral')
+    await app.waitFor(
+      'the pages in Portuguese',
+      async () => (await textsOf(app, '[role=dialog] [role=tab]'))[0] === 'Geral',
+    )
   }
 
   it('turn auto run off, and the status bar reads Manual run', async () => {
     const { app } = program
     assert.equal(await statusText(app), 'Live mode')
     await openPreferences(app)
-    assert.deepEqual(await textsOf(app, '.pages [role=tab][aria-selected=true]'), ['General'])
+    assert.deepEqual(await textsOf(app, '[role=dialog] [role=tab][aria-selected=true]'), ['General'])
     await autoRunOff(app)
   })
 
@@ -118,7 +112,10 @@ describe('the preferences', () => {
     await openPreferences(app)
     await toPortuguese(app)
     assert.equal(await panelTitle(app), 'Preferências')
-    assert.deepEqual(await textsOf(app, '.fields .hint'), ['Os menus do editor mudam quando o app for reaberto.'])
+    assert.match(
+      await app.execute(`return document.querySelector('[role=dialog]').textContent`),
+      /Os menus do editor mudam quando o app for reaberto\./,
+    )
     assert.equal(await statusText(app), 'Modo ao vivo')
     assert.equal(await app.execute('return document.documentElement.lang'), 'pt-BR')
   })
@@ -144,7 +141,7 @@ describe('the environment variables', () => {
   it('reach every run once saved', async () => {
     const { app } = program
     await lineShows(app, 1, "'none'")
-    await fromMenu(app, 'Tools', 'Environment variables…')
+    await chooseInMenu(app, 'Tools', 'Environment variables…')
     await panelIs(app, 'Environment variables')
     await clickOn(app, 'input[aria-label="New name"]')
     await typeText(app, 'FOO')
@@ -156,21 +153,21 @@ describe('the environment variables', () => {
         await app.execute(`return [...document.querySelectorAll('input[aria-label=Name]')].map((i) => i.value)`)
       ).includes('FOO'),
     )
-    await clickButton(app, 'Save', '.veil')
+    await clickOn(app, '[role=dialog] button', 'Save')
     await app.waitFor('the panel to close', async () => (await panelTitle(app)) === null)
     await lineShows(app, 1, "'bar'")
   })
 
   it('refuse a name that breaks the rule', async () => {
     const { app } = program
-    await fromMenu(app, 'Tools', 'Environment variables…')
+    await chooseInMenu(app, 'Tools', 'Environment variables…')
     await panelIs(app, 'Environment variables')
     await clickOn(app, 'input[aria-label="New name"]')
     await typeText(app, '1X')
     const footer = await app.waitFor('the rule', () =>
       app.execute(`
-        const message = document.querySelector('.end span').textContent
-        const save = [...document.querySelectorAll('.end button')].find((b) => b.textContent === 'Save')
+        const message = document.querySelector('[data-testid=env-message]').textContent
+        const save = [...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent === 'Save')
         return message && { message, saveDisabled: save.disabled }`),
     )
     assert.deepEqual(footer, {
@@ -187,19 +184,21 @@ describe('the packages', () => {
 
   it('show why the output’s Install failed', async () => {
     const { app } = program
-    await clickOn(app, '.output .get')
+    await clickOn(app, '[data-testid=output] button', 'Install nothere')
     await panelIs(app, 'Packages')
     const error = await app.waitFor('the error line', () =>
-      app.execute(`return document.querySelector('.veil [role=alert]')?.textContent ?? null`),
+      app.execute(`return document.querySelector('[role=dialog] [role=alert]')?.textContent ?? null`),
     )
     assert.match(error, /nothere/)
     // The box stands where it stood when the error line goes.
-    const box = `const box = document.querySelector('.veil [role=dialog]').getBoundingClientRect()
+    const box = `const box = document.querySelector('[role=dialog]').getBoundingClientRect()
       return { top: box.top, height: box.height }`
     const withError = await app.execute(box)
     await typeText(app, 'x')
     await press(app, 'BackSpace')
-    await app.waitFor('the error line to go', () => app.execute(`return !document.querySelector('.veil [role=alert]')`))
+    await app.waitFor('the error line to go', () =>
+      app.execute(`return !document.querySelector('[role=dialog] [role=alert]')`),
+    )
     assert.deepEqual(await app.execute(box), withError)
     await press(app, 'Escape')
     await app.waitFor('the panel to close', async () => (await panelTitle(app)) === null)
@@ -211,11 +210,11 @@ describe('the packages', () => {
     await panelIs(app, 'Packages')
     await typeText(app, 'fixture')
     await press(app, 'Return')
-    await clickOn(app, '.list button[aria-label="Install fixture"]')
+    await clickOn(app, '[role=dialog] button', 'Install fixture')
     await app.waitFor('the installed list', async () => {
-      const rows = await textsOf(app, '.list .row .info')
-      const title = await textsOf(app, '.title .label')
-      return title[0] === 'Installed' && rows.some((row) => row.startsWith('fixture1.1.0'))
+      const rows = await textsOf(app, '[data-testid=package]')
+      const titles = await textsOf(app, '[role=dialog] span')
+      return titles.includes('Installed') && rows.some((row) => row.startsWith('fixture1.1.0'))
     })
     await press(app, 'Escape')
     await app.waitFor('the panel to close', async () => (await panelTitle(app)) === null)
@@ -237,14 +236,14 @@ describe('the packages', () => {
     await lineShows(app, 2, "'hello you'")
     await clickOn(app, 'nav button[aria-label="Packages"]')
     await panelIs(app, 'Packages')
-    await clickOn(app, '.list button[aria-label="Remove fixture"]')
+    await clickOn(app, '[role=dialog] button', 'Remove fixture')
     const question = await app.waitFor('the question', () =>
-      app.execute(`return document.querySelector('.veil.top h2')?.textContent ?? null`),
+      app.execute(`return document.querySelectorAll('[role=dialog]')[1]?.getAttribute('aria-label') ?? null`),
     )
     assert.equal(question, 'Remove package?')
-    await clickButton(app, 'Remove', '.veil.top')
+    await clickOn(app, '[role=dialog][aria-label="Remove package?"] button', 'Remove')
     await app.waitFor('no packages', async () =>
-      (await textsOf(app, '.list .note')).includes('No packages installed. Packages are available in every tab.'),
+      (await textsOf(app, '[role=dialog] p')).includes('No packages installed. Packages are available in every tab.'),
     )
     await press(app, 'Escape')
     await groupsWhen(app, 'the import to fail', (groups) =>
@@ -254,9 +253,12 @@ describe('the packages', () => {
 })
 
 describe('the packages from a registry that cannot do what is asked', () => {
-  const errorLine = (app) => app.execute(`return document.querySelector('.veil [role=alert]')?.textContent ?? null`)
+  const errorLine = (app) =>
+    app.execute(`return document.querySelector('[role=dialog] [role=alert]')?.textContent ?? null`)
   const queryText = (app) =>
-    app.execute(`return document.activeElement?.matches('.veil form input') ? document.activeElement.value : null`)
+    app.execute(
+      `return document.activeElement?.matches('[role=dialog] form input') ? document.activeElement.value : null`,
+    )
   // Opens the packages dialog and sends each query with the keys; gives the error line after each.
   async function ask(app, title, queries) {
     await clickOn(app, 'nav button', 3)
@@ -289,7 +291,7 @@ describe('the packages from a registry that cannot do what is asked', () => {
       await app.waitFor('the query typed', async () => (await queryText(app)) === 'fixture@1.1.0')
       await press(app, 'Return')
       await app.waitFor('the installed package', async () =>
-        (await textsOf(app, '.list .row .info')).some((row) => row.startsWith('fixture1.1.0')),
+        (await textsOf(app, '[data-testid=package]')).some((row) => row.startsWith('fixture1.1.0')),
       )
     })
   })
@@ -323,20 +325,20 @@ describe('the snippets', () => {
     await app.waitFor('the last line selected', () =>
       app.execute(`return document.querySelector('footer').textContent.includes('Ln 2, Col 1')`),
     )
-    await fromMenu(app, 'Tools', 'Create snippet…')
+    await chooseInMenu(app, 'Tools', 'Create snippet…')
     await panelIs(app, 'Snippets')
     const shown = await app.waitFor('the new snippet', () =>
       app.execute(`
-        const name = document.querySelector('.edit input[aria-label=Name]')
+        const name = document.querySelector('[role=dialog] input[aria-label=Name]')
         return name && document.activeElement === name && {
           selected: document.querySelector('[role=option][aria-selected=true] b').textContent,
-          code: document.querySelector('.edit textarea').value,
+          code: document.querySelector('[role=dialog] textarea').value,
         }`),
     )
     assert.deepEqual(shown, { selected: 'const twice = (n) => n * 2', code: 'const twice = (n) => n * 2' })
     await typeText(app, 'Twice')
     await app.waitFor('the new name in the list', async () => (await textsOf(app, '[role=option] b')).includes('Twice'))
-    await clickButton(app, 'Open in a new tab', '.veil')
+    await clickOn(app, '[role=dialog] button', 'Open in a new tab')
     await app.waitFor('the panel to close', async () => (await panelTitle(app)) === null)
     await app.waitFor('the new tab', async () => (await app.execute(readCode)) === 'const twice = (n) => n * 2')
   })
@@ -350,7 +352,7 @@ describe('the snippets', () => {
     await clickOn(app, 'nav button[aria-label="Snippets"]')
     await panelIs(app, 'Snippets')
     await app.waitFor('the filter field', () =>
-      app.execute(`return document.activeElement?.matches('.veil input[aria-label="Filter snippets"]')`),
+      app.execute(`return document.activeElement?.matches('[role=dialog] input[aria-label="Filter snippets"]')`),
     )
     await typeText(app, 'DOUBLE')
     await press(app, 'Down', 'Return')
@@ -392,23 +394,28 @@ for (const language of ['en', 'pt']) {
 
     it('shows the preferences', async () => {
       const { app } = program
-      await clickOn(app, 'nav .grow ~ button')
-      await app.waitFor('the pages', async () => (await textsOf(app, '.pages [role=tab]')).length === 6)
+      await clickOn(app, 'nav > button:last-of-type')
+      await app.waitFor('the pages', async () => (await textsOf(app, '[role=dialog] [role=tab]')).length === 6)
       await photo(app, 'preferences')
-      await clickOn(app, '.pages [role=tab]', 4)
-      await app.waitFor('the Appearance page', () => app.execute(`return !!document.querySelector('.fields .num')`))
+      await clickOn(app, '[role=dialog] [role=tab]', 4)
+      await app.waitFor('the Appearance page', () =>
+        app.execute(`return !!document.querySelector('[role=dialog] input[type=number]')`),
+      )
       await photo(app, 'preferences-appearance')
       await closePanel(app)
     })
 
     it('shows the environment variables', async () => {
       const { app } = program
-      await fromMenu(
+      await chooseInMenu(
         app,
         language === 'en' ? 'Tools' : 'Ferramentas',
         language === 'en' ? 'Environment variables…' : 'Variáveis de ambiente…',
       )
-      await app.waitFor('the rows', async () => (await textsOf(app, '.veil .row')).length === 3)
+      await app.waitFor(
+        'the rows',
+        async () => (await textsOf(app, '[role=dialog] input[aria-label]:first-child')).length === 3,
+      )
       await photo(app, 'environment')
       await closePanel(app)
     })
@@ -417,11 +424,11 @@ for (const language of ['en', 'pt']) {
       const { app } = program
       await clickOn(app, 'nav button', 3)
       await app.waitFor('the query field', () =>
-        app.execute(`return document.activeElement?.matches('.veil form input')`),
+        app.execute(`return document.activeElement?.matches('[role=dialog] form input')`),
       )
       await typeText(app, 'fixture')
       await press(app, 'Return')
-      await app.waitFor('the results', async () => (await textsOf(app, '.list .row')).length === 1)
+      await app.waitFor('the results', async () => (await textsOf(app, '[data-testid=package]')).length === 1)
       await photo(app, 'packages')
       await closePanel(app)
     })

@@ -6,7 +6,17 @@ import { beforeEach, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { existsSync, mkdirSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
-import { chooseInMenu, focusEditor, groupsWhen, press, replaceCode, tempDir, typeText, useApp } from './harness.mjs'
+import {
+  chooseInMenu,
+  focusEditor,
+  groupsWhen,
+  outputText,
+  press,
+  replaceCode,
+  tempDir,
+  typeText,
+  useApp,
+} from './harness.mjs'
 
 describe('files and folders through the native dialogs', () => {
   // The home folder of the test that runs.
@@ -21,7 +31,7 @@ describe('files and folders through the native dialogs', () => {
   })
   beforeEach(() => focusEditor(running.app))
 
-  const languageLabel = () => running.app.execute(`return document.querySelector('.panes .head .label').textContent`)
+  const languageLabel = () => running.app.execute(`return document.querySelector('[data-testid=language]').textContent`)
 
   // Answers the open dialog `title` as a user would: `path` typed, or the proposal as it is.
   const answer = async (title, path, done) => {
@@ -66,9 +76,7 @@ describe('files and folders through the native dialogs', () => {
     const chooseWorkdir = async (typed, folder) => {
       await chooseInMenu(app, 'Action', 'Working directory…')
       const chooser = await app.fileChooser('Open Folder')
-      await app.answerFileChooser(chooser, typed, async () =>
-        (await app.execute(`return document.querySelector('.output')?.textContent ?? ''`)).includes(`'${folder}'`),
-      )
+      await app.answerFileChooser(chooser, typed, async () => (await app.execute(outputText)).includes(`'${folder}'`))
       await runsIn(folder)
     }
     await chooseWorkdir(work, work)

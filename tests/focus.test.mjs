@@ -4,7 +4,7 @@
 // clicked.
 import { beforeEach, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { chooseInMenu, clickOn, focusEditor, press, readCode, typeText, useApp } from './harness.mjs'
+import { chooseInMenu, clickOn, focusEditor, press, readCode, readMenu, typeText, useApp } from './harness.mjs'
 
 describe('the keyboard focus after a click', () => {
   const running = useApp({
@@ -24,14 +24,14 @@ describe('the keyboard focus after a click', () => {
       return check(code) ? code : null
     })
   const focusedLabel = (app) => app.execute(`return document.activeElement?.getAttribute('aria-label') ?? null`)
-  const menuOpen = (app) => app.execute(`return Boolean(document.querySelector('.wrap'))`)
+  const menuOpen = async (app) => (await app.execute(readMenu)) !== null
 
   it('leaves the keys with the editor after a click on the active tab, on Run and on Stop', async () => {
     const { app } = running
     const clicks = [
       ['the active tab', '[role=tab][aria-selected=true]', 'a'],
-      ['Run', '.head .ctl:not(.stop)', 'b'],
-      ['Stop', '.head .ctl.stop', 'c'],
+      ['Run', 'button[aria-label^=Run]', 'b'],
+      ['Stop', 'button[aria-label^=Stop]', 'c'],
     ]
     let typed = ''
     for (const [what, selector, key] of clicks) {
@@ -50,34 +50,32 @@ describe('the keyboard focus after a click', () => {
     await press(app, 'Tab')
     await typeText(app, 'one')
     await press(app, 'Return')
-    const names = `return [...document.querySelectorAll('.veil input[aria-label=Name]')].map((field) => field.value)`
+    const names = `return [...document.querySelectorAll('[role=dialog] input[aria-label=Name]')].map((field) => field.value)`
     await app.waitFor('the row added', async () => (await app.execute(names)).join() === 'FIRST')
     assert.equal(await focusedLabel(app), 'New name')
     await typeText(app, 'SECOND')
     await app.waitFor('the next name typed', () =>
-      app.execute(`return document.querySelector('.veil input[aria-label="New name"]').value === 'SECOND'`),
+      app.execute(`return document.querySelector('[role=dialog] input[aria-label="New name"]').value === 'SECOND'`),
     )
     await press(app, 'Escape')
     await app.waitFor(
       'the dialog closed',
-      async () => !(await app.execute(`return Boolean(document.querySelector('.veil'))`)),
+      async () => !(await app.execute(`return Boolean(document.querySelector('[role=dialog]'))`)),
     )
   })
 
   for (const [part, selector] of [
-    ['a separator', '.wrap .sub hr'],
-    ['a disabled row', '.wrap .sub > button:disabled'],
+    ['a separator', '[role=menu] hr'],
+    ['a disabled row', '[role=menuitem]:disabled'],
   ]) {
     it(`keeps the main menu's keys after a click on ${part}`, async () => {
       const { app } = running
-      await clickOn(app, 'nav .burger')
+      await clickOn(app, 'nav button[aria-haspopup=menu]')
       await app.waitFor('the main menu', () => menuOpen(app))
       await clickOn(app, selector)
       await press(app, 'Down')
       await app.waitFor('the arrow to move the focus', () =>
-        app.execute(
-          `return document.activeElement?.closest('.wrap') !== null && document.activeElement.matches('.wrap button')`,
-        ),
+        app.execute(`return document.activeElement?.matches('[role=menuitem]') === true`),
       )
       await press(app, 'Escape')
       await app.waitFor('the menu closed by Escape', async () => !(await menuOpen(app)))

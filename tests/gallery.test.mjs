@@ -5,7 +5,7 @@
 // and a snippet; each panel dialog is shown in turn.
 import { beforeEach, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { chooseInMenu, clickOn, cutTexts, press, useApp } from './harness.mjs'
+import { chooseInMenu, clickOn, cutTexts, menuWhen, press, useApp } from './harness.mjs'
 
 const tabs = [
   {
@@ -25,6 +25,9 @@ const tabs = [
 ]
 
 const languageTags = { en: 'en', pt: 'pt-BR', es: 'es', ja: 'ja', zh: 'zh-CN' }
+
+// About's one button without an icon's label: the licences, in any language.
+const licencesButton = '[role=dialog] button:not([aria-label])'
 
 // Places in the main menu, counted without separators.
 const menu = { tools: 3, help: 6 }
@@ -58,7 +61,7 @@ describe('the gallery', () => {
     const { app } = running
     await app.waitFor(
       'the error run',
-      () => app.execute(`return Boolean(document.querySelector('.output .group.err'))`),
+      () => app.execute(`return Boolean(document.querySelector('[data-testid=output-group][data-error]'))`),
       { timeout: 30000 },
     )
     await app.evaluate('document.fonts.ready.then(() => true)')
@@ -75,14 +78,14 @@ describe('the gallery', () => {
   }
   const dialogShown = (shown) =>
     running.app.waitFor(shown ? 'a dialog' : 'no dialog', async () => {
-      const open = await running.app.execute(`return Boolean(document.querySelector('.veil [role=dialog]'))`)
+      const open = await running.app.execute(`return Boolean(document.querySelector('[role=dialog]'))`)
       return open === shown
     })
   const closeDialog = async () => {
     await press(running.app, 'Escape')
     await dialogShown(false)
   }
-  // Shoots each of the buttons `selector` finds once a click on it has given it the class
+  // Shoots each of the buttons `selector` finds once a click on it has made it match
   // `chosen`; gives what `measure` answers on each screen.
   const shootEach = async (selector, chosen, language, screen, measure = async () => null) => {
     const { app } = running
@@ -92,7 +95,7 @@ describe('the gallery', () => {
       await clickOn(app, selector, index)
       await app.waitFor(`${selector} ${index} chosen`, () =>
         app.execute(
-          `return document.querySelectorAll(arguments[0])[arguments[1]].classList.contains(arguments[2])`,
+          `return document.querySelectorAll(arguments[0])[arguments[1]].matches(arguments[2])`,
           selector,
           index,
           chosen,
@@ -105,7 +108,7 @@ describe('the gallery', () => {
   }
   // The preference pages' box, which stays in place from page to page.
   const preferencesBox = () =>
-    running.app.execute(`const box = document.querySelector('.veil [role=dialog]').getBoundingClientRect()
+    running.app.execute(`const box = document.querySelector('[role=dialog]').getBoundingClientRect()
       return { top: box.top, height: box.height }`)
   const samePlace = (boxes, where) => {
     assert.equal(boxes.length, 6)
@@ -119,7 +122,7 @@ describe('the gallery', () => {
       await clickOn(app, 'nav > button:last-of-type')
       await dialogShown(true)
       await app.execute(
-        `const select = document.querySelector('.veil option[value=' + arguments[0] + ']').parentElement
+        `const select = document.querySelector('[role=dialog] option[value=' + arguments[0] + ']').parentElement
          select.value = arguments[0]
          select.dispatchEvent(new Event('change', { bubbles: true }))`,
         language,
@@ -128,20 +131,23 @@ describe('the gallery', () => {
         'the language',
         async () => (await app.execute('return document.documentElement.lang')) === languageTags[language],
       )
-      samePlace(await shootEach('.veil .pages button', 'on', language, 'preferences', preferencesBox), `in ${language}`)
+      samePlace(
+        await shootEach('[role=dialog] [role=tab]', '[aria-selected=true]', language, 'preferences', preferencesBox),
+        `in ${language}`,
+      )
       await closeDialog()
 
       await shot(language, 'window')
       // Every tag is as wide as the widest of the language, so the messages line up.
       const starts = await app.execute(
-        `return [...document.querySelectorAll('aside .rows .text')].map((text) => text.getBoundingClientRect().left)`,
+        `return [...document.querySelectorAll('aside [data-id] b + div')].map((text) => text.getBoundingClientRect().left)`,
       )
       assert.equal(starts.length, 3)
       assert.equal(new Set(starts).size, 1, `the console's messages start at ${starts} in ${language}`)
 
-      await clickOn(app, 'nav .burger')
-      await app.waitFor('the main menu', () => app.execute(`return Boolean(document.querySelector('.wrap'))`))
-      await shootEach('.wrap .menu:not(.sub) > button', 'cur', language, 'menu')
+      await clickOn(app, 'nav button[aria-haspopup=menu]')
+      await menuWhen(app, 'the main menu', (menu) => menu !== null)
+      await shootEach('[role=menuitem][aria-haspopup=menu]', '[aria-expanded=true]', language, 'menu')
       await press(app, 'Escape')
 
       for (const [panel, group, row] of panelRows) {
@@ -149,21 +155,23 @@ describe('the gallery', () => {
         await dialogShown(true)
         if (panel === 'log') {
           await app.waitFor('the log', () =>
-            app.execute(`return Boolean(document.querySelector('.veil pre, .veil .none'))`),
+            app.execute(`return Boolean(document.querySelector('[role=dialog] code'))`),
           )
         }
         if (panel === 'packages') {
           await app.waitFor('the package list', () =>
-            app.execute(`return Boolean(document.querySelector('.veil .list'))`),
+            app.execute(`return Boolean(document.querySelector('[role=dialog] [aria-busy]'))`),
           )
         }
         if (panel === 'about') {
           await app.waitFor('the engine rows', () =>
-            app.execute(`return document.querySelectorAll('.veil dt').length > 1`),
+            app.execute(`return document.querySelectorAll('[role=dialog] dt').length > 1`),
           )
           await shot(language, 'about')
-          await clickOn(app, '.veil .body > div:not(.brand) > .btn')
-          await app.waitFor('the licences', () => app.execute(`return Boolean(document.querySelector('.veil pre'))`))
+          await clickOn(app, licencesButton)
+          await app.waitFor('the licences', () =>
+            app.execute(`return Boolean(document.querySelector('[role=dialog] pre'))`),
+          )
           await shot(language, 'about-licenses')
         } else {
           await shot(language, panel)
@@ -181,7 +189,10 @@ describe('the gallery', () => {
     await shot('small', 'window')
     await clickOn(app, 'nav > button:last-of-type')
     await dialogShown(true)
-    samePlace(await shootEach('.veil .pages button', 'on', 'small', 'preferences', preferencesBox), 'in a small window')
+    samePlace(
+      await shootEach('[role=dialog] [role=tab]', '[aria-selected=true]', 'small', 'preferences', preferencesBox),
+      'in a small window',
+    )
     await closeDialog()
     for (const [panel, group, row] of panelRows.filter(([name]) => ['snippets', 'log', 'about'].includes(name))) {
       await chooseInMenu(app, group, row)
@@ -189,10 +200,12 @@ describe('the gallery', () => {
       if (panel === 'about') {
         // The engine's rows come in above the button: click it once they stand.
         await app.waitFor('the engine rows', () =>
-          app.execute(`return document.querySelectorAll('.veil dt').length > 1`),
+          app.execute(`return document.querySelectorAll('[role=dialog] dt').length > 1`),
         )
-        await clickOn(app, '.veil .body > div:not(.brand) > .btn')
-        await app.waitFor('the licences', () => app.execute(`return Boolean(document.querySelector('.veil pre'))`))
+        await clickOn(app, licencesButton)
+        await app.waitFor('the licences', () =>
+          app.execute(`return Boolean(document.querySelector('[role=dialog] pre'))`),
+        )
       }
       await shot('small', panel)
       await closeDialog()

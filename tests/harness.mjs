@@ -42,6 +42,7 @@ export {
   drag,
   editorShown,
   focusEditor,
+  menuWhen,
   press,
   replaceCode,
   retype,
@@ -49,12 +50,21 @@ export {
 } from './harness/input.mjs'
 export {
   cutTexts,
+  editorFontSize,
+  editorView,
   groupsWhen,
+  nameOf,
   openNested,
+  outputText,
   readCode,
+  readEntries,
   readErrorMarks,
   readGroups,
+  readMenu,
+  readSplit,
   readTabs,
+  stuckBanner,
+  tokenColour,
   welcomeResults,
 } from './harness/page.mjs'
 export { imageFromXwd } from './harness/png.mjs'

@@ -6,9 +6,20 @@ import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { mkdirSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
-import { chooseInMenu, clickOn, focusEditor, press, replaceCode, tempDir, useApp, withApp } from './harness.mjs'
+import {
+  chooseInMenu,
+  clickOn,
+  focusEditor,
+  menuWhen,
+  press,
+  replaceCode,
+  tempDir,
+  tokenColour,
+  useApp,
+  withApp,
+} from './harness.mjs'
 
-const dialogTitle = `return document.querySelector('.veil [role=dialog]')?.getAttribute('aria-label') ?? null`
+const dialogTitle = `return document.querySelector('[role=dialog]')?.getAttribute('aria-label') ?? null`
 
 function dialogWhen(app, title) {
   return app.waitFor(`the ${title ?? 'closed'} dialog`, async () => (await app.execute(dialogTitle)) === title)
@@ -21,7 +32,9 @@ describe('the Help panels', () => {
     // A session saved by the version before this one.
     await withApp({ session: { tabs, seen: '0.1.0' } }, async ({ app }) => {
       await dialogWhen(app, 'What’s new')
-      const news = await app.execute(`return [...document.querySelectorAll('.veil time')].map((t) => t.textContent)`)
+      const news = await app.execute(
+        `return [...document.querySelectorAll('[role=dialog] time')].map((t) => t.textContent)`,
+      )
       assert.deepEqual(news, ['November 27, 2026', 'November 24, 2026'])
       await press(app, 'Escape')
       await dialogWhen(app, null)
@@ -51,20 +64,23 @@ describe('the Help panels', () => {
       await focusEditor(app)
       await replaceCode(app, '40 + 2')
       await app.waitFor('the run', () =>
-        app.execute(`return [...document.querySelectorAll('.output .group')].some((g) => g.textContent === '42')`),
+        app.execute(
+          `return [...document.querySelectorAll('[data-testid=output-group]')].some((g) => g.textContent === '42')`,
+        ),
       )
       await chooseInMenu(app, 'Help', 'Log…')
       const text = await app.waitFor('the log text', () =>
-        app.execute(`return document.querySelector('.veil pre')?.textContent`),
+        app.execute(`return document.querySelector('[role=dialog] pre')?.textContent`),
       )
       assert.match(text, /engine started: Node\.js/)
       assert.doesNotMatch(text, /40 \+ 2/)
-      const path = await app.execute(`return document.querySelector('.veil code').textContent`)
+      const path = await app.execute(`return document.querySelector('[role=dialog] code').textContent`)
       assert.match(path, /tessik\/log\/engine\.log$/)
-      await clickOn(app, '.veil .end button')
+      await clickOn(app, '[role=dialog] button', 'Clear')
       await app.waitFor('the empty log', () =>
         app.execute(
-          `return document.querySelector('.veil .none')?.textContent === 'The log is empty.' && !document.querySelector('.veil pre')`,
+          `const box = document.querySelector('[role=dialog]')
+         return box.textContent.includes('The log is empty.') && !box.querySelector('pre')`,
         ),
       )
       await press(app, 'Escape')
@@ -76,23 +92,25 @@ describe('the Help panels', () => {
       await chooseInMenu(app, 'Help', 'About Tessik…')
       await dialogWhen(app, 'About Tessik')
       const rows = await app.waitFor('the engine rows', async () => {
-        const shown = await app.execute(`return [...document.querySelectorAll('.veil dt')].map((d) => d.textContent)`)
+        const shown = await app.execute(
+          `return [...document.querySelectorAll('[role=dialog] dt')].map((d) => d.textContent)`,
+        )
         return shown.length === 5 ? shown : null
       })
       assert.deepEqual(rows, ['Version', 'Node.js', 'npm', 'System', 'Data'])
       // The icon is the page's own file of the embedded table.
       const icon = await app.waitFor('the icon drawn', () =>
         app.execute(
-          `const icon = document.querySelector('.veil .brand img')
+          `const icon = document.querySelector('[role=dialog] img')
            return icon.complete && icon.naturalWidth > 0 && new URL(icon.src).pathname`,
         ),
       )
       assert.match(icon, /^\/assets\/app-icon-[\w-]+\.svg$/)
-      await clickOn(app, '.veil .body > div:not(.brand) > .btn')
+      await clickOn(app, '[role=dialog] button', 'Third-party licenses')
       const licences = await app.waitFor('the licence texts', () =>
         app.execute(
-          `const pre = document.querySelector('.veil pre')
-         return pre && { chunks: pre.children.length, text: pre.children[0].textContent, width: document.querySelector('.veil .box').getBoundingClientRect().width }`,
+          `const pre = document.querySelector('[role=dialog] pre')
+         return pre && { chunks: pre.children.length, text: pre.children[0].textContent, width: document.querySelector('[role=dialog]').getBoundingClientRect().width }`,
         ),
       )
       assert.ok(licences.chunks > 1)
@@ -106,28 +124,21 @@ describe('the Help panels', () => {
 
 // Each element's box and colours as drawn, with the colours the style sheet's tokens resolve to.
 const frameLook = `
-  const token = (name) => {
-    const probe = document.createElement('i')
-    probe.style.color = 'var(' + name + ')'
-    document.body.append(probe)
-    const value = getComputedStyle(probe).color
-    probe.remove()
-    return value
-  }
+  const token = ${tokenColour}
   const box = (selector) => {
-    const element = document.querySelector(selector)
+    const element = typeof selector === 'string' ? document.querySelector(selector) : selector
     const style = getComputedStyle(element)
     const rect = element.getBoundingClientRect()
     return { width: rect.width, height: rect.height, color: style.color, background: style.backgroundColor, top: style.borderTopColor, bottom: style.borderBottomColor, right: style.borderRightColor }
   }
   return {
     tokens: { bar: token('--bar'), dim: token('--dim'), fg: token('--fg'), line: token('--line') },
-    title: box('.app > header'),
+    title: box('header'),
     status: box('footer'),
     activity: box('nav'),
-    head: box('.panes .head'),
-    run: box('.panes .head .ctl'),
-    menuRow: document.querySelector('.wrap .menu button') && box('.wrap .menu button'),
+    head: box(document.querySelector('[data-testid=language]').parentElement),
+    run: box('button[aria-label^=Run]'),
+    menuRow: document.querySelector('[role=menuitem]') && box('[role=menuitem]'),
   }`
 
 describe('the look of the frame', () => {
@@ -138,7 +149,7 @@ describe('the look of the frame', () => {
       async ({ app }) => {
         await app.waitFor(
           'the spinning Run icon',
-          () => app.execute(`return Boolean(document.querySelector('svg.spin'))`),
+          () => app.execute(`return Boolean(document.querySelector('button[aria-label^=Running] svg'))`),
           {
             timeout: 30000,
           },
@@ -148,14 +159,14 @@ describe('the look of the frame', () => {
     )
 
   const motion = `
-    const spin = getComputedStyle(document.querySelector('svg.spin'))
-    const knob = getComputedStyle(document.querySelector('[role=switch] .knob'), '::after')
+    const spin = getComputedStyle(document.querySelector('button[aria-label^=Running] svg'))
+    const knob = getComputedStyle(document.querySelector('[role=switch] > span:last-child'), '::after')
     return { reduce: matchMedia('(prefers-reduced-motion: reduce)').matches, spin: spin.animationName, knob: knob.transitionDuration }`
 
   it('gives the frame its sizes and colours, and turns the Run icon', () =>
     withBusyWindow({}, async (app) => {
-      await clickOn(app, 'nav .burger')
-      await app.waitFor('the menu', () => app.execute(`return Boolean(document.querySelector('.wrap'))`))
+      await clickOn(app, 'nav button[aria-haspopup=menu]')
+      await menuWhen(app, 'the menu', (menu) => menu !== null)
       const look = await app.execute(frameLook)
       const { tokens } = look
       assert.deepEqual([look.title.height, look.title.background, look.title.bottom], [45, tokens.bar, tokens.line])

@@ -15,7 +15,8 @@ describe('the first start’s language', () => {
       withApp({ windowManager: false, env: { LC_ALL: '', LC_MESSAGES: '', ...env } }, async ({ app }) => {
         const shown = await app.waitFor('the window buttons', () =>
           app.execute(`
-            const button = document.querySelector('.wc')
+            // The window's buttons end the title bar: minimise, maximise and close.
+            const button = document.querySelector('header > button:nth-last-of-type(3)')
             return button && { lang: document.documentElement.lang, minimize: button.getAttribute('aria-label') }`),
         )
         assert.deepEqual(shown, { lang, minimize })

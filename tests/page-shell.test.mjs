@@ -48,8 +48,8 @@ describe('a question the page asks', () => {
     await withApp({ windowManager: false, dataHome }, async ({ app }) => {
       const shown = await app.waitFor('the question', () =>
         app.execute(`
-          const box = document.querySelector('.veil.top [role=dialog]')
-          const button = box?.querySelector('.row button')
+          const box = document.querySelector('[role=dialog]')
+          const button = box?.querySelector('button')
           if (!button) return null
           const rect = button.getBoundingClientRect()
           const x = Math.round(rect.left + rect.width / 2), y = Math.round(rect.top + rect.height / 2)
@@ -78,7 +78,7 @@ describe('a question the page asks', () => {
       ])
       await app.waitFor('the page to go on', () =>
         app.execute(
-          `return !document.querySelector('[role=dialog]') && Boolean(document.querySelector('.monaco-editor'))`,
+          `return !document.querySelector('[role=dialog]') && Boolean(document.querySelector('[role=code]'))`,
         ),
       )
     })

@@ -13,6 +13,7 @@ import {
   press,
   readCode,
   readErrorMarks,
+  readSplit,
   savedSession,
   typeText,
   useApp,
@@ -22,7 +23,7 @@ import {
 
 // Closes with the window's own close button, which saves the session first.
 async function closeByButton(app) {
-  await app.execute(`document.querySelector('button.wc.close').click()`)
+  await app.execute(`document.querySelector('header button[aria-label=Close]').click()`)
   await app.waitFor('the window to close', () =>
     app.execute('return 1').then(
       () => false,
@@ -107,15 +108,14 @@ describe('the results beside the code', () => {
     let { app } = running
     const { dataHome, restart } = running
     await welcomeResults(app)
-    const splitter = await app.execute(`
-      const r = document.querySelector('.panes > .split').getBoundingClientRect()
-      return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2), width: innerWidth }`)
+    const { spot: splitter } = await app.execute(readSplit)
+    const width = await app.execute('return innerWidth')
     // Past the window's edge the page sees the pointer no more, but the splitter stops.
-    const stopped = async () =>
-      (await app.execute(`return document.querySelector('.panes > section').style.flexBasis`)) === '90%'
-    await drag(app, splitter, { x: splitter.width + 200, y: splitter.y }, { watch: false, arrived: stopped })
-    const basis = await app.execute(`return document.querySelector('.panes > section').style.flexBasis`)
-    assert.equal(basis, '90%')
+    const near90 = ({ share }) => Math.abs(share - 90) < 0.5
+    const stopped = async () => near90(await app.execute(readSplit))
+    await drag(app, splitter, { x: width + 200, y: splitter.y }, { watch: false, arrived: stopped })
+    const { share } = await app.execute(readSplit)
+    assert.ok(near90({ share }), `the code's share ${share}%`)
     // A line typed just before closing reaches the session only through the save
     // that the close waits for: the timed save comes 400 ms after the last change.
     await focusEditor(app)
@@ -138,22 +138,19 @@ describe('the results beside the code', () => {
     await groupsWhen(app, 'the restored results', (g) => g.some((x) => x.text === '7'))
     // The editor loads after the results: the code shows as text until then.
     await app.waitFor('the restored code in the editor', async () => (await app.execute(readCode)) === code)
-    const layout = await app.execute(`return {
-      basis: document.querySelector('.panes > section').style.flexBasis,
-      stacked: document.querySelector('.panes').classList.contains('vertical'),
-      orientation: document.querySelector('.panes > .split').getAttribute('aria-orientation'),
-    }`)
-    assert.deepEqual(layout, { basis: '90%', stacked: true, orientation: 'horizontal' })
+    const layout = await app.execute(readSplit)
+    assert.ok(near90(layout), `the code's share ${layout.share}%`)
+    assert.equal(layout.stacked, true)
 
     // Stacked, the splitter follows the pointer's height.
-    const stacked = await app.execute(`
-      const panes = document.querySelector('.panes').getBoundingClientRect()
-      const r = document.querySelector('.panes > .split').getBoundingClientRect()
-      return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2), top: panes.top, height: panes.height }`)
-    const target = Math.round(stacked.top + stacked.height * 0.55)
-    await drag(app, stacked, { x: stacked.x, y: target })
-    const share = parseFloat(await app.execute(`return document.querySelector('.panes > section').style.flexBasis`))
-    assert.ok(Math.abs(share - ((target - stacked.top) / stacked.height) * 100) < 0.5, `share ${share}`)
+    const panes = await app.execute(
+      `const r = document.querySelector('[data-testid=panes]').getBoundingClientRect(); return { top: r.top, height: r.height }`,
+    )
+    const target = Math.round(panes.top + panes.height * 0.55)
+    await drag(app, layout.spot, { x: layout.spot.x, y: target })
+    const stacked = await app.execute(readSplit)
+    const wanted = ((target - panes.top) / panes.height) * 100
+    assert.ok(Math.abs(stacked.share - wanted) < 0.5, `share ${stacked.share}, where the pointer let go ${wanted}`)
     await app.saveScreenshot('stacked.png')
   })
 })
@@ -171,9 +168,9 @@ describe('the results without highlighting', () => {
       async ({ app }) => {
         await groupsWhen(app, 'the four results', (g) => g.length === 4)
         const colours = await app.execute(`
-        const pane = document.querySelector('.output')
+        const pane = document.querySelector('[data-testid=output]')
         const text = getComputedStyle(pane).color
-        return [...pane.querySelectorAll('.group span')]
+        return [...pane.querySelectorAll('[data-testid=output-group] span')]
           .filter((span) => getComputedStyle(span).color !== text)
           .map((span) => span.className + ': ' + span.textContent)`)
         assert.deepEqual(colours, [])
@@ -188,16 +185,16 @@ describe('a flood of output', () => {
       { id: 'flood', code: "for (let i = 0; i < 9999; i++) console.log('line ' + i)\nconsole.log('last')\n" },
     ]
     await withApp({ windowManager: false, session: { tabs } }, async ({ app }) => {
-      const count = `return document.querySelector('footer .count')?.textContent ?? ''`
+      const count = `return document.querySelector('footer button')?.textContent ?? ''`
       await app.waitFor('every line counted', async () => /10,?000/.test(await app.execute(count)), { timeout: 60000 })
       // Scrolled to the end, the pane draws the long group's end and the line after it.
       const groups = await app.waitFor(
         'the end of the output',
         async () => {
           const texts = await app.execute(`
-            const pane = document.querySelector('.output')
+            const pane = document.querySelector('[data-testid=output]')
             pane.scrollTop = pane.scrollHeight
-            return [...pane.querySelectorAll('.group')].map((group) => group.textContent)`)
+            return [...pane.querySelectorAll('[data-testid=output-group]')].map((group) => group.textContent)`)
           return texts.at(-1) === 'last' && texts.at(-2)?.endsWith('line 9997 line 9998') ? texts : null
         },
         { timeout: 60000 },

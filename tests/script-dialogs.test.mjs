@@ -50,7 +50,7 @@ describe('a browser page’s dialogs', () => {
   beforeEach(async () => {
     const { app } = running
     await clickOn(app, '[role=switch]')
-    await app.waitFor('the Web run', () => app.execute(`return !!document.querySelector('.web iframe')`))
+    await app.waitFor('the Web run', () => app.execute(`return !!document.querySelector('iframe')`))
   })
 
   it('shows each over the window and gives the page the answer the user chose', async () => {

@@ -10,10 +10,14 @@ import { setTimeout as sleep } from 'node:timers/promises'
 import {
   clickOn,
   drag,
+  editorFontSize,
   focusEditor,
+  menuWhen,
   press,
   readCode,
   readGroups,
+  readMenu,
+  readSplit,
   readTabs,
   tempDir,
   typeText,
@@ -48,21 +52,6 @@ const tabsWhen = (app, what, check) =>
 const activeIndex = async (app) => (await app.execute(readTabs)).findIndex((tab) => tab.active)
 const dialogs = (app) =>
   app.execute(`return [...document.querySelectorAll('[role=dialog]')].map((box) => box.getAttribute('aria-label'))`)
-const menuState = `
-  const wrap = document.querySelector('.wrap')
-  if (!wrap) return null
-  const label = (button) => button?.querySelector('.text')?.textContent
-  return {
-    left: wrap.style.left,
-    top: wrap.style.top,
-    focused: label(document.activeElement),
-    rows: [...wrap.querySelectorAll('.sub button')].map((row) => ({ label: label(row), on: Boolean(row.querySelector('[role=img]')) })),
-  }`
-const menuWhen = (app, what, check) =>
-  app.waitFor(what, async () => {
-    const menu = await app.execute(menuState)
-    return check(menu) ? menu : null
-  })
 // Opens the menu from the title bar's button, then presses `keys` in it; gives the menu once `focused` has the focus.
 const openMenu = async (app, keys, focused) => {
   await clickOn(app, 'header button[aria-haspopup=menu]')
@@ -70,14 +59,13 @@ const openMenu = async (app, keys, focused) => {
   if (keys.length > 0) await press(app, ...keys)
   return menuWhen(app, `${focused} in the menu`, (shown) => shown?.focused === focused)
 }
-const menuClosed = (app) => app.waitFor('the menu to close', async () => (await app.execute(menuState)) === null)
-const fontSize = (app) =>
-  app.execute(`return getComputedStyle(document.querySelector('.monaco-editor .view-lines')).fontSize`)
+const menuClosed = (app) => app.waitFor('the menu to close', async () => (await app.execute(readMenu)) === null)
+const fontSize = (app) => app.execute(editorFontSize)
 
 // Drags the first tab over the third with the real pointer and lets go, once the first
 // three show in the order `order`: there, or below the strip, over the editor.
 async function dragFirstTabOverThird(app, order, { letGoBelow }) {
-  const spots = await app.execute(`return [...document.querySelectorAll('[role=tab]')].map((tab) => {
+  const spots = await app.execute(`return [...document.querySelectorAll('header [role=tab]')].map((tab) => {
     const rect = tab.getBoundingClientRect()
     return { x: Math.round(rect.left + rect.width / 2), y: Math.round(rect.top + rect.height / 2) }
   })`)
@@ -95,7 +83,7 @@ async function dragFirstTabOverThird(app, order, { letGoBelow }) {
 async function closeWithoutSaving(app) {
   await press(app, 'ctrl+w')
   await app.waitFor('the save question', async () => (await dialogs(app)).join() === 'Save changes?')
-  await clickOn(app, '[role=dialog] .row button:nth-child(2)') // Don't save
+  await clickOn(app, '[role=dialog] button', 'Don’t save')
   await app.waitFor('the question to go', async () => (await dialogs(app)).length === 0)
 }
 
@@ -135,7 +123,7 @@ describe('tabs, chords and the main menu', () => {
   it('opens the menu from its button, walks it with the arrows, closes it with Escape and runs a row', () =>
     withWindow(oneTab, {}, async ({ app }) => {
       let menu = await openMenu(app, [], 'File')
-      assert.deepEqual([menu.left, menu.top], ['4px', '48px'])
+      assert.deepEqual([menu.left, menu.top], [4, 48])
       assert.equal(menu.rows[0].label, 'New tab')
       await app.saveScreenshot('main-menu.png')
 
@@ -205,17 +193,13 @@ describe('tabs, chords and the main menu', () => {
       // on the strip, which takes the drop: one refused runs GTK's slide-back animation,
       // and a press during it goes nowhere.
       await dragFirstTabOverThird(app, "'two','three','one'", { letGoBelow: false })
-      const splitter = await app.execute(`
-        const r = document.querySelector('.panes > .split').getBoundingClientRect()
-        return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) }`)
+      const { spot: splitter } = await app.execute(readSplit)
       const to = { x: splitter.x - 200, y: splitter.y }
       await drag(app, splitter, to)
-      const { basis, wanted } = await app.execute(
-        `const panes = document.querySelector('.panes').getBoundingClientRect()
-         return {
-           basis: parseFloat(document.querySelector('.panes > section').style.flexBasis),
-           wanted: ((arguments[0] - panes.left) / panes.width) * 100,
-         }`,
+      const { share: basis } = await app.execute(readSplit)
+      const wanted = await app.execute(
+        `const panes = document.querySelector('[data-testid=panes]').getBoundingClientRect()
+         return ((arguments[0] - panes.left) / panes.width) * 100`,
         to.x,
       )
       assert.ok(Math.abs(basis - wanted) < 0.5, `the editor's share ${basis}% where the pointer let go, ${wanted}%`)
@@ -305,9 +289,9 @@ describe('tabs, chords and the main menu', () => {
       {},
       async ({ app }) => {
         await tabsWhen(app, 'the running mark', (list) => list[1].running)
-        const marks = `return [...document.querySelectorAll('[role=tab]')].map((tab) => ({
-          running: tab.querySelector('.mark') ? getComputedStyle(tab.querySelector('.mark')).opacity : null,
-          dirty: Boolean(tab.querySelector('.dirty')),
+        const marks = `return [...document.querySelectorAll('header [role=tab]')].map((tab) => ({
+          running: (mark => mark ? getComputedStyle(mark).opacity : null)(tab.querySelector('[role=img][aria-label=Running]')),
+          dirty: Boolean(tab.querySelector('[role=img][aria-label="Unsaved changes"]')),
         }))`
         // The mark shows only once the run has lasted 0.3 s.
         const shown = await app.waitFor('the running mark to show', async () => {
@@ -327,21 +311,19 @@ describe('tabs, chords and the main menu', () => {
       await openMenu(app, ['Up', 'Up', 'Up', 'Right', 'Up', 'Up', 'Up', 'Up'], 'Activity bar')
       await press(app, 'Return')
       await menuClosed(app)
-      await clickOn(app, 'nav .burger')
-      let menu = await menuWhen(app, 'the menu beside the bar', (shown) => shown?.focused === 'File')
-      assert.deepEqual([menu.left, menu.top], ['68px', '8px'])
+      await clickOn(app, 'nav button[aria-haspopup=menu]')
+      const menu = await menuWhen(app, 'the menu beside the bar', (shown) => shown?.focused === 'File')
+      assert.deepEqual([menu.left, menu.top], [68, 8])
 
       // Moving onto a group shows its rows; a click on a row closes the menu and runs it.
-      const view = await app.execute(`const r = document.querySelector('.wrap [data-group="4"]').getBoundingClientRect()
+      const view =
+        await app.execute(`const r = document.querySelectorAll('[role=menuitem][aria-haspopup=menu]')[4].getBoundingClientRect()
         return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) }`)
       await app.pointerTo(view.x, view.y)
-      menu = await menuWhen(app, 'the View rows', (shown) => shown?.focused === 'View')
+      await menuWhen(app, 'the View rows', (shown) => shown?.focused === 'View')
       await app.saveScreenshot('main-menu-activity-bar.png')
-      const vertical = menu.rows.findIndex((row) => row.label === 'Vertical layout')
-      await clickOn(app, '.wrap .sub button', vertical)
+      await clickOn(app, '[role=menu][aria-label=View] [role=menuitem]', 'Vertical layout')
       await menuClosed(app)
-      await app.waitFor('the stacked layout', () =>
-        app.execute(`return document.querySelector('.panes').classList.contains('vertical')`),
-      )
+      await app.waitFor('the stacked layout', async () => (await app.execute(readSplit)).stacked)
     }))
 })

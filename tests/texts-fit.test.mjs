@@ -5,7 +5,7 @@
 // has the menu and the preferences).
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { chooseInMenu, clickOn, cutTexts, press, typeText, withApp } from './harness.mjs'
+import { chooseInMenu, clickOn, cutTexts, press, readMenu, typeText, withApp } from './harness.mjs'
 
 // The lines of each element that `selector` finds, as the texts they hold.
 const linesOf = `
@@ -41,11 +41,11 @@ describe('the interface texts fit their places', () => {
       withApp(
         { windowManager: false, session: { tabs: [{ id: 'one', code: '1\n' }], settings: { language } } },
         async ({ app }) => {
-          await app.waitFor('the editor', () => app.execute(shown('.monaco-editor')), { timeout: 30000 })
+          await app.waitFor('the editor', () => app.execute(shown('[role=code]')), { timeout: 30000 })
           const cut = []
 
           // The main menu, group by group with the arrow keys.
-          const groupButtons = `return [...document.querySelectorAll('.wrap .menu:not(.sub) > button')]`
+          const groupButtons = `return [...document.querySelectorAll('[role=menuitem][aria-haspopup=menu]')]`
           const expanded = `${groupButtons}.findIndex((button) => button.getAttribute('aria-expanded') === 'true')`
           await clickOn(app, 'nav button[aria-haspopup=menu]')
           await app.waitFor('the menu', async () => (await app.execute(expanded)) === 0)
@@ -56,33 +56,33 @@ describe('the interface texts fit their places', () => {
             cut.push(...(await app.execute(cutTexts)))
           }
           await press(app, 'Escape')
-          await app.waitFor('the menu to close', async () => !(await app.execute(shown('.wrap'))))
+          await app.waitFor('the menu to close', async () => (await app.execute(readMenu)) === null)
 
           // Every page of the preferences, from the activity bar.
           await clickOn(app, 'nav > button:last-child')
-          await app.waitFor('the preferences', () => app.execute(shown('.fields')))
-          const pages = await app.execute(`return document.querySelectorAll('.pages button').length`)
+          await app.waitFor('the preferences', () => app.execute(shown('[data-testid=setting-name]')))
+          const pages = await app.execute(`return document.querySelectorAll('[role=dialog] [role=tab]').length`)
           for (let page = 0; page < pages; page++) {
-            await clickOn(app, '.pages button', page)
+            await clickOn(app, '[role=dialog] [role=tab]', page)
             await app.waitFor(`preferences page ${page}`, () =>
               app.execute(
-                `return document.querySelectorAll('.pages button')[arguments[0]].classList.contains('on')`,
+                `return document.querySelectorAll('[role=dialog] [role=tab]')[arguments[0]].matches('[aria-selected=true]')`,
                 page,
               ),
             )
             cut.push(...(await app.execute(cutTexts)))
             // A long name wraps only between its words.
-            for (const lines of await app.execute(linesOf, '.fields .name')) {
+            for (const lines of await app.execute(linesOf, '[data-testid=setting-name]')) {
               assert.ok(lines.length <= lines.join(' ').split(/\s+/).length, lines.join(' / '))
             }
           }
           await press(app, 'Escape')
-          await app.waitFor('the preferences to close', async () => !(await app.execute(shown('.fields'))))
+          await app.waitFor('the preferences to close', async () => !(await app.execute(shown('[role=dialog]'))))
 
           // The environment dialog from Tools, and each of its messages.
           await chooseInMenu(app, 3, 3)
-          await app.waitFor('the environment dialog', () => app.execute(shown('.intro code')))
-          const [intro] = await app.execute(linesOf, '.intro')
+          await app.waitFor('the environment dialog', () => app.execute(shown('[role=dialog] p code')))
+          const [intro] = await app.execute(linesOf, '[role=dialog] p')
           assert.deepEqual(
             intro.filter((line) => noLineStart.test(line)),
             [],
@@ -92,13 +92,13 @@ describe('the interface texts fit their places', () => {
           let lastMessage = ''
           const showsMessage = async (name) => {
             lastMessage = await app.waitFor(`the ${name} message`, async () => {
-              const text = await app.execute(`return document.querySelector('.end .message').textContent`)
+              const text = await app.execute(`return document.querySelector('[data-testid=env-message]').textContent`)
               return text !== '' && text !== lastMessage ? text : null
             })
-            messageLines[name] = (await app.execute(linesOf, '.end .message'))[0].length
+            messageLines[name] = (await app.execute(linesOf, '[data-testid=env-message]'))[0].length
             await app.saveScreenshot(`texts-env-${name}-${language}.png`)
           }
-          const newName = 'form.row input'
+          const newName = '[role=dialog] form input'
           await clickOn(app, newName)
           await typeText(app, '1A')
           await showsMessage('rule')
@@ -112,7 +112,8 @@ describe('the interface texts fit their places', () => {
             )
           }
           await showsMessage('repeated')
-          await clickOn(app, 'div.row input', 2)
+          // The second variable's name.
+          await clickOn(app, '[role=dialog] div > input:first-child', 1)
           await press(app, 'Home')
           await typeText(app, '2')
           await showsMessage('bad-name')

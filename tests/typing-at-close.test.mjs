@@ -28,8 +28,8 @@ const closed = (app) =>
 
 describe('typing right up to the close', () => {
   for (const [how, keyDelay, close] of [
-    ['the close button', 30, (app) => clickOn(app, 'button.wc.close')],
-    ['the close button', 10, (app) => clickOn(app, 'button.wc.close')],
+    ['the close button', 30, (app) => clickOn(app, 'header button', 'Close')],
+    ['the close button', 10, (app) => clickOn(app, 'header button', 'Close')],
     ['the window manager', 30, (app) => app.windowManagerClose()],
   ]) {
     it(`keeps all of 40 keys typed ${keyDelay} ms apart when ${how} closes 150 ms later`, async () => {
@@ -38,7 +38,7 @@ describe('typing right up to the close', () => {
         // The pane draws only the results in view: the first of them show the run is done.
         await app.waitFor(
           'the results',
-          () => app.execute(`return document.querySelector('.output .group') !== null`),
+          () => app.execute(`return document.querySelector('[data-testid=output-group]') !== null`),
           {
             timeout: 60000,
           },

@@ -11,24 +11,11 @@ import assert from 'node:assert/strict'
 import { readFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { clickOn, focusEditor, press, readCode, replaceCode, typeText, useApp } from './harness.mjs'
+import { clickOn, editorView, focusEditor, press, readCode, replaceCode, typeText, useApp } from './harness.mjs'
 
 // Code that never yields and has no loop for the guard to stop: 2^60 calls.
 const spin = 'const spin = (n) => (n === 0 ? 0 : spin(n - 1) + spin(n - 1)); spin(60)'
-const output = `document.querySelector('.output')?.textContent ?? ''`
-const position = `document.querySelector('footer').textContent.match(/Ln \\d+, Col \\d+/)?.[0]`
-// How the editor shows its tab: the cursor, whether text is selected, the first line drawn.
-const editorState = `(() => {
-  const numbers = [...document.querySelectorAll('.monaco-editor .line-numbers')]
-    .map((number) => Number(number.textContent.trim()))
-    .filter((number) => number > 0)
-  return {
-    position: ${position},
-    selected: document.querySelector('.monaco-editor .selected-text') !== null,
-    firstLine: Math.min(...numbers),
-  }
-})()`
-
+const output = `document.querySelector('[data-testid=output]')?.textContent ?? ''`
 /** Clicks the middle of one of the banner's buttons with the real pointer. */
 async function pressOnBanner(app, button) {
   const { x, y, width, height } = app.bannerReport()[button]
@@ -65,7 +52,7 @@ describe('a browser run that loops', () => {
   it('is stopped by the loop guard whatever the setting, and the window goes on answering', async () => {
     const { app } = running
     await clickOn(app, '[role=switch]')
-    await app.waitFor('the Web run', () => app.execute(`return !!document.querySelector('.web iframe')`))
+    await app.waitFor('the Web run', () => app.execute(`return !!document.querySelector('iframe')`))
     await focusEditor(app)
     await typeText(app, 'while (true) {}')
     await app.waitFor('the loop stopped', async () =>
@@ -97,9 +84,9 @@ describe('a browser run that never yields', () => {
     await press(app, 'ctrl+End', 'shift+Up')
     await app.waitFor(
       'the notes’ end selected',
-      async () => (await app.execute(`return ${position}`)) === 'Ln 79, Col 11',
+      async () => (await app.execute(`return ${editorView}.position`)) === 'Ln 79, Col 11',
     )
-    const notesShown = await app.execute(`return ${editorState}`)
+    const notesShown = await app.execute(`return ${editorView}`)
     assert.ok(notesShown.firstLine > 1 && notesShown.selected, JSON.stringify(notesShown))
 
     await clickOn(app, '[role=tab]', 0)
@@ -109,7 +96,10 @@ describe('a browser run that never yields', () => {
     await typeText(app, code)
     await press(app, 'shift+Left', 'shift+Left', 'shift+Left')
     const shown = { position: `Ln 1, Col ${code.length - 2}`, selected: true, firstLine: 1 }
-    await app.waitFor('the end selected', async () => (await app.execute(`return ${position}`)) === shown.position)
+    await app.waitFor(
+      'the end selected',
+      async () => (await app.execute(`return ${editorView}.position`)) === shown.position,
+    )
     await press(app, 'ctrl+Return')
     const ran = Date.now()
 
@@ -140,17 +130,15 @@ describe('a browser run that never yields', () => {
     assert.match(text, /A page stopped responding, so the Web View was terminated, and this code’s page with it\./)
     assert.equal(bannerShown(app), false)
     // The output shows before the editor has loaded and drawn its lines.
-    await app.waitFor('the editor back', () =>
-      app.probe(`document.querySelector('.monaco-editor .view-line') !== null`),
-    )
+    await app.waitFor('the editor back', () => app.probe(`(() => { ${readCode} })() !== ''`))
     assert.equal(await app.probe(`(() => { ${readCode} })()`), code)
-    assert.deepEqual(await app.probe(editorState), shown)
-    assert.equal(await app.probe(`document.querySelectorAll('.web iframe').length`), 0)
+    assert.deepEqual(await app.probe(editorView), shown)
+    assert.equal(await app.probe(`document.querySelectorAll('iframe').length`), 0)
     assert.equal(await app.probe(`document.querySelector('[role=switch]').getAttribute('aria-checked')`), 'true')
     await app.saveWindowPicture('host-after-terminate.png')
     await app.probe(`document.querySelectorAll('header [role=tab]')[1].click()`)
-    await app.waitFor('the notes shown', async () => (await app.probe(editorState)).position === notesShown.position)
-    assert.deepEqual(await app.probe(editorState), notesShown)
+    await app.waitFor('the notes shown', async () => (await app.probe(editorView)).position === notesShown.position)
+    assert.deepEqual(await app.probe(editorView), notesShown)
 
     // The engine's log says what happened.
     const log = readFileSync(join(dataHome, 'tessik', 'log', 'engine.log'), 'utf8')
@@ -163,7 +151,7 @@ describe('a browser run that never yields', () => {
     // the run and the banner, which must not come.
     await sleep(6500)
     assert.equal(bannerShown(app), false)
-    assert.equal(await app.probe(`document.querySelectorAll('.web iframe').length`), 0)
+    assert.equal(await app.probe(`document.querySelectorAll('iframe').length`), 0)
   })
 })
 
@@ -178,12 +166,10 @@ describe('a restored browser tab whose code never yields', () => {
 
   it('waits for Run, so the window answers and the editor draws at start', async () => {
     const { app } = running
-    await app.waitFor(
-      'the editor drawn',
-      () => app.execute(`return document.querySelector('.monaco-editor .view-line') !== null`),
-      { timeout: 30000 },
-    )
-    assert.equal(await app.execute(`return document.querySelectorAll('.web iframe').length`), 0)
+    await app.waitFor('the editor drawn', () => app.execute(`return (() => { ${readCode} })() !== ''`), {
+      timeout: 30000,
+    })
+    assert.equal(await app.execute(`return document.querySelectorAll('iframe').length`), 0)
     assert.equal((await app.execute(`return ${output}`)).trim(), '')
     await focusEditor(app)
     await press(app, 'ctrl+Return')
@@ -211,7 +197,7 @@ describe('a restored browser tab whose code never yields', () => {
     // Time for the run and the banner, which must not come.
     await sleep(6500)
     assert.equal(bannerShown(app), false)
-    assert.equal(await app.probe(`document.querySelectorAll('.web iframe').length`), 0)
+    assert.equal(await app.probe(`document.querySelectorAll('iframe').length`), 0)
   })
 })
 
@@ -226,21 +212,19 @@ describe('a web view process that crashes', () => {
     const { app } = running
     const program = await app.programPid()
     // A restored browser tab waits to be run.
-    await clickOn(app, '.head .ctl')
-    await app.waitFor('the page', () => app.execute(`return !!document.querySelector('.web iframe')`))
+    await clickOn(app, 'button[aria-label^=Run]')
+    await app.waitFor('the page', () => app.execute(`return !!document.querySelector('iframe')`))
     const processes = await app.display.x('pgrep', ['-P', String(program), '-f', 'WebKitWebProcess'])
     for (const pid of processes.trim().split('\n')) process.kill(Number(pid), 'SIGKILL')
     const text = await app.waitFor('the page back, telling what happened', async () => {
-      const shown = await app.probe(`document.querySelector('.output')?.textContent ?? ''`).catch(() => '')
+      const shown = await app.probe(output).catch(() => '')
       return shown.includes('crashed') && shown
     })
     assert.match(text, /The Web View crashed, and this code’s page with it\. Run it again\./)
-    assert.equal(await app.probe(`document.querySelectorAll('.web iframe').length`), 0)
+    assert.equal(await app.probe(`document.querySelectorAll('iframe').length`), 0)
     // The Node tab runs as usual once chosen.
     await app.probe(`document.querySelectorAll('header [role=tab]')[1].click()`)
-    await app.waitFor('the Node result', async () =>
-      (await app.probe(`document.querySelector('.output')?.textContent ?? ''`)).includes('42'),
-    )
+    await app.waitFor('the Node result', async () => (await app.probe(output)).includes('42'))
   })
 })
 
@@ -265,7 +249,7 @@ const measurePageBanner = `
   banner.querySelector('span').append(text)
   banner.querySelector('.btn').textContent = wait
   banner.querySelector('.danger').textContent = terminate
-  document.querySelector('.panes').append(banner)
+  document.querySelector('[data-testid=panes]').append(banner)
   const { left, top, width, height } = banner.getBoundingClientRect()
   banner.remove()
   return { x: left, y: top, width, height }
@@ -282,7 +266,7 @@ describe('the host’s not-responding banner', () => {
   it('stands over the panes where the page’s own does, in the page’s font and language', async () => {
     const { app } = running
     await clickOn(app, '[role=switch]')
-    await app.waitFor('the Web run', () => app.execute(`return !!document.querySelector('.web iframe')`))
+    await app.waitFor('the Web run', () => app.execute(`return !!document.querySelector('iframe')`))
     const page = await app.execute(measurePageBanner, spanish)
     await replaceCode(app, spin)
     const { texts, box } = await app.waitFor(

@@ -5,20 +5,46 @@
 import { beforeEach, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { clickOn, drag, groupsWhen, openNested, replaceCode, useApp, withApp } from './harness.mjs'
+import {
+  clickOn,
+  drag,
+  groupsWhen,
+  openNested,
+  outputText,
+  replaceCode,
+  stuckBanner,
+  useApp,
+  withApp,
+} from './harness.mjs'
 
 const tabId = 'web-tab'
-const frame = '.web iframe:not(.away)'
+// The frame of a browser run's page, in a window of one tab.
+const frame = 'iframe'
+const webEmpty = 'The page shows up here when the code runs on the Web.'
 
 /** The page address of the frame shown, once there is one other than `old`. */
 function pageShown(app, old = null) {
   return app.waitFor('the page', async () => {
-    const src = await app.execute(`return document.querySelector(arguments[0])?.src ?? null`, frame)
+    const src = await app.execute(
+      `return [...document.querySelectorAll('iframe')].find((f) => getComputedStyle(f).visibility === 'visible')?.src ?? null`,
+    )
     return src !== null && src !== old ? src : null
   })
 }
 
-const stuckBanner = (app) => app.execute(`return !!document.querySelector('.stuck-banner')`)
+const bannerShown = (app) => app.execute(`return !!document.querySelector(arguments[0])`, stuckBanner)
+
+// Whether the web view shows: the page's frame, or the note that stands there without one.
+const webShown = (app) =>
+  app.execute(
+    `const inside = document.querySelector(arguments[0]) ?? [...document.querySelectorAll('p')].find((p) => p.textContent === arguments[1])
+     return inside ? getComputedStyle(inside).visibility === 'visible' : false`,
+    frame,
+    webEmpty,
+  )
+
+// The splitter between the output and the web view.
+const webSplit = '[data-testid=panes] section [role=separator]'
 
 describe('browser runs in the web view', () => {
   const nest = (depth) => (depth === 0 ? "'bottom'" : `{ level${depth}: ${nest(depth - 1)} }`)
@@ -28,14 +54,14 @@ describe('browser runs in the web view', () => {
   // The tests after the first start with the Web switch on and the page shown, once run:
   // a restored browser tab waits to be run.
   const running = useApp({ session: { tabs: [{ id: tabId, code: firstCode, runtime: 'browser' }] } })
-  beforeEach(() => clickOn(running.app, '.head .ctl'))
+  beforeEach(() => clickOn(running.app, 'button[aria-label^=Run]'))
   const pageResults = (app) => groupsWhen(app, 'the page results', (g) => g.some((x) => x.text.includes('level10')))
 
   it('shows the page once the Web switch is on, and the page’s console and values beside their lines', () =>
     withApp({ session: { tabs: [{ id: tabId, code: firstCode }] } }, async ({ app }) => {
       // In Node the code fails at once: there is no document.
       await groupsWhen(app, 'the Node run', (groups) => groups.some((group) => group.err))
-      assert.equal(await app.execute(`return document.querySelector('.web').classList.contains('off')`), true)
+      assert.equal(await webShown(app), false)
       await clickOn(app, '[role=switch]')
       await pageShown(app)
       const groups = await pageResults(app)
@@ -54,8 +80,9 @@ describe('browser runs in the web view', () => {
       assert.equal(await app.executeInFrame(frame, `return document.body.textContent.trim()`), 'hi')
       const shown = await app.execute(
         `const frame = document.querySelector(arguments[0])
-      return { title: frame.title, sandbox: frame.getAttribute('sandbox'), empty: !!document.querySelector('.web p') }`,
+      return { title: frame.title, sandbox: frame.getAttribute('sandbox'), empty: [...document.querySelectorAll('p')].some((p) => p.textContent === arguments[1]) }`,
         frame,
+        webEmpty,
       )
       assert.deepEqual(shown, {
         title: "Web View: document.body.textContent = 'hi'",
@@ -76,15 +103,21 @@ describe('browser runs in the web view', () => {
   it('follows the pointer over the page while its splitter is dragged', async () => {
     const { app } = running
     await pageShown(app)
-    const splitter = await app.execute(`
-      const section = document.querySelector('section.fill').getBoundingClientRect()
-      const r = document.querySelector('.split.flat').getBoundingClientRect()
-      return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2), bottom: section.bottom }`)
+    const splitter = await app.execute(
+      `
+      const r = document.querySelector(arguments[0]).getBoundingClientRect()
+      return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) }`,
+      webSplit,
+    )
     // Down into the page, which must not take the pointer meanwhile.
     await drag(app, splitter, { x: splitter.x, y: splitter.y + 150 })
-    const moved = await app.execute(`return document.querySelector('.split.flat').getBoundingClientRect().top`)
+    const moved = await app.execute(`return document.querySelector(arguments[0]).getBoundingClientRect().top`, webSplit)
     assert.ok(Math.abs(moved - (splitter.y + 150)) <= 3, `the splitter stands at ${moved}`)
-    assert.equal(await app.execute(`return document.querySelector('.web').classList.contains('dragging')`), false)
+    // Once let go, the page takes the pointer again.
+    assert.equal(
+      await app.execute(`return getComputedStyle(document.querySelector(arguments[0])).pointerEvents`, frame),
+      'auto',
+    )
   })
 
   it('ignores messages that another frame or an older run posts for the tab', async () => {
@@ -106,7 +139,7 @@ describe('browser runs in the web view', () => {
     await groupsWhen(app, 'the page’s own entry', (g) => g.some((x) => x.text.includes('the page itself')))
     // Time for the forged entries, which must not show.
     await sleep(500)
-    const output = await app.execute(`return document.querySelector('.output').textContent`)
+    const output = await app.execute(outputText)
     assert.doesNotMatch(output, /from an older run|from another frame/)
   })
 
@@ -123,23 +156,26 @@ describe('browser runs in the web view', () => {
     )
     await pageShown(app, old)
     const shownAt = Date.now()
-    await app.waitFor('the not-responding banner', () => stuckBanner(app), { timeout: 8000 })
+    await app.waitFor('the not-responding banner', () => bannerShown(app), { timeout: 8000 })
     const after = Date.now() - shownAt
     assert.ok(after > 3500 && after < 6500, `shown ${after} ms after the page`)
-    const banner = await app.execute(`return document.querySelector('.stuck-banner').textContent`)
+    const banner = await app.execute(`return document.querySelector(arguments[0]).textContent`, stuckBanner)
     assert.match(banner, /This tab is not responding\..*The code has kept its process busy/)
     await app.saveScreenshot('not-responding.png')
 
-    await clickOn(app, '.stuck-banner .btn:not(.danger)')
-    await app.waitFor('the banner to go', async () => !(await stuckBanner(app)))
-    await app.waitFor('the banner back after the wait', () => stuckBanner(app), { timeout: 14000 })
-    await clickOn(app, '.stuck-banner .btn.danger')
+    await clickOn(app, `${stuckBanner} button`, 'Wait')
+    await app.waitFor('the banner to go', async () => !(await bannerShown(app)))
+    await app.waitFor('the banner back after the wait', () => bannerShown(app), { timeout: 14000 })
+    await clickOn(app, `${stuckBanner} button`, 'Terminate')
     await app.waitFor('the page to stop', () =>
-      app.execute(`return !document.querySelector('.stuck-banner') && !document.querySelector('.web iframe')`),
+      app.execute(`return !document.querySelector(arguments[0]) && !document.querySelector('iframe')`, stuckBanner),
     )
     assert.equal(
-      await app.execute(`return document.querySelector('.web p').textContent`),
-      'The page shows up here when the code runs on the Web.',
+      await app.execute(
+        `return [...document.querySelectorAll('p')].some((p) => p.textContent === arguments[0])`,
+        webEmpty,
+      ),
+      true,
     )
   })
 
@@ -152,7 +188,7 @@ describe('browser runs in the web view', () => {
       [[1, true]],
     )
     assert.match(groups[0].text, /possible infinite loop on line 1\. Loop protection stopped it\./)
-    assert.equal(await stuckBanner(app), false)
+    assert.equal(await bannerShown(app), false)
   })
 
   it('keeps a page running and answering while the web view is turned off', async () => {
@@ -161,20 +197,18 @@ describe('browser runs in the web view', () => {
     await replaceCode(app, "let ticks = 0\nsetInterval(() => console.log('tick', ++ticks), 250)")
     const page = await pageShown(app, old)
     await groupsWhen(app, 'the first ticks', (g) => g.some((x) => x.text.includes('tick 2')))
-    await clickOn(app, 'button.ctl[aria-pressed]')
-    await app.waitFor('the web view off', () =>
-      app.execute(`return document.querySelector('.web').classList.contains('off')`),
-    )
+    await clickOn(app, 'button[aria-pressed]')
+    await app.waitFor('the web view off', () => webShown(app).then((shown) => !shown))
     const ticks = () =>
       app.execute(
-        `return [...document.querySelectorAll('.output .entry')].filter((e) => e.textContent.startsWith('tick')).length`,
+        `return [...document.querySelectorAll('[data-testid=output-entry]')].filter((e) => e.textContent.startsWith('tick')).length`,
       )
     const before = await ticks()
     // Longer than a silent page has before it is marked, which it must not be.
     await sleep(5500)
     assert.ok((await ticks()) > before + 10, `${before} ticks, then ${await ticks()}`)
-    assert.equal(await stuckBanner(app), false)
-    await clickOn(app, 'button.ctl[aria-pressed]')
+    assert.equal(await bannerShown(app), false)
+    await clickOn(app, 'button[aria-pressed]')
     assert.equal(await pageShown(app), page)
   })
 
@@ -190,7 +224,7 @@ describe('browser runs in the web view', () => {
       app.executeInFrame(frame, `return document.querySelector('input') !== null`),
     )
     await app.waitFor('the editor to hold the focus', () =>
-      app.execute(`return document.activeElement.closest('.monaco-editor') !== null`),
+      app.execute(`return document.activeElement.closest('[role=code]') !== null`),
     )
 
     // The field stands at the page's top left corner, inside its 8 px margin.
@@ -217,22 +251,24 @@ describe('browser runs in two tabs', () => {
 
   it('keeps the page of a tab in the background running and answering', async () => {
     const { app } = running
-    const count = () => app.executeInFrame(frame, `return Number(document.body.textContent)`)
+    // The first tab's page, shown or not.
+    const firstPage = 'iframe[title="Web View: // first"]'
+    const count = () => app.executeInFrame(firstPage, `return Number(document.body.textContent)`)
     // Restored browser tabs wait to be run.
-    await clickOn(app, '.head .ctl')
+    await clickOn(app, 'button[aria-label^=Run]')
     const first = await pageShown(app)
     await app.waitFor('the first page counting', async () => (await count()) > 0)
     await clickOn(app, 'header [role=tab]', 1)
-    await clickOn(app, '.head .ctl')
+    await clickOn(app, 'button[aria-label^=Run]')
     await pageShown(app, first)
     const frames = await app.execute(
-      `return [...document.querySelectorAll('.web iframe')].map((f) => ({ src: f.src, away: f.classList.contains('away') }))`,
+      `return [...document.querySelectorAll('iframe')].map((f) => ({ src: f.src, away: getComputedStyle(f).visibility === 'hidden' }))`,
     )
     assert.deepEqual(
       frames.find((shown) => shown.src === first),
       { src: first, away: true },
     )
-    const before = await app.executeInFrame('.web iframe.away', `return Number(document.body.textContent)`)
+    const before = await app.executeInFrame(firstPage, `return Number(document.body.textContent)`)
     // Longer than a page that does not answer has before it is marked, which it must not be.
     await sleep(5500)
     await clickOn(app, 'header [role=tab]', 0)
@@ -240,6 +276,6 @@ describe('browser runs in two tabs', () => {
     assert.ok((await count()) >= before + 40, `counted from ${before} to ${await count()}`)
     // Time for the banner, which must not come.
     await sleep(1200)
-    assert.equal(await stuckBanner(app), false)
+    assert.equal(await bannerShown(app), false)
   })
 })

@@ -25,7 +25,7 @@ describe('the menus of the window', () => {
   })
 
   for (const [where, selector, menu] of [
-    ['the output pane', '.output .group', false],
+    ['the output pane', '[data-testid=output-group]', false],
     ['the title bar', 'header .grow[data-drag-region]', false],
     ['a text field', '#probe-field', true],
   ]) {
@@ -143,7 +143,7 @@ describe('a drop on the window', () => {
   })
 
   for (const [where, selector, frame] of [
-    ['the output', '.output .group', undefined],
+    ['the output', '[data-testid=output-group]', undefined],
     ['a browser run’s page', '#probe-frame', '#probe-frame'],
   ]) {
     it(`opens nothing when dropped on ${where}`, async () => {
@@ -162,7 +162,8 @@ describe('the window’s state', () => {
   const running = useApp()
   const invoke = (command, args) =>
     running.app.evaluate(`window.tessikHost.invoke(arguments[0], arguments[1])`, command, args)
-  const maximizeButton = `const button = document.querySelectorAll('header button.wc')[1]
+  // The window's buttons end the title bar: minimise, maximise and close.
+  const maximizeButton = `const button = document.querySelector('header > button:nth-last-of-type(2)')
     return { label: button.getAttribute('aria-label'), icon: button.querySelector('path').getAttribute('d') }`
   const wmState = async (change, ...states) =>
     running.display.x('wmctrl', ['-i', '-r', await running.app.windowId(), '-b', [change, ...states].join(',')])
@@ -178,8 +179,8 @@ describe('the window’s state', () => {
         () => wmState('remove', 'maximized_vert', 'maximized_horz'),
       ],
       [
-        () => app.execute(`document.querySelectorAll('header button.wc')[1].click()`),
-        () => app.execute(`document.querySelectorAll('header button.wc')[1].click()`),
+        () => app.execute(`document.querySelector('header > button:nth-last-of-type(2)').click()`),
+        () => app.execute(`document.querySelector('header > button:nth-last-of-type(2)').click()`),
       ],
     ]) {
       await maximize()

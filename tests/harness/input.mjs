@@ -1,7 +1,7 @@
 // Real keyboard and pointer input into the window through xdotool, as a user gives
 // it, and waits until the page has seen it: X input reaches the page a while after
 // xdotool returns, later still on a busy machine.
-import { readCode } from './page.mjs'
+import { nameOf, readCode, readMenu } from './page.mjs'
 
 const xdotool = (app, ...args) => app.display.x('xdotool', args)
 
@@ -137,7 +137,7 @@ export async function drag(app, from, to, { via = [], steps = 8, watch = true, a
 export async function editorShown(app) {
   await app.waitFor(
     'the editor',
-    () => app.execute(`return document.querySelector('.monaco-editor .view-lines') !== null`),
+    () => app.execute(`return document.querySelector('[role=code] .view-lines') !== null`),
     { timeout: 30000 },
   )
 }
@@ -148,14 +148,14 @@ export async function focusEditor(app) {
   const window = await app.windowId()
   await xdotool(app, 'windowactivate', '--sync', window)
   const spot = await app.execute(`
-    const rect = document.querySelector('.monaco-editor .view-lines').getBoundingClientRect()
+    const rect = document.querySelector('[role=code] .view-lines').getBoundingClientRect()
     return { x: Math.round(rect.left + 40), y: Math.round(rect.top + 6) }
   `)
   await pointerRests(app, window, spot)
   // A stale tooltip's window may take a moment more to go.
   await app.waitFor('no popup over the window', async () => (await app.display.popups()).length === 0)
   const focused = () =>
-    app.execute(`return document.hasFocus() && Boolean(document.activeElement?.closest('.monaco-editor'))`)
+    app.execute(`return document.hasFocus() && Boolean(document.activeElement?.closest('[role=code]'))`)
   // Keys sent before the page has seen the click can overtake it: the click would
   // then land after them, on a cursor or selection they moved. Right after the editor
   // first shows, a click it has seen can still leave the focus on the page's body: a
@@ -177,7 +177,7 @@ export async function replaceCode(app, code) {
   // Keys reach the page later than a script does: inserted first, the code would be deleted.
   await app.waitFor('the editor to empty', async () => (await app.execute(readCode)) === '')
   await app.execute(
-    `document.querySelector('.monaco-editor textarea').focus()
+    `document.querySelector('[role=code] textarea').focus()
      document.execCommand('insertText', false, arguments[0])`,
     code,
   )
@@ -191,48 +191,49 @@ export async function retype(app, code) {
   await typeText(app, code)
 }
 
-/** Clicks the middle of the `index`th element matching `selector` with the real pointer, once it shows. */
-export async function clickOn(app, selector, index = 0) {
-  const spot = await app.waitFor(`${selector} to show`, () =>
+/**
+ * Clicks with the real pointer the middle of an element that `selector` finds, once it
+ * shows: the `which`th of them when a number, or the first enabled one whose name (see
+ * `nameOf`) is `which` when a string.
+ */
+export async function clickOn(app, selector, which = 0) {
+  const spot = await app.waitFor(`${selector} ${which} to show`, () =>
     app.execute(
-      `const rect = document.querySelectorAll(arguments[0])[arguments[1]]?.getBoundingClientRect()
+      `const nameOf = ${nameOf}
+       const [selector, which] = arguments
+       const found = [...document.querySelectorAll(selector)]
+       const element = typeof which === 'number' ? found[which] : found.find((e) => !e.disabled && nameOf(e) === which)
+       const rect = element?.getBoundingClientRect()
        return rect && rect.width > 0 ? { x: Math.round(rect.left + rect.width / 2), y: Math.round(rect.top + rect.height / 2) } : null`,
       selector,
-      index,
+      which,
     ),
   )
   await pointerRests(app, await app.windowId(), spot)
   await xdotool(app, 'click', '1')
 }
 
+/** The main menu (as `readMenu` gives it) once `check` holds for it. */
+export function menuWhen(app, what, check) {
+  return app.waitFor(what, async () => {
+    const menu = await app.execute(readMenu)
+    return check(menu) ? menu : null
+  })
+}
+
 /**
- * Opens the main menu from the activity bar and chooses, with the pointer, the
- * row `row` of the group `group`: each a label, or a place counted from 0 (rows
- * without the separators).
+ * Opens the main menu from its button and chooses, with the pointer, the row `row` of
+ * the group `group`: each a name, or a place counted from 0 (rows without the separators).
  */
 export async function chooseInMenu(app, group, row) {
-  const place = async (buttons, which) =>
-    typeof which === 'number'
-      ? which
-      : app.execute(
-          `return [...document.querySelectorAll(arguments[0])].findIndex((b) => b.querySelector('.text')?.textContent === arguments[1])`,
-          buttons,
-          which,
-        )
-  const groups = '.wrap .menu:not(.sub) > button'
-  await clickOn(app, 'nav .burger')
-  await app.waitFor('the main menu', () => app.execute(`return Boolean(document.querySelector('.wrap'))`))
-  const groupIndex = await place(groups, group)
-  await clickOn(app, groups, groupIndex)
-  const groupName = await app.execute(
-    `return document.querySelectorAll(arguments[0])[arguments[1]].querySelector('.text').textContent`,
-    groups,
-    groupIndex,
-  )
-  await app.waitFor(`the rows of ${groupName}`, () =>
-    app.execute(`return document.querySelector('.wrap .sub')?.getAttribute('aria-label') === arguments[0]`, groupName),
-  )
-  const index = await place('.wrap .sub > button', row)
-  if (index < 0) throw new Error(`no row ${row} in ${groupName}`)
-  await clickOn(app, '.wrap .sub > button', index)
+  const groups = '[role=menuitem][aria-haspopup=menu]'
+  await clickOn(app, 'button[aria-haspopup=menu]:not([role=menuitem])')
+  await menuWhen(app, 'the main menu', (menu) => menu !== null)
+  const name =
+    typeof group === 'string'
+      ? group
+      : await app.execute(`return (${nameOf})(document.querySelectorAll(arguments[0])[arguments[1]])`, groups, group)
+  await clickOn(app, groups, name)
+  await menuWhen(app, `the rows of ${name}`, (menu) => menu?.group === name)
+  await clickOn(app, `[role=menu][aria-label="${name}"] [role=menuitem]`, row)
 }
