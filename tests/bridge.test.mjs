@@ -6,7 +6,7 @@ import { createServer } from 'node:http'
 import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { clickOn, drag, lifetime, readEntries, tempDir, useApp, withApp } from './harness.mjs'
+import { clickOn, drag, killEngineAndNext, lifetime, readEntries, tempDir, useApp, withApp } from './harness.mjs'
 
 const invoke = (app, command, args) =>
   app.evaluate(`window.tessikHost.invoke(arguments[0], arguments[1])`, command, args)
@@ -355,12 +355,13 @@ describe('closing', () => {
   it('asks one question at a time when the save at close fails', () =>
     withApp(closing, async ({ app, display, engine, exited }) => {
       await app.waitFor('the workspace', () => app.execute(`return !!document.querySelector('[data-testid=panes]')`))
+      // The page saves the session once it has loaded it: cut off by the loss, that save
+      // would be reported in a question of its own.
+      await app.waitFor('the first save', () => engine.lines().some((line) => line.includes('"saveState"')))
       // An engine that lived 2 s is launched again once; the second, lost at once, is not.
       const first = engine.pid()
       await app.waitFor('the engine to have lived 2 s', () => lifetime(first) > 2100, { timeout: 30000 })
-      process.kill(first, 'SIGKILL')
-      await app.waitFor('the engine to come back', () => engine.pid() !== first)
-      process.kill(engine.pid(), 'SIGKILL')
+      await killEngineAndNext(first)
       await app.waitFor('the lasting loss', () =>
         app.execute(`return document.querySelector('footer [role=alert]')?.textContent === 'Engine disconnected'`),
       )

@@ -4,13 +4,13 @@
 // mode in the status bar.
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { readFileSync } from 'node:fs'
 import { setTimeout as sleep } from 'node:timers/promises'
 import {
   clickOn,
   editorShown,
   enginePids,
   focusEditor,
+  killEngineAndNext,
   lifetime,
   press,
   readGroups,
@@ -80,28 +80,6 @@ async function killEngine(app, dataHome) {
   const pids = enginePids(dataHome)
   process.kill(pids.at(-1), 'SIGKILL')
   await app.waitFor('a new engine', () => enginePids(dataHome).length > pids.length)
-}
-
-// Kills the engine that started last, and the next one as soon as the host has started
-// its process: on a busy machine the engine's own log tells of its start only after
-// Node.js has loaded it, which can be more than 2 s later.
-async function killEngineAndNext(app, dataHome) {
-  const last = enginePids(dataHome).at(-1)
-  const stat = readFileSync(`/proc/${last}/stat`, 'utf8')
-  const host = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]
-  process.kill(last, 'SIGKILL')
-  const next = await app.waitFor(
-    'the next engine',
-    async () => {
-      const children = await app.display.x('pgrep', ['-P', host, '-f', 'kernel\\.mjs'])
-      return children
-        .split('\n')
-        .map(Number)
-        .find((pid) => pid > 0 && pid !== last)
-    },
-    { interval: 5 },
-  )
-  process.kill(next, 'SIGKILL')
 }
 
 describe('console, run controls and status bar', () => {
@@ -196,7 +174,7 @@ describe('console, run controls and status bar', () => {
     await app.waitFor('an engine', () => enginePids(dataHome).length > 0)
     const [engine] = enginePids(dataHome)
     await app.waitFor('the engine to have lived 2 s', () => lifetime(engine) > 2100, { timeout: 30000 })
-    await killEngineAndNext(app, dataHome)
+    await killEngineAndNext(enginePids(dataHome).at(-1))
     const status = await when(app, 'the lasting loss', readStatus, (s) => s.alert === 'Engine disconnected')
     assert.equal(status.mode, 'lost')
     await app.saveScreenshot('status-offline.png', 'footer')

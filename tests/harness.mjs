@@ -68,5 +68,5 @@ export {
   welcomeResults,
 } from './harness/page.mjs'
 export { imageFromXwd } from './harness/png.mjs'
-export { lifetime, runProgram } from './harness/programs.mjs'
+export { killEngineAndNext, lifetime, runProgram } from './harness/programs.mjs'
 export { waitFor } from './harness/wait.mjs'
