@@ -1,11 +1,13 @@
 // Times the page's import scanner on a large program and on the input that
 // makes a backtracking pattern quadratic (one long run of spaces after
-// "import"). Both should stay well under 100 ms.
+// "import"), beside one plain search through the same text. Both should stay
+// well under 100 ms.
 import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { createRequire } from 'node:module'
 import { pathToFileURL } from 'node:url'
+import { report } from './lib/report.mjs'
 
 const pageDir = new URL('../page/', import.meta.url)
 const ts = createRequire(new URL('package.json', pageDir))('typescript')
@@ -55,7 +57,13 @@ const cases = [
 ]
 for (const [name, code] of cases) {
   const ms = timeOf(scan, code)
-  const ok = ms < 100
-  console.log(`import scanner, ${name}: ${ms.toFixed(1)} ms (${ok ? 'ok' : 'SLOW'}: target under 100 ms)`)
-  if (!ok) process.exitCode = 1
+  report({
+    measure: `import scanner, ${name}`,
+    anchor: 'one search for a character through the same text',
+    anchorValue: timeOf((text) => text.indexOf('\0'), code),
+    value: ms,
+    unit: 'ms',
+    target: '< 100 ms',
+    met: ms < 100,
+  })
 }
