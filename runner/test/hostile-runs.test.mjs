@@ -194,7 +194,10 @@ test('where the kernel refuses namespaces, runs start in the launcher, else with
     ],
     [
       { name: 'third', prefix: ['/nonexistent/run-launcher'] },
-      { name: 'no namespace', prefix: ['timeout', '--foreground', '0'] },
+      {
+        name: 'no namespace',
+        prefix: ['setpriv', '--pdeathsig', 'KILL', 'timeout', '--foreground', '0', 'setpriv', '--pdeathsig', 'KILL'],
+      },
       /may outlive the run \(first: .*; second: .*ENOENT; third: .*ENOENT\)$/,
     ],
   ]

@@ -1,16 +1,13 @@
-// The run process's lifeline and its clock for loop protection, both kept by a
-// worker thread so that they work while the main thread is busy in the
-// user's code. The engine holds the other end of the lifeline pipe: when the
-// engine goes away, for whatever reason, the pipe ends and the process ends
-// itself and what the user's code started. Every TICK_MS the worker also
-// raises a flag that loop guards look at, and tells the engine the line the
-// code last passed, which is all the engine can learn of a run that the
-// system or V8 ends without warning.
-import { Worker, isMainThread, workerData } from 'node:worker_threads'
+// The run process's lifeline. The engine holds the other end of the
+// lifeline socket: when the engine goes away, for whatever reason, the
+// socket ends and the process ends itself and what the user's code started.
+// While the user's code keeps the thread busy nothing here runs; the engine's
+// end then ends the process through its parent (../runs/isolation.mjs). The
+// process tells the engine on the lifeline the line its code last passed,
+// which is all the engine can learn of a run that the system or V8 ends
+// without warning.
 import { Socket } from 'node:net'
 import { readFileSync } from 'node:fs'
-
-const TICK_MS = 100
 
 /**
  * Ends the run: in a namespace of its own, the end of this process ends every
@@ -34,38 +31,16 @@ function ownGroup() {
   return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[2])
 }
 
-function keepLifeline({ fd, shared }) {
-  const [tick, line] = sharedState(shared)
+/** Holds the lifeline on its file descriptor. Answers `tellLine(line)`. */
+export function holdLifeline(fd) {
   const pipe = new Socket({ fd, readable: true, writable: true })
   pipe.on('end', endRun)
   pipe.on('close', endRun)
   pipe.on('error', endRun)
   pipe.resume()
-  let told = 0
-  setInterval(() => {
-    tick[0] = 1
-    if (line[0] !== told) {
-      told = line[0]
-      pipe.write(`${told}\n`)
-    }
-  }, TICK_MS)
+  // Only the user's code keeps the process alive.
+  pipe.unref()
+  return (line) => {
+    pipe.write(`${line}\n`)
+  }
 }
-
-function sharedState(buffer) {
-  return [new Int32Array(buffer, 0, 1), new Int32Array(buffer, 4, 1)]
-}
-
-/**
- * Starts the worker on the lifeline's file descriptor. Answers `{ tick, line }`:
- * the flag that the worker sets every tick, and the cell where the code's
- * current line is to be written.
- */
-export function startLifeline(fd) {
-  const shared = new SharedArrayBuffer(8)
-  const worker = new Worker(new URL(import.meta.url), { workerData: { fd, shared } })
-  worker.unref()
-  const [tick, line] = sharedState(shared)
-  return { tick, line }
-}
-
-if (!isMainThread && workerData?.shared) keepLifeline(workerData)

@@ -10,9 +10,9 @@ import { format, inspect, types } from 'node:util'
 import { runnerMessage } from '../failure.mjs'
 import { createValueSerializer } from '../values/serialize.mjs'
 import { CHANNEL_FDS } from '../runs/channel.mjs'
-import { endRun, startLifeline } from './lifeline.mjs'
+import { endRun, holdLifeline } from './lifeline.mjs'
 import { receive, send } from './channel.mjs'
-import { createLoopGuard } from './loop-guard.mjs'
+import { createProgress } from './progress.mjs'
 import { captureConsole } from './console.mjs'
 import { createModuleAccess, MISSING_PACKAGE } from './modules.mjs'
 import { callerLine, errorLine, shownFrames, shownStack } from './frames.mjs'
@@ -21,7 +21,7 @@ import { compileBody } from './code-body.mjs'
 const BEAT_MS = 1000
 const USER_FILE_NAME = '[code]'
 
-const { tick, line: currentLine } = startLifeline(CHANNEL_FDS.lifeline)
+const tellLine = holdLifeline(CHANNEL_FDS.lifeline)
 Error.stackTraceLimit = 30
 
 /** @typedef {import('../../../protocol/messages.ts').ToRunProcess} ToRunProcess */
@@ -57,21 +57,20 @@ function uncaughtText(value) {
  * stand on the line of other code: the module's failure ends the run there,
  * and what the module logs while it loads is shown there (`loading.line`).
  */
-function createRuntime({ opts, serialize, entry, guard, modules, fail, loading }) {
+function createRuntime({ opts, serialize, entry, progress, modules, fail, loading }) {
   const report = (line, values) => entry({ line, kind: 'result', values: values.map(serialize) })
   return {
     value(line, value) {
-      currentLine[0] = line
+      progress.passed(line)
       if (value !== undefined || opts.showUndefined) report(line, [value])
       return value
     },
     declared(line, values) {
-      currentLine[0] = line
+      progress.passed(line)
       if (opts.showUndefined || values.some((v) => v !== undefined)) report(line, values)
     },
     loop(line) {
-      currentLine[0] = line
-      guard.check(line)
+      progress.loop(line)
     },
     import(specifier, options, line) {
       if (line === undefined) return modules.import(specifier, options)
@@ -120,15 +119,14 @@ function createReporter(onEnd, input) {
 
 const LOOP_STOPPED = Symbol('loop stopped')
 
-function loopGuard(reporter) {
-  return createLoopGuard(tick, (line) => {
-    reporter.entry({
-      line,
-      kind: 'error',
-      ...runnerMessage('eLoop', { line }),
-    })
-    reporter.end(true)
-    throw Object.assign(new RangeError(`possible infinite loop on line ${line}`), { [LOOP_STOPPED]: true })
+function watchProgress(reporter) {
+  return createProgress({
+    tellLine,
+    trip(line) {
+      reporter.entry({ line, kind: 'error', ...runnerMessage('eLoop', { line }) })
+      reporter.end(true)
+      throw Object.assign(new RangeError(`possible infinite loop on line ${line}`), { [LOOP_STOPPED]: true })
+    },
   })
 }
 
@@ -145,9 +143,9 @@ function runJob(job, input) {
   beats.unref()
   const reporter = createReporter(() => {
     clearInterval(beats)
-    guard.stop()
+    progress.stop()
   }, input)
-  const guard = loopGuard(reporter)
+  const progress = watchProgress(reporter)
   let settled = false
 
   const fail = (error, line = errorLine(error, userFile)) => {
@@ -183,7 +181,15 @@ function runJob(job, input) {
   Object.assign(process.env, job.env)
   const modules = createModuleAccess({ userFile, packagesDir: job.packagesDir, importer: job.importer })
   const loading = { line: null }
-  const runtime = createRuntime({ opts: job.opts, serialize, entry: reporter.entry, guard, modules, fail, loading })
+  const runtime = createRuntime({
+    opts: job.opts,
+    serialize,
+    entry: reporter.entry,
+    progress,
+    modules,
+    fail,
+    loading,
+  })
   captureConsole({
     report: reporter.entry,
     clear: reporter.clear,

@@ -10,6 +10,11 @@
 import { spawnSync } from 'node:child_process'
 import { fileURLToPath } from 'node:url'
 
+// Ends the program it starts when the engine ends, also while the run's code
+// keeps the run process too busy to see its lifeline end: the kernel sends
+// the signal to a process whose parent has gone, and `unshare --kill-child`
+// then ends its namespace's first process, and with it the namespace.
+const DIES_WITH_ENGINE = ['setpriv', '--pdeathsig', 'KILL']
 const NAMESPACE = ['unshare', '--map-current-user', '--pid', '--fork', '--kill-child']
 const OWN_PROC = ['--mount-proc', '--propagation', 'slave']
 // The run process's parent, which waits for it and ends with it. Node must
@@ -19,6 +24,9 @@ const OWN_PROC = ['--mount-proc', '--propagation', 'slave']
 // reaches with `process.kill(process.ppid)`. `timeout` with no limit passes on
 // the signals sent to it.
 const FIRST_PROCESS = ['timeout', '--foreground', '0']
+// Without a namespace, the run process ends with that parent, and the parent
+// with the engine.
+const WITHOUT_NAMESPACE = [...DIES_WITH_ENGINE, ...FIRST_PROCESS, ...DIES_WITH_ENGINE]
 const PROBE_TIMEOUT_MS = 5000
 
 /** The native launcher that `make build` puts beside the engine (src/launcher). */
@@ -26,8 +34,8 @@ export const RUN_LAUNCHER = fileURLToPath(new URL('../../generated/run-launcher'
 
 /** The ways to start a run process in a namespace of its own, most isolated first. */
 export const ISOLATIONS = [
-  { name: 'own PID namespace and /proc', prefix: [...NAMESPACE, ...OWN_PROC, ...FIRST_PROCESS] },
-  { name: 'own PID namespace', prefix: [...NAMESPACE, ...FIRST_PROCESS] },
+  { name: 'own PID namespace and /proc', prefix: [...DIES_WITH_ENGINE, ...NAMESPACE, ...OWN_PROC, ...FIRST_PROCESS] },
+  { name: 'own PID namespace', prefix: [...DIES_WITH_ENGINE, ...NAMESPACE, ...FIRST_PROCESS] },
 ]
 
 /** Where the kernel refuses namespaces. */
@@ -63,7 +71,7 @@ export function chooseIsolation(log, isolations = ISOLATIONS, launched = LAUNCHE
   log.write(
     `runs start without a PID namespace of their own: their code can see the engine's processes, and what it starts detached may outlive the run (${refusals.join('; ')})`,
   )
-  return { name: 'no namespace', prefix: tryPrefix(FIRST_PROCESS).status === 0 ? FIRST_PROCESS : [] }
+  return { name: 'no namespace', prefix: tryPrefix(WITHOUT_NAMESPACE).status === 0 ? WITHOUT_NAMESPACE : [] }
 }
 
 function tryPrefix(prefix) {
