@@ -7,47 +7,74 @@ import { createSpares } from '../lib/runs/spare.mjs'
 /** A stand-in run process that says it is ready when told. */
 function fakeProcess(name) {
   const child = Object.assign(new EventEmitter(), { name, stdio: [] })
-  child.stdio[CHANNEL_FDS.fromRun] = new EventEmitter()
+  for (const fd of [1, 2, CHANNEL_FDS.fromRun]) child.stdio[fd] = new EventEmitter()
   child.ready = () => child.stdio[CHANNEL_FDS.fromRun].emit('data', Buffer.from('{"t":"ready"}\n'))
   return child
 }
 
-test('runs take the oldest ready spare, and the pool grows while they find none ready', async () => {
+test('runs take the oldest ready spare, and the pool keeps pace with runs that come faster than spares start', async () => {
   const launched = []
+  let clock = 0
   const launch = () => {
     const child = fakeProcess(String.fromCharCode(65 + launched.length))
     launched.push(child)
     return child
   }
-  const spares = createSpares(launch, { max: 3, shrinkAfterMs: 200 })
+  const spares = createSpares(launch, { max: 3, shrinkAfterMs: 200, now: () => clock })
   const names = () => launched.map((child) => child.name).join('')
   spares.warm()
   assert.equal(names(), 'A')
 
-  // A run that comes before the spare is ready takes it, and two stand ready next.
+  // The first run takes the spare even before it is ready, and one spare
+  // starts in its place: one run tells nothing of the pace.
   assert.equal(spares.take().name, 'A')
+  spares.warm()
+  assert.equal(names(), 'AB')
+
+  // B takes 60 ms to start; a run 500 ms later needs no more than one spare.
+  clock = 60
+  launched[1].ready()
+  clock = 500
+  assert.equal(spares.take().name, 'B')
   spares.warm()
   assert.equal(names(), 'ABC')
 
-  // The ready spare goes first, whatever its place.
-  launched[2].ready()
+  // Runs 25 ms apart need three spares under way: the pool grows at once.
+  clock = 525
   assert.equal(spares.take().name, 'C')
   spares.warm()
-  assert.equal(names(), 'ABCD')
+  assert.equal(names(), 'ABCDEF')
 
-  // No run waits again: the pool grows no further, and is back to one spare
-  // once runs no longer find none ready.
-  for (const child of launched) child.ready()
+  // The ready spare goes first, whatever its place.
+  launched[4].ready()
+  clock = 600
+  assert.equal(spares.take().name, 'E')
+  spares.warm()
+  assert.equal(names(), 'ABCDEFG')
+
+  // Once no run has come fast for a while, one spare is kept, the oldest.
   await new Promise((resolve) => setTimeout(resolve, 400))
-  assert.equal(spares.take().name, 'B')
+  clock = 5000
+  assert.equal(spares.take().name, 'D')
   spares.warm()
-  assert.equal(names(), 'ABCDE')
-
-  // Each run that finds none ready makes it one larger, up to the most: four
-  // runs take E and start three processes of their own, then three spares start.
-  const before = launched.length
-  for (let i = 0; i < 4; i++) spares.take()
-  spares.warm()
-  assert.equal(launched.length - before, 3 + 3)
+  assert.equal(names(), 'ABCDEFGH')
   spares.shutdown()
+})
+
+test('a spare that writes output before it has a run is never handed out', () => {
+  for (const fd of [1, 2]) {
+    const launched = []
+    const spares = createSpares(() => {
+      const child = fakeProcess(String.fromCharCode(65 + launched.length))
+      launched.push(child)
+      return child
+    })
+    spares.warm()
+    launched[0].ready()
+    launched[0].stdio[fd].emit('data', Buffer.from('node[2]: pthread_create: Resource temporarily unavailable\n'))
+    spares.warm()
+    launched[1].ready()
+    assert.equal(spares.take().name, 'B', `output on descriptor ${fd}`)
+    spares.shutdown()
+  }
 })

@@ -46,28 +46,36 @@ export function killRunProcess(child) {
   }
 }
 
-// How many spares may stand ready at once, and how long the pool stays
-// larger than one after runs last came faster than spares start. Each
-// waiting spare costs about 22 MiB.
+// How many spares may stand ready or start at once, and how long the pool
+// stays larger than one after runs last came faster than a spare starts.
+// Each waiting spare costs about 10 MiB.
 export const MAX_SPARES = 3
 export const SHRINK_AFTER_MS = 60_000
 
 /**
- * Keeps spare run processes, made by `launch()`: one, and more while runs
- * come faster than spares start. A spare says when it has loaded its
- * run-time (`{ t: 'ready' }` on its channel). `take()` answers a process for
- * a run, the oldest ready spare first; a run that finds none ready makes the
- * pool one larger, up to MAX_SPARES, until no run has found one missing for
- * SHRINK_AFTER_MS. `take()` throws when no process can be started at all.
- * `warm()` starts spares up to the pool's size: starting a process holds the
- * engine for milliseconds, so a run that took a spare calls it once its work
- * has gone out.
+ * Keeps spare run processes, made by `launch()`. A spare says when it has
+ * loaded its run-time (`{ t: 'ready' }` on its channel). `take()` answers a
+ * process for a run: the oldest ready spare, else the oldest still starting,
+ * else a new one; it throws when no process can be started at all. The pool
+ * holds one spare, and as many as it takes for one to be ready at each run
+ * while runs come faster than a spare starts: a run that comes less than a
+ * spare's start after the one before makes it that large at once, up to
+ * `max`, until no run has for `shrinkAfterMs`. `warm()` starts spares up to
+ * the pool's size: starting a process holds the engine for milliseconds, so a
+ * run that took a spare calls it once its work has gone out. `now()` is the
+ * clock in milliseconds.
  */
-export function createSpares(launch, { max = MAX_SPARES, shrinkAfterMs = SHRINK_AFTER_MS } = {}) {
+export function createSpares(
+  launch,
+  { max = MAX_SPARES, shrinkAfterMs = SHRINK_AFTER_MS, now = () => performance.now() } = {},
+) {
   /** @type {{ child: import('node:child_process').ChildProcess, ready: boolean, stopWaiting: () => void }[]} */
   let spares = []
   let size = 1
   let stopped = false
+  // How long the last spare took to be ready, and when the last run came.
+  let startMs = null
+  let lastTakenAt = null
   const shrink = setTimeout(() => {
     size = 1
     for (const spare of spares.slice(size)) drop(spare)
@@ -88,16 +96,30 @@ export function createSpares(launch, { max = MAX_SPARES, shrinkAfterMs = SHRINK_
       // The next run starts its own process and reports why it cannot.
       return false
     }
+    const startedAt = now()
     const channel = child.stdio?.[CHANNEL_FDS.fromRun]
-    const spare = { child, ready: false, stopWaiting: () => channel?.off('data', onReady) }
-    // The spare writes nothing else before it has a run.
+    const output = [child.stdio?.[1], child.stdio?.[2]]
+    const spare = {
+      child,
+      ready: false,
+      stopWaiting() {
+        channel?.off('data', onReady)
+        for (const stream of output) stream?.off('data', onOutput)
+      },
+    }
+    // The spare writes nothing else on its channel before it has a run.
     const onReady = () => {
       spare.ready = true
-      spare.stopWaiting()
+      startMs = now() - startedAt
+      channel?.off('data', onReady)
     }
+    // Nor anything at all on its output: one that does (Node.js that could
+    // not start one of its threads) did not start whole.
+    const onOutput = () => drop(spare)
     channel?.on('data', onReady)
+    for (const stream of output) stream?.on('data', onOutput)
     // A spare that fails to start or dies while waiting (killed from
-    // outside) is never handed out.
+    // outside) is never handed out either.
     const forget = () => {
       spare.stopWaiting()
       spares = spares.filter((other) => other !== spare)
@@ -108,16 +130,27 @@ export function createSpares(launch, { max = MAX_SPARES, shrinkAfterMs = SHRINK_
     return true
   }
 
+  /** Sizes the pool for runs coming as often as the last two came. */
+  function keepPace() {
+    const takenAt = now()
+    if (lastTakenAt !== null && startMs !== null) {
+      // The spares that start while one run follows another, and one more.
+      const needed = Math.min(max, Math.floor(startMs / Math.max(takenAt - lastTakenAt, 1)) + 1)
+      if (needed > 1) {
+        size = Math.max(size, needed)
+        shrink.refresh()
+      }
+    }
+    lastTakenAt = takenAt
+  }
+
   return {
     warm() {
       while (!stopped && spares.length < size && startSpare());
     },
     take() {
+      keepPace()
       const spare = spares.find((candidate) => candidate.ready) ?? spares[0]
-      if (!spare?.ready) {
-        size = Math.min(size + 1, max)
-        shrink.refresh()
-      }
       if (!spare) return launch()
       spares = spares.filter((other) => other !== spare)
       spare.stopWaiting()
