@@ -14,14 +14,18 @@
 //   program, ended after it; `withApp` and `startApp` do the same for one body.
 // - harness/app.mjs: `launch` and the facade a test drives: scripts in the page
 //   (`execute`, `evaluate`, `executeInFrame`), pictures, and the window through X.
-// - harness/input.mjs: real keys and pointer (`press`, `typeText`, `clickOn`, `drag`,
-//   `focusEditor`, `replaceCode`, `retype`, `chooseInMenu`), each waiting until the
-//   page has seen what it did.
-// - harness/page.mjs: scripts that read what the page shows (`readGroups`,
-//   `readCode`, `readTabs`, `readErrorMarks`) and waits on them.
+// - harness/input.mjs: real keys and pointer (`press`, `typeText`, `clickOn` by place
+//   or by name, `drag`, `focusEditor`, `replaceCode`, `retype`, `chooseInMenu`), each
+//   waiting until the page has seen what it did.
+// - harness/page.mjs: scripts that read what the page shows (`readGroups`, `readCode`,
+//   `readTabs`, `readMenu`, `readSplit`, `cutTexts`, ...) and waits on them. The page's
+//   parts are found by role, name, text or data-testid; only these scripts read the
+//   editor's own lines.
 // - harness/data.mjs: data folders with a saved session, a stand-in engine, the
-//   engine's log; harness/display.mjs: the X display; harness/webdriver.mjs: the
-//   WebDriver client; harness/wait.mjs: `waitFor`, which every wait goes through.
+//   engine's log; harness/programs.mjs: other programs and the engine's processes;
+//   harness/display.mjs: the X display; harness/webdriver.mjs: the WebDriver client;
+//   harness/png.mjs: pictures; harness/wait.mjs: `waitFor`, which every wait goes
+//   through (a fixed pause only before checking that something does not happen).
 export { launch } from './harness/app.mjs'
 export {
   dataWithSession,
