@@ -263,8 +263,15 @@ class App {
       await x('type', '--delay', '5', path)
     }
     for (let attempt = 1; ; attempt++) {
-      await x('windowactivate', '--sync', id)
-      await x('key', 'Return')
+      try {
+        await x('windowactivate', '--sync', id)
+        await x('key', 'Return')
+      } catch (error) {
+        // The chooser may close just after the last look, on a busy machine: then
+        // xdotool finds no window to activate, and the path was taken.
+        if (attempt > 1 && (await taken())) return
+        throw error
+      }
       if (path === undefined) return
       const done = await waitFor('the chooser to take the path', taken, { timeout: 1000 }).catch(() => false)
       if (done) return
