@@ -1,12 +1,16 @@
 // How the cost of a run grows with the program: the time from writing a `run`
 // line to reading its `done`, for programs of 1,000, 10,000 and 30,000
 // top-level declarations, beside a cold `node` of the same file, the two
-// taken in turns so that both meet the same load. Also the first run of
-// 10,000 declarations in an engine just started: sent once the engine has
-// answered its first request and a second has passed since its start, as
-// the window's page takes about that long to start and load its session.
-// Targets: each size at most 1.0x the cold `node`; the first run in a new
-// engine at most 1.2x.
+// taken in turns so that both meet the same load. Each run follows an edit
+// of one line in the middle of the program, as runs come while a user edits
+// it: the engine may reuse what it made of the lines around the edit, never
+// the whole of its last run. What a run costs with nothing to reuse (a
+// tab's first run) is shown too, for the largest size. Also the first run
+// of 10,000 declarations in an engine just started: sent once the engine
+// has answered its first request and a second has passed since its start,
+// as the window's page takes about that long to start and load its session.
+// Targets: each size after an edit at most 1.0x the cold `node`; the first
+// run in a new engine at most 1.2x.
 import { spawnSync } from 'node:child_process'
 import { mkdtemp, rm, writeFile } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
@@ -17,14 +21,18 @@ import { startTimedEngine } from './lib/timed-engine.mjs'
 
 const SIZES = [1000, 10000, 30000]
 const FIRST_RUN_SIZE = 10000
+const WHOLE_WAY_SIZE = 30000
 const ROUNDS = 9
 const NEW_ENGINES = 7
 // About the time from the program's start to its page's first run.
 const PAGE_START_MS = 1000
 
-function program(declarations) {
+/** The program of `declarations` lines, its middle line as the `edit`th edit left it. */
+function program(declarations, edit = 0) {
   const lines = []
   for (let i = 0; i < declarations; i++) lines.push(`const value${i} = ${i} * 2`)
+  const middle = declarations >> 1
+  lines[middle] = `const value${middle} = ${edit} * 3`
   lines.push(`value${declarations - 1}`)
   return lines.join('\n') + '\n'
 }
@@ -35,32 +43,36 @@ function coldNode(file) {
   return performance.now() - started
 }
 
-async function programFile(dataHome, size) {
-  const file = join(dataHome, `program-${size}.mjs`)
-  await writeFile(file, program(size))
+async function programFile(dataHome, code) {
+  const file = join(dataHome, 'program.mjs')
+  await writeFile(file, code)
   return file
 }
 
-/** Median times of runs in one engine and of cold `node`, taken in turns. */
+/**
+ * Median times of runs in one engine, each after an edit, of the same code
+ * as a new tab's first run (for one size), and of cold `node`, taken in turns.
+ */
 async function warmRuns(dataHome, size) {
-  const code = program(size)
-  const file = await programFile(dataHome, size)
   const engine = startTimedEngine(dataHome)
-  await engine.settledRun(code)
+  await engine.settledRun(program(size))
   const runs = []
+  const firstInTab = []
   const nodes = []
-  for (let i = 0; i < ROUNDS; i++) {
+  for (let i = 1; i <= ROUNDS; i++) {
+    const code = program(size, i)
     runs.push(await engine.settledRun(code))
-    nodes.push(coldNode(file))
+    if (size === WHOLE_WAY_SIZE) firstInTab.push(await engine.settledRun(code, `new tab ${i}`))
+    nodes.push(coldNode(await programFile(dataHome, code)))
   }
   await engine.stop()
-  return { run: median(runs), node: median(nodes) }
+  return { run: median(runs), firstInTab: median(firstInTab), node: median(nodes) }
 }
 
 /** Median times of the first run in new engines and of cold `node`, taken in turns. */
 async function firstRuns(dataHome, size) {
   const code = program(size)
-  const file = await programFile(dataHome, size)
+  const file = await programFile(dataHome, code)
   const runs = []
   const nodes = []
   for (let i = 0; i < NEW_ENGINES; i++) {
@@ -78,15 +90,25 @@ async function firstRuns(dataHome, size) {
 const dataHome = await mkdtemp(join(tmpdir(), 'tessik-bench-'))
 try {
   for (const size of SIZES) {
-    const { run, node } = await warmRuns(dataHome, size)
+    const { run, firstInTab, node } = await warmRuns(dataHome, size)
     report({
-      measure: `${size.toLocaleString('en')} top-level declarations, run to done`,
+      measure: `${size.toLocaleString('en')} top-level declarations, run to done after a one-line edit`,
       anchor: 'cold node of the same file',
       anchorValue: node,
       value: run,
       unit: 'ms',
       target: '<= 1.0x anchor',
       met: run <= node,
+    })
+    if (size !== WHOLE_WAY_SIZE) continue
+    report({
+      measure: `${size.toLocaleString('en')} top-level declarations, a tab's first run: nothing to reuse`,
+      anchor: 'cold node of the same file',
+      anchorValue: node,
+      value: firstInTab,
+      unit: 'ms',
+      target: 'none: shown beside the run after an edit',
+      met: true,
     })
   }
   const { run, node } = await firstRuns(dataHome, FIRST_RUN_SIZE)

@@ -11,7 +11,7 @@ const KERNEL = new URL('../../runner/kernel.mjs', import.meta.url).pathname
 const PAUSE_MS = 400
 
 /**
- * Answers `{ timedRun(code, tab), settledRun(code), medianTime(code, rounds),
+ * Answers `{ timedRun(code, tab), settledRun(code, tab), medianTime(code, rounds),
  * answered(), onLine(listener), stop() }`.
  */
 export function startTimedEngine(dataHome) {
@@ -45,9 +45,9 @@ export function startTimedEngine(dataHome) {
   }
 
   /** A run once the engine has had time to start its next spare. */
-  async function settledRun(code) {
+  async function settledRun(code, tab) {
     await pause(PAUSE_MS)
-    return timedRun(code)
+    return timedRun(code, tab)
   }
 
   return {

@@ -14,6 +14,32 @@ import { keepUnusedImports } from './unused-imports.mjs'
 
 const LESS = new Set(['<', '<<'])
 const GREATER = new Set(['>', '>>', '>>>'])
+// What a statement shows of a call with a type argument: a `<`, and a `>`
+// before a parenthesis or a template.
+const LESS_SIGN = 1
+const GREATER_SIGN = 2
+export const TYPE_ARGUMENT_SIGNS = LESS_SIGN | GREATER_SIGN
+
+/** Whether code holds both a `<` and a `>` other than an arrow's. */
+export const mayHoldTypeArguments = (text) => text.includes('<') && /(?<!=)>/.test(text)
+
+/** The signs of a call with a type argument in a statement, as bits. */
+export function typeArgumentSigns(statement, text) {
+  let signs = 0
+  const visit = (node) => {
+    if (node.type === 'BinaryExpression') {
+      if (LESS.has(node.operator)) signs |= LESS_SIGN
+      if (
+        GREATER.has(node.operator) &&
+        (node.right.type === 'TemplateLiteral' || text.slice(node.left.end, node.right.start).includes('('))
+      )
+        signs |= GREATER_SIGN
+    }
+    eachChild(node, visit)
+  }
+  visit(statement)
+  return signs
+}
 
 /**
  * Whether JavaScript that parsed as such still reads differently as
@@ -26,22 +52,10 @@ const GREATER = new Set(['>', '>>', '>>>'])
 function readsAsTypeScript(parsed) {
   const { program, text } = parsed
   if (program.body.some((node) => MODULE_DECLARATIONS.has(node.type))) return true
-  if (!text.includes('<') || !/(?<!=)>/.test(text)) return false
-  let less = false
-  let greaterBeforeCall = false
-  const visit = (node) => {
-    if (node.type === 'BinaryExpression') {
-      if (LESS.has(node.operator)) less = true
-      if (
-        GREATER.has(node.operator) &&
-        (node.right.type === 'TemplateLiteral' || text.slice(node.left.end, node.right.start).includes('('))
-      )
-        greaterBeforeCall = true
-    }
-    eachChild(node, visit)
-  }
-  visit(program)
-  return less && greaterBeforeCall
+  if (!mayHoldTypeArguments(text)) return false
+  let signs = 0
+  for (const statement of program.body) signs |= typeArgumentSigns(statement, text)
+  return signs === TYPE_ARGUMENT_SIGNS
 }
 
 /**
@@ -58,6 +72,12 @@ function plainJavaScript(source) {
   return readsAsTypeScript(parsed) ? null : parsed
 }
 
+/** The transforms that `options` ask for. */
+export const transformsOf = (options) => [
+  ...(options.typescript ? ['typescript'] : []),
+  ...(options.jsx ? ['jsx'] : []),
+]
+
 /**
  * `options`: `typescript`, `jsx` (booleans). Answers `{ code, parsed? }`, with
  * `parsed` the code's parse when it was made here, or `{ error: { line, text,
@@ -67,7 +87,7 @@ function plainJavaScript(source) {
  * @returns {{ code?: string, parsed?: import('./parse.mjs').ParsedCode, error?: { line: number | null, text: string } }}
  */
 export function compile(source, options) {
-  const transforms = [...(options.typescript ? ['typescript'] : []), ...(options.jsx ? ['jsx'] : [])]
+  const transforms = transformsOf(options)
   const parsed = transforms.length > 0 ? plainJavaScript(source) : null
   if (parsed) return { code: source, parsed }
   const tokens = lazyTokens(source, options)
@@ -79,7 +99,7 @@ export function compile(source, options) {
   // Without tokens the code does not parse, and the transform says where.
   const kept =
     options.typescript && source.includes('import') && tokens() ? keepUnusedImports(source, tokens()) : source
-  if (options.typescript && tokens() && hasValueNamespace(kept, tokens(), options)) {
+  if (options.typescript && hasValueNamespace(kept, tokens, options)) {
     return compileNamespaces(kept, tokens(), options)
   }
   try {

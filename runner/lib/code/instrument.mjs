@@ -3,7 +3,7 @@
 // rewrites module syntax for a body that runs inside one async function.
 // A pure function of the source: every edit is keyed to an original offset
 // and stays on its line, so lines in the result are lines of the source.
-import { createEdits } from './edits.mjs'
+import { createEdits, joinPieces } from './edits.mjs'
 import { MODULE_DECLARATIONS, rewriteModuleExpression, rewriteModuleStatements } from './module-syntax.mjs'
 import { eachChild, firstAtLeast, lineIndex, parseCode } from './parse.mjs'
 import { RUNTIME } from './runtime-name.mjs'
@@ -70,13 +70,23 @@ function editsWithin(text, lineAt, magicLines, options) {
 }
 
 /**
+ * @typedef {{ expressionResults?: boolean, magicComments?: boolean, loopProtection?: boolean }} InstrumentOptions
+ * @typedef {{ start: number, end: number, pieces: import('./edits.mjs').Piece[] | null, lineShift: number }} InstrumentedStatement
+ *   A top-level statement: where it stands in the text, and its instrumented
+ *   text as pieces, or null where it stays as it is, with line numbers to be
+ *   moved by `lineShift`.
+ */
+
+/**
  * `options`: `expressionResults`, `magicComments`, `loopProtection` (booleans).
  * `parsed` is the code's parse when the caller has it already. Answers
- * `{ code, probes }`, probes being `{ line, kind }` with kind "value",
- * "declared" or "loop"; or `{ code: source, probes: [], parsed: false }` when
- * the source does not parse, so that the run-time's own parser reports it.
+ * `{ code, probes, parsed, statements }`, probes being `{ line, kind }` with
+ * kind "value", "declared" or "loop", and statements the top-level
+ * statements instrumented; or `{ code: source, probes: [], parsed: false }`
+ * when the source does not parse, so that the run-time's own parser reports
+ * it.
  * @param {string} source
- * @param {{ expressionResults?: boolean, magicComments?: boolean, loopProtection?: boolean }} options
+ * @param {InstrumentOptions} options
  * @param {import('./parse.mjs').ParsedCode} [parsed]
  */
 export function instrument(source, options, parsed) {
@@ -84,22 +94,48 @@ export function instrument(source, options, parsed) {
     try {
       parsed = parseCode(source)
     } catch {
-      return { code: source, probes: [], parsed: false }
+      return { code: source, probes: [], parsed: /** @type {const} */ (false) }
     }
   }
+  const { statements, probes } = instrumentStatements(parsed, options)
+  return { code: parsed.unwrap(assemble(parsed.text, statements)), probes, parsed, statements }
+}
+
+/** `text` with each statement's instrumented text in its place, from `from` to `to`. */
+export function assemble(text, statements, from = 0, to = text.length) {
+  let code = ''
+  let at = from
+  for (const statement of statements) {
+    if (!statement.pieces) continue
+    code += text.slice(at, statement.start) + joinPieces(statement.pieces, statement.lineShift)
+    at = statement.end
+  }
+  return code + text.slice(at, to)
+}
+
+/**
+ * Instruments each top-level statement of a parse, whose text starts on line
+ * `firstLine` of the code. Answers `{ statements, probes }`.
+ * @param {import('./parse.mjs').ParsedCode} parsed
+ * @param {InstrumentOptions} options
+ * @returns {{ statements: InstrumentedStatement[], probes: { line: number, kind: string }[] }}
+ */
+export function instrumentStatements(parsed, options, firstLine = 1) {
   const { program, text, comments } = parsed
-  const lineAt = lineIndex(text)
+  const lineInText = lineIndex(text)
+  const lineAt = (offset) => lineInText(offset) + firstLine - 1
   const magicLines = new Set(
     options.magicComments
       ? comments.filter((c) => c.type === 'SingleLine' && c.value.trim() === MAGIC).map((c) => lineAt(c.start))
       : [],
   )
-  const edits = createEdits()
   const probes = []
+  // Each edit is for the top-level statement the walk is in.
+  const edits = createEdits()
 
   function reportValue(expression, line) {
     probes.push({ line, kind: 'value' })
-    edits.insert(expression.start, `${RUNTIME}.value(${line},(`)
+    edits.insert(expression.start, [`${RUNTIME}.value(`, line, ',('])
     edits.insert(expression.end, '))')
   }
 
@@ -107,7 +143,7 @@ export function instrument(source, options, parsed) {
     const names = declaredNames(statement)
     if (names.length === 0) return
     probes.push({ line, kind: 'declared' })
-    edits.insert(statement.end, `;${RUNTIME}.declared(${line},[${names.join(',')}]);`)
+    edits.insert(statement.end, [`;${RUNTIME}.declared(`, line, `,[${names.join(',')}]);`])
   }
 
   function guardLoop(loop) {
@@ -115,9 +151,9 @@ export function instrument(source, options, parsed) {
     probes.push({ line, kind: 'loop' })
     const { body } = loop
     if (body.type === 'BlockStatement') {
-      edits.insert(body.start + 1, `${RUNTIME}.loop(${line});`)
+      edits.insert(body.start + 1, [`${RUNTIME}.loop(`, line, ');'])
     } else {
-      edits.insert(body.start, `{${RUNTIME}.loop(${line});`)
+      edits.insert(body.start, [`{${RUNTIME}.loop(`, line, ');'])
     }
     return () => {
       if (body.type !== 'BlockStatement') edits.insert(body.end, '}')
@@ -159,7 +195,18 @@ export function instrument(source, options, parsed) {
   }
 
   // Before the walk: what moves to a statement's start goes before its own edits.
+  const { body } = program
   rewriteModuleStatements(program, text, edits, RUNTIME, lineAt)
-  visit(program, null)
-  return { code: parsed.unwrap(edits.apply(text)), probes }
+  for (let index = 0; index < body.length; index++) {
+    edits.setOwner(index)
+    visit(body[index], program)
+  }
+  const pieces = edits.applyEach(text, (index) => [body[index].start, body[index].end])
+  const statements = body.map((statement, index) => ({
+    start: statement.start,
+    end: statement.end,
+    pieces: pieces.get(index) ?? null,
+    lineShift: 0,
+  }))
+  return { statements, probes }
 }

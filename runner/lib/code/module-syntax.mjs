@@ -71,18 +71,21 @@ export const MODULE_DECLARATIONS = new Set([
 ])
 
 /**
- * Adds the edits for the program's top-level module syntax. A module's
+ * Adds the edits for the program's top-level module syntax, each for its
+ * top-level statement, as the statement's index. A module's
  * imports run before any of its code, so the statements that load modules
  * after the first statement of code move to its start, in their order;
  * those before it stay where they are. `lineAt(offset)` gives a line.
  */
 export function rewriteModuleStatements(program, source, edits, runtime, lineAt) {
-  const firstCode = program.body.find(
+  const firstCodeIndex = program.body.findIndex(
     (node) => !node.directive && !(MODULE_DECLARATIONS.has(node.type) && loadsModule(node)),
   )
+  const firstCode = program.body[firstCodeIndex]
   const hoisted = []
-  for (const node of program.body) {
+  for (const [index, node] of program.body.entries()) {
     if (!MODULE_DECLARATIONS.has(node.type)) continue
+    edits.setOwner(index)
     if (!loadsModule(node)) {
       exportEdits(node, source, edits)
       continue
@@ -96,7 +99,9 @@ export function rewriteModuleStatements(program, source, edits, runtime, lineAt)
       edits.replace(node.start, node.end, replacement + lineBreaksOf(whole))
     }
   }
-  if (hoisted.length > 0) edits.insert(firstCode.start, hoisted.join(' ') + ' ')
+  if (hoisted.length === 0) return
+  edits.setOwner(firstCodeIndex)
+  edits.insert(firstCode.start, hoisted.join(' ') + ' ')
 }
 
 /** Adds the edit for `import(...)` or `import.meta`; answers whether it was one. */

@@ -56,9 +56,13 @@ function holdsOnlyTypes(body, jsx, tools) {
 /**
  * Whether the code has a namespace (or `module Name {}`) with values in it.
  * Ambient ones (`declare ...`) and those holding only types vanish harmlessly.
+ * `tokensOf()` answers the code's tokens, or null when it does not parse.
  */
-export function hasValueNamespace(source, tokens, { jsx }) {
+export function hasValueNamespace(source, tokensOf, { jsx }) {
   if (!source.includes('namespace') && !source.includes('module')) return false
+  // Only code with those words needs the tokens, which cost a parse.
+  const tokens = tokensOf()
+  if (!tokens) return false
   const tools = sucrase()
   for (let i = 0; i < tokens.length; i++) {
     const open = namespaceBody(tokens, i, tools)

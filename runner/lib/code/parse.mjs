@@ -12,9 +12,12 @@ const BODY_END = '\n})'
 const RANGES = { start: true, end: true }
 
 /**
+ * @typedef {'module' | 'body'} Goal
  * @typedef {{
  *   program: any,
  *   text: string,
+ *   goal: Goal,
+ *   codeStart: number,
  *   unwrap: (edited: string) => string,
  *   comments: { type: string, value: string, start: number }[],
  * }} ParsedCode
@@ -22,42 +25,50 @@ const RANGES = { start: true, end: true }
 
 /**
  * Parses the code as a module, else as the body of a sloppy-mode async
- * function (`with`, legacy octals, a top-level `return`). Answers `{ program,
- * text, unwrap, comments }`: node offsets are offsets in `text`, `unwrap`
- * takes the code back out of `text` once it has been edited, and `comments`
- * lists the comments with their offsets. Throws when the code does not parse.
+ * function (`with`, legacy octals, a top-level `return`); only as `goal`
+ * when given. Answers `{ program, text, goal, codeStart, unwrap, comments }`:
+ * node offsets are offsets in `text`, where the code starts at `codeStart`,
+ * `unwrap` takes the code back out of `text` once it has been edited, and
+ * `comments` lists the comments with their offsets. Throws when the code
+ * does not parse.
  * @param {string} source
+ * @param {Goal} [goal]
  * @returns {ParsedCode}
  */
-export function parseCode(source) {
+export function parseCode(source, goal) {
   // A leading "#!" line is a comment to the run-time too; the swap keeps
   // offsets, and is undone in the result.
   const hashBang = source.startsWith('#!')
   const code = hashBang ? `//${source.slice(2)}` : source
   const restore = (edited) => (hashBang ? `#!${edited.slice(2)}` : edited)
-  let comments = []
-  try {
-    const program = parseModule(code, { ranges: RANGES, onComment: comments })
-    return { program, text: code, unwrap: restore, comments }
-  } catch {
-    comments = []
-    const text = BODY_START + code + BODY_END
-    const [wrapper] = parseScript(text, { ranges: RANGES, onComment: comments, webcompat: true }).body
-    const fn = /** @type {import('meriyah').ESTree.FunctionExpression} */ (
-      /** @type {import('meriyah').ESTree.ExpressionStatement} */ (wrapper).expression
-    )
-    const program = {
-      type: /** @type {const} */ ('Program'),
-      body: fn.body.body,
-      start: BODY_START.length,
-      end: BODY_START.length + code.length,
+  if (goal !== 'body') {
+    try {
+      const comments = []
+      const program = parseModule(code, { ranges: RANGES, onComment: comments })
+      return { program, text: code, goal: 'module', codeStart: 0, unwrap: restore, comments }
+    } catch (error) {
+      if (goal === 'module') throw error
     }
-    return {
-      program,
-      text,
-      unwrap: (edited) => restore(edited.slice(BODY_START.length, edited.length - BODY_END.length)),
-      comments,
-    }
+  }
+  const comments = []
+  const text = BODY_START + code + BODY_END
+  const [wrapper] = parseScript(text, { ranges: RANGES, onComment: comments, webcompat: true }).body
+  const fn = /** @type {import('meriyah').ESTree.FunctionExpression} */ (
+    /** @type {import('meriyah').ESTree.ExpressionStatement} */ (wrapper).expression
+  )
+  const program = {
+    type: /** @type {const} */ ('Program'),
+    body: fn.body.body,
+    start: BODY_START.length,
+    end: BODY_START.length + code.length,
+  }
+  return {
+    program,
+    text,
+    goal: 'body',
+    codeStart: BODY_START.length,
+    unwrap: (edited) => restore(edited.slice(BODY_START.length, edited.length - BODY_END.length)),
+    comments,
   }
 }
 

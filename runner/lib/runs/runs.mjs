@@ -4,8 +4,7 @@
 import { createSpares, startRunProcess } from './spare.mjs'
 import { chooseIsolation } from './isolation.mjs'
 import { startNodeRun } from './node-run.mjs'
-import { compile } from '../code/compile.mjs'
-import { instrument } from '../code/instrument.mjs'
+import { createProgramReuse, prepareCode } from '../code/reuse.mjs'
 import { packageFolderOf } from '../packages/folder.mjs'
 import { createBrowserRuns } from '../browser/browser-runs.mjs'
 import { runOptions } from './options.mjs'
@@ -31,13 +30,13 @@ function importerOf(msg) {
  * the compilers stay warm from run to run. Answers `{ job }`, or `{ error }`
  * (an entry's fields) for code that cannot run.
  */
-function prepareJob(msg, packagesDir) {
+function prepareJob(msg, packagesDir, reuse = createProgramReuse()) {
   const opts = runOptions(msg.opts)
-  const compiled = compile(typeof msg.code === 'string' ? msg.code : '', opts)
-  if (compiled.error) return { error: compiled.error }
+  const { code, error } = prepareCode(typeof msg.code === 'string' ? msg.code : '', opts, reuse)
+  if (error) return { error }
   return {
     job: {
-      code: instrument(compiled.code, opts, compiled.parsed).code,
+      code,
       opts,
       cwd: typeof msg.cwd === 'string' && msg.cwd !== '' ? msg.cwd : null,
       env: environment(msg.env),
@@ -62,6 +61,8 @@ export function createRuns({ emit, waitForRoom, log, dataDir }) {
   const packagesDir = packageFolderOf(dataDir)
   const browserRuns = createBrowserRuns({ emit, log, dataDir })
   const current = new Map()
+  // Each tab's last program, for its next run.
+  const programs = new Map()
   spares.warm()
   // What the engine has compiled once warm is what every start needs.
   warmUp((code) => prepareJob({ code }, ''), writeCompiledModules)
@@ -83,6 +84,11 @@ export function createRuns({ emit, waitForRoom, log, dataDir }) {
     current.delete(tab)
   }
 
+  function programOf(tab) {
+    if (!programs.has(tab)) programs.set(tab, createProgramReuse())
+    return programs.get(tab)
+  }
+
   return {
     run(msg) {
       if (typeof msg.tab !== 'string' || !Number.isSafeInteger(msg.runId)) {
@@ -101,7 +107,7 @@ export function createRuns({ emit, waitForRoom, log, dataDir }) {
         return
       }
       try {
-        const prepared = prepareJob(msg, packagesDir)
+        const prepared = prepareJob(msg, packagesDir, programOf(msg.tab))
         if (prepared.error) refuse(prepared.error)
         else current.set(msg.tab, start(msg, tag, prepared.job))
       } catch (error) {
@@ -115,6 +121,7 @@ export function createRuns({ emit, waitForRoom, log, dataDir }) {
     },
     close(msg) {
       end(msg.tab)
+      programs.delete(msg.tab)
     },
     expand(msg) {
       const run = current.get(msg.tab)
