@@ -71,6 +71,8 @@ function linePerEntry() {
 
 /** Waits for the frames in which the pane draws what it has not drawn yet. */
 async function settled(target: HTMLElement) {
+  // What a scroll just changed is drawn before the pane can tell whether it is busy.
+  flushSync()
   for (let frames = 0; target.querySelector('.output')!.hasAttribute('aria-busy'); frames++) {
     if (frames > 100) throw new Error('the pane kept drawing')
     await new Promise((resolve) => requestAnimationFrame(resolve))

@@ -1,5 +1,13 @@
 import { describe, expect, it } from 'vitest'
-import { PaneLayout, RUN_SIZE, groupMargins, type GroupPiece, type GroupReading, type PaneView } from './paneLayout'
+import {
+  FIRST_ALLOWANCE,
+  PaneLayout,
+  RUN_SIZE,
+  groupMargins,
+  type GroupPiece,
+  type GroupReading,
+  type PaneView,
+} from './paneLayout'
 import type { OutputGroup } from './grouping'
 
 const grid = (line: number) => (Math.max(1, line) - 1) * 24
@@ -56,7 +64,11 @@ function settle(
   for (let pass = 0; pass < 1000; pass++) {
     const view = layout.view(groups, grid, top, bottom, estimate, undefined, readsAs)
     if (layout.measured(groups, readPlan(view))) continue
-    if (!view.busy) return view
+    if (!view.busy) {
+      // As the pane does once nothing waits: what comes next is drawn in the frame it arrives in.
+      layout.rest()
+      return view
+    }
     layout.nextFrame()
   }
   throw new Error('the plan never settled')
@@ -101,6 +113,37 @@ describe('PaneLayout', () => {
     expect(quick.at(-1)).toBeGreaterThanOrEqual(200)
   })
 
+  it('draws no more in a frame that took its time, and after a pause starts from a few entries again', () => {
+    const layout = new PaneLayout()
+    const drawnBy = (view: PaneView<Entry>) =>
+      Math.max(
+        0,
+        ...view.pieces.flatMap((piece) =>
+          piece.kind === 'group' ? piece.pieces.flatMap((part) => (part.kind === 'run' ? [part.end] : [])) : [],
+        ),
+      )
+    // Quick frames let the allowance grow to hundreds of entries.
+    const first = [group(1, 100000)]
+    let view = layout.view(first, grid, 0, 1e9)
+    for (let frame = 0; frame < 12; frame++) {
+      while (layout.measured(first, readPlan(view))) view = layout.view(first, grid, 0, 1e9)
+      layout.frameDrawn(1)
+      layout.nextFrame()
+      view = layout.view(first, grid, 0, 1e9)
+    }
+    const before = drawnBy(view)
+    layout.measured(first, readPlan(view))
+    layout.drawing(1000)
+    const spent = layout.view(first, grid, 0, 1e9)
+    // A measured run may be cut back to its last line break, never drawn on.
+    expect([drawnBy(spent) <= before, spent.busy]).toEqual([true, true])
+
+    layout.rest()
+    // What arrives after the pause may cost far more an entry: it starts small.
+    const next = [group(1, 3000, 200000)]
+    expect(drawnBy(layout.view(next, grid, 0, 1e9))).toBe(FIRST_ALLOWANCE)
+  })
+
   it('places a group after a long one below its end, whichever part of the long one is drawn', () => {
     const layout = new PaneLayout()
     const groups = [group(1, 3000), group(10, 1, 5000)]
@@ -121,8 +164,14 @@ describe('PaneLayout', () => {
   it('starts a run cut inside a line where the entry stood, pulled up over that line', () => {
     const layout = new PaneLayout()
     const groups = [group(1, RUN_SIZE + 20)]
-    const view = layout.view(groups, grid, 0, 240)
-    const reading = readPlan(view)
+    // Frames draw the first run up to a run's size, finding no line to cut it at.
+    let reading = readPlan(layout.view(groups, grid, 0, 240))
+    while (reading[0].runs[0].end < RUN_SIZE) {
+      reading[0].runs[0].breaks = []
+      layout.measured(groups, reading)
+      layout.nextFrame()
+      reading = readPlan(layout.view(groups, grid, 0, 240))
+    }
     // The line that starts inside an entry: its first whole entry stands 35 px in.
     reading[0].runs[0].breaks = [{ at: RUN_SIZE - 5, indent: 35, pull: 24 }]
     expect(layout.measured(groups, reading)).toBe(true)
@@ -137,13 +186,13 @@ describe('PaneLayout', () => {
 
   it('measures everything again after the width changed, keeping the old heights until then', () => {
     const layout = new PaneLayout()
-    const groups = [group(1, 50), group(40, 1, 100)]
+    const groups = [group(1, 30), group(40, 1, 100)]
     settle(layout, groups, 0, 240)
     layout.reflow()
     const view = layout.view(groups, grid, 0, 240)
     expect(view.pieces.filter((piece) => piece.kind === 'group')).toHaveLength(2)
     // The second group keeps its place from the first group's old height until measured again.
-    expect(view.pieces[1]).toMatchObject({ kind: 'group', index: 1, margin: grid(40) - 5 * 24 })
+    expect(view.pieces[1]).toMatchObject({ kind: 'group', index: 1, margin: grid(40) - 3 * 24 })
   })
 
   it('leaves a long group undrawn below the viewport, and places what follows exactly once scrolled to', () => {

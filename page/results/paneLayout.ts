@@ -98,8 +98,12 @@ interface GroupState {
   text: { of: number; text: string | null } | null
 }
 
-/** Entries drawn per frame at first; adjusted to the time frames take. */
-export const FIRST_ALLOWANCE = 150
+/**
+ * Entries drawn in the first frame after a pause; adjusted to the time frames
+ * take. Few, since what they cost is not known yet: a hundred small objects
+ * take a frame's whole time to draw and lay out.
+ */
+export const FIRST_ALLOWANCE = 40
 /** A run takes entries up to about this many, then is cut at its last line break. */
 export const RUN_SIZE = 100
 /** How many heights of group texts are kept for the runs to come. */
@@ -141,6 +145,8 @@ export class PaneLayout {
   #readsAs: GroupText<PlacedEntry> = () => null
   #perFrame = FIRST_ALLOWANCE
   #allowance = FIRST_ALLOWANCE
+  // Entries drawn since the frame began.
+  #drawn = 0
 
   /**
    * The plan for `groups`, with the viewport from `top` to `bottom` in the
@@ -246,11 +252,26 @@ export class PaneLayout {
   /** A new frame: entries may be drawn again. */
   nextFrame(): void {
     this.#allowance = this.#perFrame
+    this.#drawn = 0
+  }
+
+  /**
+   * Nothing waits to be drawn: what arrives next is drawn in the frame it
+   * arrives in, starting again from a few entries, as they may cost more.
+   */
+  rest(): void {
+    this.#perFrame = Math.min(this.#perFrame, FIRST_ALLOWANCE)
+    this.nextFrame()
+  }
+
+  /** The frame's drawing has taken `workMs` so far: past the time aimed at, the rest waits for the next frame. */
+  drawing(workMs: number): void {
+    if (workMs >= FRAME_WORK_MS) this.#allowance = 0
   }
 
   /** The frame's drawing took `workMs`: the next frames draw as many entries as fit in the time aimed at. */
   frameDrawn(workMs: number): void {
-    const drawn = this.#perFrame - this.#allowance
+    const drawn = this.#drawn
     if (drawn > 0 && workMs > 0) {
       // Changed by at most half at a time, so one quick frame does not make the next a long one.
       const aimed = (drawn / workMs) * FRAME_WORK_MS
@@ -331,6 +352,7 @@ export class PaneLayout {
     if (added < 0) return false
     if (added > 0) {
       this.#allowance = Math.max(0, this.#allowance - added)
+      this.#drawn += added
       run.end = drawn.end
     } else if (run.height !== null && run.height !== drawn.height) {
       // A value opened or closed: the runs after this one may lay out
