@@ -23,11 +23,14 @@ export function normaliseValue(raw: unknown): ValueNode {
 
 function normaliseAt(raw: unknown, level: number): ValueNode {
   if (raw === null || typeof raw !== 'object') return { t: 'other', v: scalarText(raw) }
+  const record = raw as Record<string, unknown>
+  if (record.t !== 'node') return level >= deepestLevel ? cutLevel : build(record, level)
+  // Only nodes are kept: a leaf costs less to copy again than to look up, and a flood brings thousands.
   if (normalised.has(raw)) return raw as ValueNode
   if (level >= deepestLevel) return cutLevel
   const known = byRaw.get(raw)
   if (known) return known
-  const node = build(raw as Record<string, unknown>, level)
+  const node = build(record, level)
   normalised.add(node)
   byRaw.set(raw, node)
   return node

@@ -128,11 +128,25 @@ export function fitValue(node: ValueNode, cols: number = maxInlineColumns): Valu
   const budget = Math.max(minInlineColumns, Math.min(cols, maxInlineColumns))
   if (node.t === 'handle') return collapsedValue(node)
   if (node.t !== 'node') return node
+  // Most values fit whole: they are taken as they are, without a copy.
+  if (keptWhole(node, 3) && fitsColumns(node, budget)) return node
   for (const depth of [3, 2, 1]) {
     const candidate = limitDepth(node, depth)
     if (fitsColumns(candidate, budget)) return candidate
   }
   return cutItems(node, budget) ?? shortName(node)
+}
+
+/** Whether `limitDepth(node, depth)` would draw the node exactly as it is. */
+function keptWhole(node: ValueNode, depth: number): boolean {
+  if (node.t === 'handle' || node.t === 'error') return false
+  if (node.t !== 'node' || (itemsOf(node).length === 0 && !node.more)) return true
+  return (
+    depth > 0 &&
+    itemsOf(node).every(
+      (item) => keptWhole(item.v, depth - 1) && (item.mk === undefined || keptWhole(item.mk, depth - 1)),
+    )
+  )
 }
 
 function totalItems(node: ValueNode): number {
