@@ -116,6 +116,9 @@ struct App::Impl {
   Window* window(std::string_view label);
 };
 
+// heap.cpp: called first; keeps large blocks the host frees from staying in its heap.
+void keep_heap_small();
+
 // rendering.cpp: called before gtk_init; true when the page is to be drawn on the CPU.
 bool prepare_rendering();
 
