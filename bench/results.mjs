@@ -4,7 +4,8 @@
 // for a 2-line program and for a 3,000-line TypeScript file edited in its
 // middle. The automatic run waits 300 ms after the last key press; the large
 // file may cost more than the small one only by what the engine needs for it,
-// which a row of its own shows: the engine alone running each program.
+// which a row of its own shows: the engine alone running each program as the
+// same edits leave it.
 import { setTimeout as sleep } from 'node:timers/promises'
 import { focusEditor, press, startDisplay, tempDir, typeText } from '../tests/harness.mjs'
 import { report } from './lib/report.mjs'
@@ -28,6 +29,21 @@ const large = Array.from({ length: 500 }, (_, i) => block(i)).flat()
 const MIDDLE = large.length / 2
 large[MIDDLE - 1] = 'const mid = 1'
 const small = ['const mid = 1', 'mid']
+
+/** The line that the `edit`th edit types, and the code once edits up to it are typed below line `line`. */
+const typedLine = (edit) => `mid + ${100000 + edit}`
+function edited(code, line, edits) {
+  const typed = Array.from({ length: edits }, (_, i) => typedLine(i + 1))
+  return [...code.slice(0, line), ...typed, ...code.slice(line)].join('\n')
+}
+
+/** The engine's median time for the runs of the code as each edit leaves it, after one run of it as it is. */
+async function engineTime(engine, code, line) {
+  await engine.settledRun(code.join('\n'))
+  const times = []
+  for (let edit = 1; edit <= EDITS; edit++) times.push(await engine.settledRun(edited(code, line, edit)))
+  return median(times)
+}
 
 // Records the last key press, and the frame after a group with the awaited text appeared.
 const watchScript = `
@@ -63,7 +79,7 @@ async function latencies(display, code, line) {
       const shown = String(1 + 100000 + edit)
       await app.execute('window.__await(arguments[0])', shown)
       await press(app, 'End', 'Return')
-      await typeText(app, `mid + ${100000 + edit}`)
+      await typeText(app, typedLine(edit))
       const { key, drawn } = await app.waitFor(`the result ${shown}`, async () => {
         const at = await app.execute('return { key: window.__lastKey, drawn: window.__drawnAt }')
         return at.drawn > 0 ? at : null
@@ -79,8 +95,8 @@ async function latencies(display, code, line) {
 }
 
 const engine = startTimedEngine(tempDir('tessik-bench-'))
-const engineSmall = await engine.medianTime(small.join('\n'), EDITS)
-const engineLarge = await engine.medianTime(large.join('\n'), EDITS)
+const engineSmall = await engineTime(engine, small, 1)
+const engineLarge = await engineTime(engine, large, MIDDLE)
 await engine.stop()
 
 const display = await startDisplay({ windowManager: true })
