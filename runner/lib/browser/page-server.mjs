@@ -5,7 +5,12 @@
 // own address is refused, so a web page cannot reach it through a rebound
 // DNS name.
 import { randomBytes, timingSafeEqual } from 'node:crypto'
-import { createServer } from 'node:http'
+import { createRequire } from 'node:module'
+
+// Imported as a module, node:http also loads Node.js's HTTP client, whose
+// code costs the engine megabytes and tens of milliseconds at each start;
+// required, it loads only what the server uses.
+const { createServer } = createRequire(import.meta.url)('node:http')
 
 const CONTENT_TYPES = {
   html: 'text/html; charset=utf-8',
