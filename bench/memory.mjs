@@ -1,7 +1,7 @@
 // Idle memory of the whole program beside Debian's Chromium showing a simple page in
 // an app window, measured in the same run on the same display: the private memory
-// (USS: pages no other process shares, from /proc/<pid>/smaps_rollup) summed over each
-// program's process tree once it has settled. Both start with a data folder or a
+// (USS: pages no other process shares, from /proc/<pid>/smaps_rollup) summed over every
+// process each program started, once it has settled. Both start with a data folder or a
 // profile that a first start has already filled, as a user's would be, and each is
 // started a few times, in turns; the medians count. The program shows one tab.
 // Target: at most 1.5x Chromium's.
@@ -22,7 +22,7 @@ const MiB = 1024 * 1024
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
 
-/** Every process, with its parent and name. */
+/** Every process, with its parent, name and start time (in clock ticks since boot). */
 function processes() {
   const list = []
   for (const name of readdirSync('/proc')) {
@@ -33,7 +33,13 @@ function processes() {
       const close = stat.lastIndexOf(')')
       const fields = stat.slice(close + 2).split(' ')
       const cmdline = readFileSync(`/proc/${name}/cmdline`, 'utf8').split('\0').join(' ')
-      list.push({ pid: Number(name), ppid: Number(fields[1]), name: stat.slice(stat.indexOf('(') + 1, close), cmdline })
+      list.push({
+        pid: Number(name),
+        ppid: Number(fields[1]),
+        started: Number(fields[19]),
+        name: stat.slice(stat.indexOf('(') + 1, close),
+        cmdline,
+      })
     } catch {
       // It ended meanwhile.
     }
@@ -41,12 +47,26 @@ function processes() {
   return list
 }
 
-/** `root` and all its descendants. */
-function tree(root) {
+function shows(pid, display) {
+  try {
+    return readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`DISPLAY=${display}`)
+  } catch {
+    return false
+  }
+}
+
+/**
+ * The program started as `root` on `display`, which nothing else uses meanwhile: `root`,
+ * its descendants, and the processes it started that left them (Chromium's crash
+ * handlers detach themselves), known by the display they were started for.
+ */
+function programProcesses(root, display) {
   const all = processes()
   const found = all.filter((p) => p.pid === root)
+  if (found.length === 0) return found
   for (let i = 0; i < found.length; i++) found.push(...all.filter((p) => p.ppid === found[i].pid))
-  return found
+  const detached = all.filter((p) => p.started >= found[0].started && !found.includes(p) && shows(p.pid, display))
+  return [...found, ...detached]
 }
 
 /** The process's private memory in bytes; 0 once it has ended. */
@@ -61,13 +81,13 @@ function uss(pid) {
   }
 }
 
-/** The tree's private memory by part, `part` naming each process's; medians of a few samples. */
-async function measure(root, part) {
+/** The program's private memory by part, `part` naming each process's; medians of a few samples. */
+async function measure(root, display, part) {
   const samples = []
   for (let i = 0; i < SAMPLES; i++) {
     if (i > 0) await sleep(SAMPLE_GAP_MS)
     const parts = {}
-    for (const p of tree(root)) {
+    for (const p of programProcesses(root, display)) {
       const name = part(p)
       parts[name] = (parts[name] ?? 0) + uss(p.pid)
     }
@@ -90,7 +110,7 @@ async function settled(command, args, env, part) {
   const child = spawn(command, args, { env, stdio: 'ignore', detached: true })
   try {
     await sleep(SETTLE_MS)
-    return await measure(child.pid, part)
+    return await measure(child.pid, env.DISPLAY, part)
   } finally {
     try {
       process.kill(-child.pid, 'SIGKILL')
@@ -103,7 +123,7 @@ async function settled(command, args, env, part) {
 
 // Chromium's parts by the kind of process: the browser, renderers, the GPU process, ...
 function chromiumPart(p) {
-  return /--type=([\w-]+)/.exec(p.cmdline)?.[1] ?? 'browser'
+  return /--type=([\w-]+)/.exec(p.cmdline)?.[1] ?? /ptype=([\w-]+)/.exec(p.cmdline)?.[1] ?? 'browser'
 }
 
 // The program's parts by what each process is.
