@@ -5,11 +5,7 @@
 // 40 ms of making the web context), and the page's process sets up its compositor on it
 // before its first frame, holding the first paint back by about 0.3 s. Drawing on the
 // CPU from the start, as WebKit does with hardware acceleration off, shows the same
-// pixels sooner; WebGL still works. Before it starts the page's process WebKit also asks
-// EGL which GPU device the page should render with, and EGL loads Mesa's rasterizer,
-// LLVM included, to answer that there is none: about 10 MiB of the host's memory, kept
-// for as long as it runs. Naming no device (/dev/null) answers for it. With a GPU
-// nothing changes.
+// pixels sooner; WebGL still works. With a GPU nothing changes.
 #include <glib.h>
 
 #include "core/render_node.h"
@@ -19,12 +15,11 @@ namespace tessik::shell {
 
 bool prepare_rendering() {
   if (core::has_render_node("/dev/dri")) return false;
-  // None has an interface of its own; all are read before anything is drawn. The
+  // Neither has an interface of its own; both are read before anything is drawn. The
   // engine's environment was taken before this, so the user's programs never see them.
   // A value the user set stays.
   g_setenv("GDK_GL", "disable", FALSE);
   g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-  g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null", FALSE);
   return true;
 }
 
