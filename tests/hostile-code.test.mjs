@@ -34,13 +34,16 @@ describe('code that goes for the engine', () => {
         .observe(footer, { subtree: true, childList: true, characterData: true })`)
     const [engine] = enginePids(dataHome)
 
-    // The signal reaches the run through its parent, after the statement has
-    // returned: the run waits for it, so that it ends by the signal and not
-    // by finishing first.
+    // In a namespace of its own the run's parent takes the signal and ends the
+    // run, after the statement has returned: the run waits for it, so that it
+    // ends by the signal and not by finishing first. Where the kernel refuses
+    // namespaces the parent is the run launcher, which refuses the signal.
     const kill = 'process.kill(process.ppid); await new Promise((done) => setTimeout(done, 10000))'
     await retype(app, kill)
     await app.waitFor('the typed code', async () => (await app.execute(readCode)) === kill)
-    await groupsWhen(app, 'the run to be ended', (groups) => groups.some((g) => g.err && /terminated/i.test(g.text)))
+    await groupsWhen(app, 'the run to be ended', (groups) =>
+      groups.some((g) => g.err && /terminated|kill EPERM/i.test(g.text)),
+    )
     await app.saveScreenshot('hostile-kill.png')
     await retype(app, "require('node:fs').writeSync(3, 'x\\n')")
     await groupsWhen(app, 'the failed write', (groups) => groups.some((g) => /EINVAL|EBADF|EPIPE/.test(g.text)))
