@@ -5,6 +5,7 @@
 // Anything that could harm the machine runs under a process limit.
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
+import { readFileSync } from 'node:fs'
 import { chown, mkdir, readdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import { kernelModes, makeDataHome, startEngine } from '../test/engine-process.mjs'
@@ -33,6 +34,17 @@ function endMarked(marks) {
 test('an engine killed at random moments of runs and saves loses no session and leaves nothing behind', async (t) => {
   for (const mode of modes) await t.test(mode.name, { skip: mode.skip }, (t) => killedAtRandom(t, mode.prefix))
 })
+
+/** A process's state and parent from /proc, to say why it did not end. */
+function processState(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8')
+    const [state, parent] = stat.slice(stat.lastIndexOf(')') + 2).split(' ')
+    return `${pid} state ${state} parent ${parent}`
+  } catch {
+    return `${pid} gone`
+  }
+}
 
 async function killedAtRandom(t, prefix) {
   const random = seeded(21)
@@ -75,7 +87,9 @@ async function killedAtRandom(t, prefix) {
     engine.child.kill('SIGKILL')
     clearInterval(saving)
     await engine.exited
-    await eventually(() => runs.every((pid) => !isAlive(pid)), 10_000)
+    await eventually(() => runs.every((pid) => !isAlive(pid)), 10_000).catch(() => {
+      throw new Error(`round ${round}: run processes left: ${runs.filter(isAlive).map(processState).join('; ')}`)
+    })
   }
   for (const args of sleepers) await eventually(() => processesRunning(args).length === 0, 10_000)
   const last = await startEngine({ dataHome, prefix })
