@@ -1,9 +1,9 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { mkdir, mkdtemp, readFile, writeFile } from 'node:fs/promises'
+import { mkdir, mkdtemp, readFile, readdir, writeFile } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { runsHaveNamespaces, startEngine } from './engine-process.mjs'
+import { makeDataHome, runsHaveNamespaces, startEngine } from './engine-process.mjs'
 import {
   childrenOf,
   eventsOf,
@@ -54,6 +54,33 @@ test('the welcome program gives its four results, then done', async (t) => {
       'done',
     ],
   )
+})
+
+test("a tab's code runs in the next engine as it ran in the last, from what that one kept", async () => {
+  const dataHome = await makeDataHome()
+  const typed = 'type A = { x: number }\nconst a: A = { x: 2 }\na.x * 3 //?\nfor (const i of [1]) i'
+  const programs = [
+    ['welcome', WELCOME],
+    ['typed', typed],
+  ]
+  const resultsIn = async (engine) => {
+    const results = []
+    for (const [tab, code] of programs) results.push((await runToEnd(engine, code, { tab })).map(summary))
+    return results
+  }
+  const first = await startEngine({ dataHome })
+  const before = await resultsIn(first)
+  await first.end()
+  assert.equal((await readdir(join(first.dataDir, 'kept-programs'))).length, programs.length)
+  const next = await startEngine({ dataHome })
+  try {
+    assert.deepEqual(await resultsIn(next), before)
+    // The tab's next run after an edit takes the whole way again.
+    const edited = await runToEnd(next, typed.replace('x: 2', 'x: 5'), { tab: 'typed' })
+    assert.deepEqual(edited.map(summary), [[3, 'result', ['15']]])
+  } finally {
+    await next.end()
+  }
 })
 
 test('compiling, refusing and failing land on the right lines', async (t) => {

@@ -5,8 +5,10 @@ import { createSpares, startRunProcess } from './spare.mjs'
 import { chooseIsolation } from './isolation.mjs'
 import { startNodeRun } from './node-run.mjs'
 import { createProgramReuse, prepareCode } from '../code/reuse.mjs'
+import { createKeptPrograms } from '../code/kept-programs.mjs'
 import { packageFolderOf } from '../packages/folder.mjs'
 import { createBrowserRuns } from '../browser/browser-runs.mjs'
+import { join } from 'node:path'
 import { runOptions } from './options.mjs'
 import { writeCompiledModules } from '../compile-cache.mjs'
 import { warmUp } from '../code/warm-up.mjs'
@@ -18,6 +20,8 @@ function environment(env) {
   )
 }
 
+const sourceOf = (msg) => (typeof msg.code === 'string' ? msg.code : '')
+
 /** The tab as the run's errors name it: its file, else its title. */
 function importerOf(msg) {
   if (typeof msg.file === 'string' && msg.file !== '') return msg.file
@@ -27,12 +31,15 @@ function importerOf(msg) {
 
 /**
  * The work for a run process: the code compiled and instrumented here, where
- * the compilers stay warm from run to run. Answers `{ job }`, or `{ error }`
- * (an entry's fields) for code that cannot run.
+ * the compilers stay warm from run to run, or as an earlier engine kept it
+ * (`kept`, for a tab's first run). Answers `{ job }`, or `{ error }` (an
+ * entry's fields) for code that cannot run.
  */
-function prepareJob(msg, packagesDir, reuse = createProgramReuse()) {
+function prepareJob(msg, packagesDir, reuse = createProgramReuse(), kept = null) {
   const opts = runOptions(msg.opts)
-  const { code, error } = prepareCode(typeof msg.code === 'string' ? msg.code : '', opts, reuse)
+  const source = sourceOf(msg)
+  const keptCode = kept?.get(source, opts) ?? null
+  const { code, error } = keptCode !== null ? { code: keptCode } : prepareCode(source, opts, reuse)
   if (error) return { error }
   return {
     job: {
@@ -61,8 +68,9 @@ export function createRuns({ emit, waitForRoom, log, dataDir }) {
   const packagesDir = packageFolderOf(dataDir)
   const browserRuns = createBrowserRuns({ emit, log, dataDir })
   const current = new Map()
-  // Each tab's last program, for its next run.
+  // Each tab's last program, for its next run, and for the next engine's first.
   const programs = new Map()
+  const keptPrograms = createKeptPrograms(join(dataDir, 'kept-programs'))
   spares.warm()
   // What the engine has compiled once warm is what every start needs.
   warmUp((code) => prepareJob({ code }, ''), writeCompiledModules)
@@ -71,7 +79,7 @@ export function createRuns({ emit, waitForRoom, log, dataDir }) {
     if (msg.runtime === 'browser') {
       return browserRuns.start({
         ...tag,
-        source: typeof msg.code === 'string' ? msg.code : '',
+        source: sourceOf(msg),
         code: job.code,
         opts: job.opts,
       })
@@ -84,9 +92,12 @@ export function createRuns({ emit, waitForRoom, log, dataDir }) {
     current.delete(tab)
   }
 
-  function programOf(tab) {
-    if (!programs.has(tab)) programs.set(tab, createProgramReuse())
-    return programs.get(tab)
+  function prepareRun(msg) {
+    const firstRun = !programs.has(msg.tab)
+    if (firstRun) programs.set(msg.tab, createProgramReuse())
+    const prepared = prepareJob(msg, packagesDir, programs.get(msg.tab), firstRun ? keptPrograms : null)
+    if (prepared.job) keptPrograms.put(msg.tab, sourceOf(msg), prepared.job.opts, prepared.job.code)
+    return prepared
   }
 
   return {
@@ -107,7 +118,7 @@ export function createRuns({ emit, waitForRoom, log, dataDir }) {
         return
       }
       try {
-        const prepared = prepareJob(msg, packagesDir, programOf(msg.tab))
+        const prepared = prepareRun(msg)
         if (prepared.error) refuse(prepared.error)
         else current.set(msg.tab, start(msg, tag, prepared.job))
       } catch (error) {
@@ -122,6 +133,7 @@ export function createRuns({ emit, waitForRoom, log, dataDir }) {
     close(msg) {
       end(msg.tab)
       programs.delete(msg.tab)
+      keptPrograms.forget(msg.tab)
     },
     expand(msg) {
       const run = current.get(msg.tab)
@@ -134,7 +146,7 @@ export function createRuns({ emit, waitForRoom, log, dataDir }) {
     shutdown() {
       for (const tab of [...current.keys()]) end(tab)
       spares.shutdown()
-      return browserRuns.shutdown()
+      return Promise.all([browserRuns.shutdown(), keptPrograms.save()])
     },
   }
 }
