@@ -1,8 +1,8 @@
-// The compilers load and reach their fast paths on first use: the first run
-// of a large program took several times as long as the ones after it. While
-// the engine is idle after its start, samples go through them, one in each
-// turn of the event loop, so that a run or a request that comes meanwhile
-// waits for one sample at most.
+// The compilers load and compile their own code on first use, which made a
+// first run of a small TypeScript program four times as slow as the next.
+// While the engine is idle after its start, samples go through them, one in
+// each turn of the event loop, so that a run or a request that comes
+// meanwhile waits for one sample at most.
 
 function plainSample(copies) {
   const lines = []
@@ -31,11 +31,13 @@ const TYPED_SAMPLE =
   'const a: number = 1 //?\nenum E { A }\nconst el = <b>{a}</b>\nfor (const x of [a]) { x }\nawait Promise.resolve(a)\n'
 
 /**
- * Plain JavaScript, as most runs are: small samples first, so that a run that
- * comes early waits little, then larger ones, which also grow the engine's
- * heap to the size a large program needs; last TypeScript with JSX.
+ * Plain JavaScript, as most runs are, then TypeScript with JSX. Samples only
+ * a few hundred lines long: larger ones bring a large program's first run
+ * closer to the next, but grow the idle engine's heap for good, by about 20
+ * MiB; a large program that the engine before ran comes kept
+ * (./kept-programs.mjs).
  */
-const SAMPLES = [plainSample(20), plainSample(40), plainSample(40), plainSample(150), plainSample(150), TYPED_SAMPLE]
+const SAMPLES = [plainSample(20), TYPED_SAMPLE]
 
 /** Passes each sample to `prepare(code)`, one per turn; then calls `done()`. */
 export function warmUp(prepare, done) {
