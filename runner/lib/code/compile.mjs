@@ -108,6 +108,10 @@ export function compile(source, options) {
       jsxRuntime: 'automatic',
       production: true,
       disableESTransforms: true,
+      // The option only keeps imports and exports, which code without those
+      // words has none of (an escaped keyword is a name); it skips the
+      // analyses of the whole file that find the ones to drop.
+      keepUnusedImports: !kept.includes('import') && !kept.includes('export'),
     })
     return { code }
   } catch (error) {
