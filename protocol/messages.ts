@@ -240,6 +240,7 @@ export interface RunJob {
   importer: string
 }
 
+/** As the run process reads them: a run's code travels raw after the rest of its message. */
 export type ToRunProcess = ({ t: 'run' } & RunJob) | { t: 'expand'; id: unknown; ref: string }
 
 export type FromRunProcess =

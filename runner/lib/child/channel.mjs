@@ -3,7 +3,7 @@
 // run that writes faster than the engine reads waits for it.
 import { writeSync } from 'node:fs'
 import { Socket } from 'node:net'
-import { CHANNEL_FDS, MAX_MESSAGE_BYTES, createMessageReader, messageLine } from '../runs/channel.mjs'
+import { CHANNEL_FDS, MAX_MESSAGE_BYTES, createRunProcessReader, messageLine } from '../runs/channel.mjs'
 import { runnerMessage } from '../failure.mjs'
 
 const TOO_LARGE = runnerMessage('eEntryTooLarge', { n: MAX_MESSAGE_BYTES / 1024 / 1024 })
@@ -43,7 +43,7 @@ export function send(message) {
 export function receive(onMessage, onGone) {
   const input = new Socket({ fd: CHANNEL_FDS.toRun, readable: true, writable: false })
   // The engine's messages carry the whole code, and the engine is trusted.
-  const reader = createMessageReader({ onMessage, onUnreadable: onGone, maxBytes: Infinity })
+  const reader = createRunProcessReader({ onMessage, onUnreadable: onGone })
   input.on('data', (chunk) => reader.write(chunk))
   input.once('end', onGone)
   input.once('error', onGone)

@@ -6,7 +6,7 @@
 // trusted: every byte counts against the limits, whatever path it took.
 import { createOutputLines } from './output-lines.mjs'
 import { killRunProcess } from './spare.mjs'
-import { CHANNEL_FDS, createMessageReader } from './channel.mjs'
+import { CHANNEL_FDS, createMessageReader, runMessageParts } from './channel.mjs'
 import { createRunEvents } from './run-events.mjs'
 import { createErrorOutput } from './error-output.mjs'
 import { createBusyWatch } from './busy-watch.mjs'
@@ -168,14 +168,15 @@ export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () =>
   streams[CHANNEL_FDS.lifeline]?.on('data', (chunk) => withinLimit(chunk) && position.write(chunk))
 
   /**
-   * Sends a message to the run process; false when it cannot be sent.
-   * `written(error)` is called once the write has ended either way.
+   * Sends a message to the run process, in `parts` of its text; false when
+   * it cannot be sent. `written(error)` is called once the write has ended
+   * either way.
    */
-  function tell(message, written) {
+  function tell(parts, written) {
     const input = streams[CHANNEL_FDS.toRun]
     if (!input?.writable) return false
     try {
-      input.write(JSON.stringify(message) + '\n', written)
+      parts.forEach((part, index) => input.write(part, index === parts.length - 1 ? written : undefined))
       return true
     } catch {
       return false
@@ -214,7 +215,7 @@ export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () =>
     // The system refused the process; its 'error' event follows.
     alive = false
     onSent()
-  } else if (!tell({ t: 'run', ...job }, () => onSent())) {
+  } else if (!tell(runMessageParts(job), () => onSent())) {
     failed(runnerMessage('eRunNoChannel'))
     onSent()
   }
@@ -227,7 +228,7 @@ export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () =>
       kill()
     },
     expand(id, ref) {
-      if (alive && !stopping && tell({ t: 'expand', id, ref })) expansions.wait(ref)
+      if (alive && !stopping && tell([JSON.stringify({ t: 'expand', id, ref }) + '\n'])) expansions.wait(ref)
       else expansions.refuse(ref)
     },
   }
