@@ -21,6 +21,12 @@ declare module 'virtual:nodetypes' {
 
 declare module 'monaco-editor/esm/vs/nls/lang/*.js'
 
+declare module 'monaco-editor/esm/vs/languages/definitions/typescript/typescript.js' {
+  import type { languages } from 'monaco-editor'
+  export const conf: languages.LanguageConfiguration
+  export const language: languages.IMonarchLanguage
+}
+
 declare module 'monaco-editor/esm/vs/editor/contrib/find/browser/findWidget.js' {
   export const FindWidget: unknown
 }

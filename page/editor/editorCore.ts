@@ -1,5 +1,6 @@
 import * as monaco from 'monaco-editor'
 import { FindWidget } from 'monaco-editor/esm/vs/editor/contrib/find/browser/findWidget.js'
+import { conf, language } from 'monaco-editor/esm/vs/languages/definitions/typescript/typescript.js'
 import { engineClient } from '../shell/engine'
 import { resyncFindWidgetButtons, type FindWidgetClass } from './findWidgetPatch'
 import { snippetCompletionProvider, type SnippetLike } from './snippetCompletions'
@@ -37,6 +38,11 @@ export function setUpEditorCore(): void {
   // The package itself keeps a hidden find widget out of the Tab order; this mends
   // how it gives the controls back.
   resyncFindWidgetButtons(FindWidget as unknown as FindWidgetClass)
+  // Every tab is TypeScript. The package would fetch its colouring rules only when the
+  // editor first draws, and draw the code once more in colour after that round trip;
+  // set up now, they colour the editor's first frame.
+  monaco.languages.setMonarchTokensProvider('typescript', language)
+  monaco.languages.setLanguageConfiguration('typescript', conf)
   configureTypeScript(monaco.typescript.typescriptDefaults)
   editorThemes.connect({
     defineTheme: (name, definition) =>
