@@ -2,7 +2,7 @@
 import { readFileSync } from 'node:fs'
 import { fileURLToPath } from 'node:url'
 import { describe, expect, it, vi } from 'vitest'
-import { slimEditorEntry, validateOnlyWhenAsked } from './monacoBuild'
+import { idleContributions, slimEditorEntry, validateOnlyWhenAsked } from './monacoBuild'
 
 const file = fileURLToPath(
   new URL('../../node_modules/monaco-editor/esm/vs/languages/features/typescript/languageFeatures.js', import.meta.url),
@@ -60,12 +60,19 @@ describe('the editor package’s entry', () => {
   const original = readFileSync(entry, 'utf8')
   const slim = () => transformed(original, slimEditorEntry(), entry)!
 
+  const idle = (line: string) => idleContributions.some((path) => line.includes(path))
+
   it('leaves out the language client and the CSS, HTML and JSON services, and so their workers', () => {
     expect(slim()).not.toMatch(/lsp|features\/(css|html|json)\//)
   })
 
-  it('keeps the TypeScript service, every editor feature and every language’s colours', () => {
-    const kept = (pattern: RegExp) => original.split('\n').filter((line) => pattern.test(line))
+  it('leaves out the contributions that cannot act in the page, each named as the package names it', () => {
+    for (const path of idleContributions) expect(original).toContain(path)
+    expect(slim().split('\n').filter(idle)).toEqual([])
+  })
+
+  it('keeps the TypeScript service, every other editor feature and every language’s colours', () => {
+    const kept = (pattern: RegExp) => original.split('\n').filter((line) => pattern.test(line) && !idle(line))
     const lines = slim().split('\n')
     for (const line of kept(/features\/typescript\/|\/contrib\/|languages\/definitions\//))
       expect(lines).toContain(line)

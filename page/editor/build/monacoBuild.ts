@@ -92,13 +92,32 @@ export function validateOnlyWhenAsked(): Plugin {
 const editorEntry = /monaco-editor\/esm\/vs\/index\.js$/
 
 /**
+ * Editor contributions that can never act in the page: no diff editor is made, the
+ * minimap (where section headers show) is off, suggestions are never shown inline,
+ * and no language of the page offers inline completions, code lenses or semantic
+ * tokens. They are about a tenth of the editor's code, read at every start.
+ */
+export const idleContributions = [
+  'browser/widget/diffEditor/diffEditor.contribution',
+  'contrib/diffEditorBreadcrumbs/',
+  'contrib/sectionHeaders/',
+  'contrib/inlineCompletions/browser/inlineCompletions.contribution',
+  'contrib/suggest/browser/suggestInlineCompletions',
+  'contrib/codelens/',
+  'contrib/semanticTokens/',
+]
+
+/**
  * The lines of the editor package's entry that bring what no model of the page
- * uses: the language client and the CSS, HTML and JSON language services with
- * their workers. Every tab is TypeScript; each editor feature and every
- * language's colours stay.
+ * uses: the language client, the CSS, HTML and JSON language services with their
+ * workers, and the idle contributions. Every tab is TypeScript; every other
+ * editor feature and every language's colours stay.
  */
 export function unusedEntryLine(line: string): boolean {
-  return /monaco-lsp-client|\bas lsp\b|languages\/features\/(css|html|json)\/|_(css|html|json)_register_ts/.test(line)
+  return (
+    /monaco-lsp-client|\bas lsp\b|languages\/features\/(css|html|json)\/|_(css|html|json)_register_ts/.test(line) ||
+    (line.startsWith('import ') && idleContributions.some((path) => line.includes(path)))
+  )
 }
 
 /** The editor package's entry without what the page never uses (about 0.44 MB of workers alone). */
