@@ -17,7 +17,10 @@ export default defineConfig({
     validateOnlyWhenAsked(),
     slimEditorEntry(),
     generatedModules(),
-    preloadStartModules(['/editor/messageLoaders.ts', '/frame/App.svelte']),
+    preloadStartModules({
+      run: ['/editor/messageLoaders.ts', '/frame/App.svelte'],
+      fetch: ['/editor/CodeEditor.svelte'],
+    }),
     pageWeightReport(),
   ],
   base: '/',

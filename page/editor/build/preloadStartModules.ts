@@ -1,14 +1,37 @@
-import type { Plugin } from 'vite'
+import type { HtmlTagDescriptor, Plugin, Rollup } from 'vite'
+import { laterFetchesId } from '../../shell/laterFetches'
 import { isPageBuild } from './pageWeightReport'
 
 /**
- * The page's start imports two modules on demand, one after the other: the
- * editor's text loaders, then the application module with its style sheet. Named
- * in the start document, they are fetched and compiled while the entry module
- * runs, instead of each waiting for the one before; they still run in that order.
- * `sources` end the paths of the modules, as the page's own files name them.
+ * The modules that the page's start imports on demand, each ending the path of a
+ * module as the page's own files name it. `run`: the editor's text loaders, then
+ * the application module with its style sheet, imported one after the other. Named
+ * in the start document, they are fetched and compiled while the entry module runs,
+ * instead of each waiting for the one before; they still run in that order.
+ * `fetch`: the editor, imported only once the restored tab's run has shown its
+ * result (or has taken too long). Its code, the page's largest, is fetched after
+ * the first frame, while that run goes on (`startLaterFetches`), but not compiled:
+ * compiling it then would hold the result back, but its bytes, about 0.1 s of
+ * transfer, no longer stand between the result and the caret.
  */
-export function preloadStartModules(sources: string[]): Plugin {
+export interface StartModules {
+  run: string[]
+  fetch: string[]
+}
+
+function chunkOf(bundle: Rollup.OutputBundle | undefined, source: string): Rollup.OutputChunk {
+  const chunk = Object.values(bundle ?? {}).find(
+    (output) => output.type === 'chunk' && output.facadeModuleId?.endsWith(source),
+  )
+  if (chunk?.type !== 'chunk') throw new Error(`the start module ${source} is not a chunk of its own`)
+  return chunk
+}
+
+function link(attrs: Record<string, string | boolean>): HtmlTagDescriptor {
+  return { tag: 'link', attrs: { crossorigin: true, ...attrs }, injectTo: 'head' }
+}
+
+export function preloadStartModules(modules: StartModules): Plugin {
   let base = '/'
   let pageBuild = false
   return {
@@ -22,24 +45,23 @@ export function preloadStartModules(sources: string[]): Plugin {
       order: 'post',
       handler(_html, { bundle }) {
         if (!pageBuild) return []
-        const outputs = Object.values(bundle ?? {})
-        return sources.flatMap((source) => {
-          const chunk = outputs.find((output) => output.type === 'chunk' && output.facadeModuleId?.endsWith(source))
-          if (chunk?.type !== 'chunk') throw new Error(`the start module ${source} is not a chunk of its own`)
+        const styleSheets = (chunk: Rollup.OutputChunk) => [...(chunk.viteMetadata?.importedCss ?? [])]
+        const run = modules.run.flatMap((source) => {
+          const chunk = chunkOf(bundle, source)
           return [
-            {
-              tag: 'link',
-              attrs: { rel: 'modulepreload', crossorigin: true, href: base + chunk.fileName },
-              injectTo: 'head',
-            },
+            link({ rel: 'modulepreload', href: base + chunk.fileName }),
             // After the entry's style sheet, where the import would add it; the import then adds no second one.
-            ...[...(chunk.viteMetadata?.importedCss ?? [])].map((css) => ({
-              tag: 'link',
-              attrs: { rel: 'stylesheet', crossorigin: true, href: base + css },
-              injectTo: 'head' as const,
-            })),
+            ...styleSheets(chunk).map((css) => link({ rel: 'stylesheet', href: base + css })),
           ]
         })
+        const fetched = modules.fetch.flatMap((source) => {
+          const chunk = chunkOf(bundle, source)
+          return [
+            link({ rel: 'preload', as: 'script', href: base + chunk.fileName }),
+            ...styleSheets(chunk).map((css) => link({ rel: 'preload', as: 'style', href: base + css })),
+          ]
+        })
+        return [...run, { tag: 'template', attrs: { id: laterFetchesId }, children: fetched, injectTo: 'body' }]
       },
     },
   }

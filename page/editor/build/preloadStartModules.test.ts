@@ -1,0 +1,47 @@
+import { describe, expect, it } from 'vitest'
+import type { HtmlTagDescriptor, ResolvedConfig, Rollup } from 'vite'
+import { laterFetchesId } from '../../shell/laterFetches'
+import { preloadStartModules } from './preloadStartModules'
+
+type Hook = { handler: (html: string, context: { bundle: Rollup.OutputBundle }) => HtmlTagDescriptor[] }
+
+function chunk(fileName: string, facadeModuleId: string, css: string[] = []): Rollup.OutputChunk {
+  return {
+    type: 'chunk',
+    fileName,
+    facadeModuleId,
+    viteMetadata: { importedCss: new Set(css) },
+  } as unknown as Rollup.OutputChunk
+}
+
+function startTags(bundle: Rollup.OutputBundle): HtmlTagDescriptor[] {
+  const plugin = preloadStartModules({ run: ['/frame/App.svelte'], fetch: ['/editor/CodeEditor.svelte'] })
+  ;(plugin.configResolved as (config: ResolvedConfig) => void)({
+    base: '/',
+    build: { rollupOptions: {} },
+  } as ResolvedConfig)
+  return (plugin.transformIndexHtml as unknown as Hook).handler('', { bundle })
+}
+
+describe('the start document', () => {
+  it('compiles the start modules at once, but holds the editor back to be fetched, not compiled, after the first frame', () => {
+    const bundle = {
+      'App.js': chunk('assets/App.js', '/page/frame/App.svelte', ['assets/App.css']),
+      'CodeEditor.js': chunk('assets/CodeEditor.js', '/page/editor/CodeEditor.svelte', ['assets/CodeEditor.css']),
+    }
+    const [app, appStyle, held] = startTags(bundle)
+    expect([app.attrs, appStyle.attrs]).toEqual([
+      { rel: 'modulepreload', href: '/assets/App.js', crossorigin: true },
+      { rel: 'stylesheet', href: '/assets/App.css', crossorigin: true },
+    ])
+    expect(held).toMatchObject({ tag: 'template', attrs: { id: laterFetchesId }, injectTo: 'body' })
+    expect((held.children as HtmlTagDescriptor[]).map((tag) => tag.attrs)).toEqual([
+      { rel: 'preload', as: 'script', href: '/assets/CodeEditor.js', crossorigin: true },
+      { rel: 'preload', as: 'style', href: '/assets/CodeEditor.css', crossorigin: true },
+    ])
+  })
+
+  it('refuses a build in which a named module is not a chunk of its own', () => {
+    expect(() => startTags({ 'App.js': chunk('assets/App.js', '/page/frame/App.svelte') })).toThrow(/CodeEditor/)
+  })
+})
