@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { wrappedLines } from './textHeight'
+import { GrowingParagraphs, lineLengths, wrappedLines } from './textHeight'
 
 describe('wrappedLines', () => {
   it.each([
@@ -17,5 +17,57 @@ describe('wrappedLines', () => {
     ['ten thousand short lines', Array.from({ length: 10000 }, () => 'line 1234'), 72, Math.ceil(100000 / 72)],
   ])('%s', (_, texts, columns, lines) => {
     expect(wrappedLines(texts as string[], columns as number)).toBe(lines)
+  })
+})
+
+describe('GrowingParagraphs', () => {
+  const texts = (from: number, count: number) => Array.from({ length: count }, (_, index) => `entry ${from + index}`)
+  const lengths = (text: string) => lineLengths(text)
+
+  // Each step asks for the lines of some texts; every answer must be the whole count of that paragraph.
+  it.each<[string, [string[], number, number, number][]]>([
+    [
+      'a paragraph that grows',
+      [
+        [texts(0, 10), 0, 10, 20],
+        [texts(0, 500), 0, 500, 20],
+        [texts(0, 900), 0, 900, 20],
+      ],
+    ],
+    [
+      'its part past a start that moves on',
+      [
+        [texts(0, 500), 100, 500, 20],
+        [texts(0, 600), 140, 600, 20],
+      ],
+    ],
+    [
+      'a paragraph asked for fewer texts',
+      [
+        [texts(0, 500), 0, 500, 20],
+        [texts(0, 500), 0, 200, 20],
+      ],
+    ],
+    [
+      'a paragraph at a new width',
+      [
+        [texts(0, 500), 0, 500, 20],
+        [texts(0, 500), 0, 500, 33],
+      ],
+    ],
+    [
+      'new texts under the same key',
+      [
+        [texts(0, 500), 0, 500, 20],
+        [texts(7, 500), 0, 500, 20],
+      ],
+    ],
+  ])('counts %s as a whole', (_, steps) => {
+    const paragraphs = new GrowingParagraphs<string>()
+    for (const [all, start, end, columns] of steps) {
+      expect(paragraphs.lines('L1', all, start, end, columns, lengths)).toBe(
+        wrappedLines(all.slice(start, end), columns),
+      )
+    }
   })
 })

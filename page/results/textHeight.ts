@@ -27,25 +27,96 @@ export function lineLengths(text: string): number[] {
  * splitting the texts again every time.
  */
 export function wrappedLinesOf(count: number, linesOf: (index: number) => readonly number[], columns: number): number {
-  const width = Math.max(1, Math.floor(columns))
-  let lines = 1
-  let column = 0
-  for (let index = 0; index < count; index++) {
-    if (index > 0) column += 1
-    const lengths = linesOf(index)
+  const paragraph = new Paragraph(columns)
+  for (let index = 0; index < count; index++) paragraph.add(linesOf(index))
+  return paragraph.lines
+}
+
+/** The lines of one paragraph as `wrappedLinesOf` counts them, taken text by text. */
+export class Paragraph {
+  readonly columns: number
+  #width: number
+  #lines = 1
+  #column = 0
+  #texts = 0
+
+  constructor(columns: number) {
+    this.columns = columns
+    this.#width = Math.max(1, Math.floor(columns))
+  }
+
+  /** The lines of the texts taken so far. */
+  get lines(): number {
+    return this.#lines
+  }
+
+  /** How many texts have been taken. */
+  get texts(): number {
+    return this.#texts
+  }
+
+  /** Takes the next text, by its line lengths, after a space. */
+  add(lengths: readonly number[]): void {
+    if (this.#texts > 0) this.#column += 1
+    this.#texts += 1
     for (let at = 0; at < lengths.length; at++) {
       if (at > 0) {
-        lines += 1
-        column = 0
+        this.#lines += 1
+        this.#column = 0
       }
-      column += lengths[at]
-      if (column > width) {
+      this.#column += lengths[at]
+      if (this.#column > this.#width) {
         // Each full width past the first line starts one more line.
-        const wraps = Math.ceil(column / width) - 1
-        lines += wraps
-        column -= wraps * width
+        const wraps = Math.ceil(this.#column / this.#width) - 1
+        this.#lines += wraps
+        this.#column -= wraps * this.#width
       }
     }
   }
-  return lines
+}
+
+/**
+ * Lines of paragraphs that grow at their end, as the output of a flood does:
+ * each is counted on from where its last count stopped, not from its start.
+ */
+export class GrowingParagraphs<T> {
+  #known = new Map<string, { start: number; first: T; paragraph: Paragraph }>()
+
+  /**
+   * The lines of `texts` [start, end) as one paragraph at `columns`, known by
+   * `key`; `lengthsOf` gives a text's line lengths.
+   */
+  lines(
+    key: string,
+    texts: readonly T[],
+    start: number,
+    end: number,
+    columns: number,
+    lengthsOf: (text: T) => readonly number[],
+  ): number {
+    let known = this.#known.get(key)
+    const first = texts[start]
+    if (
+      !known ||
+      known.start !== start ||
+      known.first !== first ||
+      known.paragraph.columns !== columns ||
+      known.paragraph.texts > end - start
+    ) {
+      known = { start, first, paragraph: new Paragraph(columns) }
+      this.#known.set(key, known)
+    }
+    const { paragraph } = known
+    for (let index = start + paragraph.texts; index < end; index++) paragraph.add(lengthsOf(texts[index]))
+    return paragraph.lines
+  }
+
+  /** Lets go of every paragraph but those of `keys`. */
+  keepOnly(keys: ReadonlySet<string>): void {
+    for (const key of this.#known.keys()) if (!keys.has(key)) this.#known.delete(key)
+  }
+
+  get size(): number {
+    return this.#known.size
+  }
 }
