@@ -20,7 +20,8 @@ function read(pieces: RowPiece[]): string[] {
 }
 
 // A viewport 200 px high draws its rows and those within the overscan of 600
-// px on either side: 34 rows of 24 px reach past 800 px.
+// px on either side: 34 rows of 24 px reach past 800 px. Kept to the end, it
+// draws 240 px above: 19 rows reach past 440 px.
 const gapOf = (count: number) => count * step - ROW_GAP
 
 describe('ConsoleLayout', () => {
@@ -33,7 +34,7 @@ describe('ConsoleLayout', () => {
     [
       'at the end, the last rows however far the view was',
       { top: 0, atEnd: true },
-      [`gap 0-966 ${gapOf(966)}`, 'rows 966-1000'],
+      [`gap 0-981 ${gapOf(981)}`, 'rows 981-1000'],
     ],
     [
       'in the middle, gaps on both sides',
@@ -86,6 +87,42 @@ describe('ConsoleLayout', () => {
         ]),
       ),
     ).toEqual({ changed: false, shift: 0 })
+  })
+
+  // A plan of rows that only grew counts only the new ones: whatever came
+  // between, it must read as a plan made from nothing that knows the same
+  // measured heights.
+  type Between = (layout: ConsoleLayout, all: { id: number }[]) => (row: { id: number }) => number
+  it.each<[string, Between, [number, number][]]>([
+    ['rows that grew', () => estimate, []],
+    [
+      'rows measured before they grew',
+      (layout) => {
+        layout.measured(new Map([[995, 3 * line]]))
+        return estimate
+      },
+      [[995, 3 * line]],
+    ],
+    ['rows estimated anew', () => () => 2 * line, []],
+    [
+      'rows planned with a measurement and then a change of width',
+      (layout, all) => {
+        layout.measured(new Map([[999, 3 * line]]))
+        layout.view(all.slice(0, 1000), { top: 0, height: 200, atEnd: true }, estimate)
+        layout.reflow()
+        return estimate
+      },
+      [],
+    ],
+  ])('plans %s as a fresh plan does', (_, between, measured) => {
+    const layout = new ConsoleLayout()
+    const all = rows(1500)
+    const viewport = { top: 0, height: 200, atEnd: true }
+    layout.view(all.slice(0, 1000), viewport, estimate)
+    const next = between(layout, all)
+    const fresh = new ConsoleLayout()
+    fresh.measured(new Map(measured))
+    expect(read(layout.view(all, viewport, next))).toEqual(read(fresh.view(all, viewport, next)))
   })
 
   it('lets measured heights go when the width or the font changes', () => {

@@ -19,6 +19,12 @@ export const ROW_LINE = 20
 export const BUTTON_BELOW = ROW_GAP + 8 + 32 + 8
 /** Drawn beyond the viewport above and below, px, so scrolling meets drawn rows. */
 export const OVERSCAN = 600
+/**
+ * Drawn above the viewport while it keeps to the end, px: it moves up only
+ * when the user scrolls, which plans it again, while a flood replaces every
+ * row drawn there in each frame.
+ */
+export const OVERSCAN_AT_END = 240
 
 /** A piece of the rows block: a drawn row, or a gap that stands for the rows [start, end). */
 export type RowPiece =
@@ -48,6 +54,18 @@ export function indexOfId(rows: readonly Row[], id: number): number {
   return low
 }
 
+/** The first of `count` indices for which `reached` holds, `reached` holding for every index after it; `count` for none. */
+function firstIndex(count: number, reached: (index: number) => boolean): number {
+  let low = 0
+  let high = count
+  while (low < high) {
+    const middle = (low + high) >> 1
+    if (reached(middle)) high = middle
+    else low = middle + 1
+  }
+  return low
+}
+
 /**
  * The height of a row not drawn yet: its text's lines (`lengths`, each line's
  * length) wrapped at `columns` characters, and the errors view's button.
@@ -62,10 +80,20 @@ export class ConsoleLayout {
   // What the last plan took for each drawn row: its height and its top.
   #planned = new Map<number, { height: number; top: number }>()
   #viewTop = 0
+  // The rows the last plan counted, with the estimate it took, and each row's
+  // height and top: a flood adds thousands of rows a frame, and a plan of rows
+  // that only grew counts only the new ones.
+  #rows: readonly Row[] = []
+  #estimate: unknown = null
+  #sizes: number[] = []
+  #tops: number[] = []
+  // Counted heights from this index on are out of date.
+  #stale = 0
 
   /**
    * The pieces to draw for `rows` in `viewport`; `kept` names, by entry id,
-   * rows that stay drawn wherever they are (a selection's ends).
+   * rows that stay drawn wherever they are (a selection's ends). `estimate`
+   * is taken to give the same heights for as long as it is the same function.
    */
   view<E extends Row>(
     rows: readonly E[],
@@ -75,49 +103,61 @@ export class ConsoleLayout {
   ): RowPiece[] {
     // Heights of rows gone (an earlier run's, cleared ones) are let go.
     if (this.#heights.size > 2 * rows.length + 100) this.#keepOnly(rows)
-    const heights = rows.map((row) => this.#heights.get(row.id) ?? estimate(row))
-    const total = heights.reduce((sum, height) => sum + height + ROW_GAP, 0) - ROW_GAP
+    this.#count(rows, estimate)
+    const count = rows.length
+    const sizes = this.#sizes
+    const tops = this.#tops
+    const total = count === 0 ? 0 : tops[count - 1] + sizes[count - 1]
     const top = viewport.atEnd ? Math.max(0, total - viewport.height) : viewport.top
-    const low = top - OVERSCAN
+    const low = top - (viewport.atEnd ? OVERSCAN_AT_END : OVERSCAN)
     const high = top + viewport.height + OVERSCAN
-    const keep = new Set(kept.map((id) => indexOfId(rows, id)))
+    const first = firstIndex(count, (index) => tops[index] + sizes[index] >= low)
+    const end = firstIndex(count, (index) => tops[index] > high)
+    const drawn = new Set<number>()
+    for (let index = first; index < end; index++) drawn.add(index)
+    for (const id of kept) {
+      const index = indexOfId(rows, id)
+      if (rows[index]?.id === id) drawn.add(index)
+    }
     this.#planned.clear()
     this.#viewTop = top
     const pieces: RowPiece[] = []
-    let gapStart = -1
-    let gapTop = 0
-    let y = 0
-    rows.forEach((row, index) => {
-      const height = heights[index]
-      if ((y + height >= low && y <= high) || keep.has(index)) {
-        if (gapStart >= 0) {
-          pieces.push({
-            kind: 'gap',
-            key: `gap ${gapStart}`,
-            start: gapStart,
-            end: index,
-            height: y - ROW_GAP - gapTop,
-          })
-          gapStart = -1
-        }
-        pieces.push({ kind: 'row', index })
-        this.#planned.set(row.id, { height, top: y })
-      } else if (gapStart < 0) {
-        gapStart = index
-        gapTop = y
+    // The first row not drawn nor stood for by a gap yet.
+    let next = 0
+    const gapUpTo = (index: number, bottom: number) => {
+      if (index > next) {
+        pieces.push({ kind: 'gap', key: `gap ${next}`, start: next, end: index, height: bottom - tops[next] })
       }
-      y += height + ROW_GAP
-    })
-    if (gapStart >= 0) {
-      pieces.push({
-        kind: 'gap',
-        key: `gap ${gapStart}`,
-        start: gapStart,
-        end: rows.length,
-        height: y - ROW_GAP - gapTop,
-      })
     }
+    for (const index of [...drawn].sort((a, b) => a - b)) {
+      gapUpTo(index, tops[index] - ROW_GAP)
+      pieces.push({ kind: 'row', index })
+      this.#planned.set(rows[index].id, { height: sizes[index], top: tops[index] })
+      next = index + 1
+    }
+    gapUpTo(count, total)
     return pieces
+  }
+
+  /** Counts each row's height and top, from the first that is new or out of date. */
+  #count<E extends Row>(rows: readonly E[], estimate: (row: E) => number): void {
+    const known = this.#rows
+    const grown =
+      estimate === this.#estimate &&
+      known.length > 0 &&
+      rows.length >= known.length &&
+      rows[0] === known[0] &&
+      rows[known.length - 1] === known[known.length - 1]
+    const from = grown ? Math.min(this.#stale, known.length) : 0
+    this.#sizes.length = rows.length
+    this.#tops.length = rows.length
+    for (let index = from; index < rows.length; index++) {
+      this.#sizes[index] = this.#heights.get(rows[index].id) ?? estimate(rows[index])
+      this.#tops[index] = index === 0 ? 0 : this.#tops[index - 1] + this.#sizes[index - 1] + ROW_GAP
+    }
+    this.#rows = rows
+    this.#estimate = estimate
+    this.#stale = rows.length
   }
 
   /**
@@ -130,6 +170,8 @@ export class ConsoleLayout {
     let shift = 0
     for (const [id, height] of readings) {
       this.#heights.set(id, height)
+      const index = indexOfId(this.#rows, id)
+      if (this.#rows[index]?.id === id && this.#sizes[index] !== height) this.#stale = Math.min(this.#stale, index)
       const planned = this.#planned.get(id)
       if (!planned || planned.height === height) continue
       changed = true
@@ -142,6 +184,7 @@ export class ConsoleLayout {
   /** The width or the font changed: every measured height may be wrong now. */
   reflow(): void {
     this.#heights.clear()
+    this.#stale = 0
   }
 
   #keepOnly(rows: readonly Row[]): void {
