@@ -10,8 +10,9 @@ import { mkdir, readdir, rm, stat } from 'node:fs/promises'
 import { join } from 'node:path'
 import { writeFileAtomic } from '../atomic-write.mjs'
 
-// What makes a program's instrumented text: this folder's modules and the
-// pinned versions of the transformers they call.
+// What makes a program's instrumented text: this folder's modules, the
+// pinned versions of the transformers they call, and the Node.js they run
+// on (its source maps place compiled namespaces).
 const MAKERS = new URL('./', import.meta.url)
 const LOCK_FILE = new URL('../../package-lock.json', import.meta.url)
 // The newest files stay; a tab's code that no window ran for this long is read whole again.
@@ -29,7 +30,7 @@ export function makersDigest() {
         .update(readFileSync(new URL(name, MAKERS)))
         .update('\0')
   }
-  return hash.update(readFileSync(LOCK_FILE)).digest('hex')
+  return hash.update(readFileSync(LOCK_FILE)).update(process.version).digest('hex')
 }
 
 /**
