@@ -71,12 +71,19 @@ describe('engine bridge', () => {
       })
       assert.ok(running(pid), 'the engine runs while the window is open')
       // What the window sets for its own drawing (on a machine without a GPU, as here)
-      // stays out of the engine, and so out of the user's programs.
+      // and for its page's script engine stays out of the engine, and so out of the
+      // user's programs.
       const names = readFileSync(join(resources, 'env'), 'utf8')
         .split('\n')
         .map((line) => line.split('=')[0])
       assert.ok(names.includes('DISPLAY'))
-      for (const name of ['GDK_GL', 'WEBKIT_DISABLE_DMABUF_RENDERER']) assert.ok(!names.includes(name), name)
+      for (const name of [
+        'GDK_GL',
+        'WEBKIT_DISABLE_DMABUF_RENDERER',
+        'JSC_thresholdForJITAfterWarmUp',
+        'JSC_thresholdForJITSoon',
+      ])
+        assert.ok(!names.includes(name), name)
     })
     await waitFor('the engine to end', () => !running(pid))
   })

@@ -119,6 +119,10 @@ struct App::Impl {
 // heap.cpp: called first; keeps large blocks the host frees from staying in its heap.
 void keep_heap_small();
 
+// page_code.cpp: called before the page's process starts; makes it compile less of the
+// page's start-up code.
+void keep_page_code_small();
+
 // rendering.cpp: called before gtk_init; true when the page is to be drawn on the CPU.
 bool prepare_rendering();
 
