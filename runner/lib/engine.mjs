@@ -134,6 +134,9 @@ export function createEngine({ dataDir, emit, waitForRoom }) {
       ])
       await handleRequest.idle()
       await Promise.all([session.idle(), log.idle()])
+      // Kept programs only save time: they are written once nothing that
+      // must not be lost waits any more, should the exit's deadline come.
+      await Promise.allSettled([runs.started()?.then((r) => r.savePrograms())])
     },
   }
 }

@@ -53,7 +53,7 @@ function prepareJob(msg, packagesDir, reuse = createProgramReuse(), kept = null)
   }
 }
 
-/** Answers the run operations `{ run, stop, close, expand, shutdown }`. */
+/** Answers the run operations `{ run, stop, close, expand, shutdown, savePrograms }`. */
 /**
  * @param {{
  *   emit: import('../protocol.mjs').Emit,
@@ -143,10 +143,12 @@ export function createRuns({ emit, waitForRoom, log, dataDir }) {
         emit({ ev: 'expanded', tab: msg.tab, runId: msg.runId, ref: msg.ref, node: null })
       }
     },
+    /** Writes each open tab's last program for the next engine. */
+    savePrograms: () => keptPrograms.save(),
     shutdown() {
       for (const tab of [...current.keys()]) end(tab)
       spares.shutdown()
-      return Promise.all([browserRuns.shutdown(), keptPrograms.save()])
+      return browserRuns.shutdown()
     },
   }
 }
