@@ -69,7 +69,7 @@ struct Window {
 };
 
 inline constexpr gint64 kEventGapUs = 8000;
-inline constexpr std::size_t kEventBatchBytes = 128 << 10;
+inline constexpr std::size_t kEventBatchBytes = 256 << 10;
 
 // Events from any thread, drained on the main loop by one source at a time.
 //
@@ -77,10 +77,9 @@ inline constexpr std::size_t kEventBatchBytes = 128 << 10;
 // frame, so a flood of events (an engine printing thousands of lines) sent as fast as it
 // comes holds the page's frames back until the flood ends. The page is given one batch of
 // at most `kEventBatchBytes` at a time, the next only once it has run the last one and at
-// least `kEventGapUs` after the last was sent, so that frames are drawn in between. Two
-// batches often come between two frames, so a batch is kept to what the page runs in a
-// few milliseconds (128 KB of engine lines take it 2-3 ms). A source that waits for room
-// (`App::wait_for_room`) goes on once less than two batches wait.
+// least `kEventGapUs` after the last was sent, so that frames are drawn in between. A
+// source that waits for room (`App::wait_for_room`) goes on once less than two batches
+// wait.
 struct EventQueue {
   struct Event {
     std::string name;
