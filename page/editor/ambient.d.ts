@@ -30,3 +30,7 @@ declare module 'monaco-editor/esm/vs/languages/definitions/typescript/typescript
 declare module 'monaco-editor/esm/vs/editor/contrib/find/browser/findWidget.js' {
   export const FindWidget: unknown
 }
+
+declare module 'monaco-editor/esm/vs/languages/features/typescript/workerManager.js' {
+  export const WorkerManager: { prototype: object }
+}

@@ -1,5 +1,6 @@
 import * as monaco from 'monaco-editor'
 import { FindWidget } from 'monaco-editor/esm/vs/editor/contrib/find/browser/findWidget.js'
+import { WorkerManager } from 'monaco-editor/esm/vs/languages/features/typescript/workerManager.js'
 import { conf, language } from 'monaco-editor/esm/vs/languages/definitions/typescript/typescript.js'
 import { engineClient } from '../shell/engine'
 import { resyncFindWidgetButtons, type FindWidgetClass } from './findWidgetPatch'
@@ -7,6 +8,7 @@ import { snippetCompletionProvider, type SnippetLike } from './snippetCompletion
 import { configureTypeScript, typeServiceDefaults } from './languageSetup'
 import { editorThemes } from './themeRegistry'
 import { TypeService, type TypeFile } from './typeService'
+import { waitBeforeWorker, type PatchableWorkerManager } from './workerManagerPatch'
 import { getWorker } from './workers'
 
 export { monaco }
@@ -16,8 +18,9 @@ export const typeService = new TypeService({
   defaults: typeServiceDefaults(monaco.typescript.typescriptDefaults),
   packageTypes: (name) => engineClient().callKernel('packageTypes', { name }),
   loadNodeTypes: async () => {
-    // The caret and the colours come first: the typings, the heaviest code the page
-    // reads after the editor's, wait until the editor has been drawn.
+    // The caret and the colours come first: with linting on, the worker is wanted as
+    // the first model is made, and the typings, the heaviest code the page reads
+    // after the editor's, wait until the editor has been drawn.
     await afterNextFrame()
     return (await import('virtual:nodetypes')).default
   },
@@ -38,6 +41,8 @@ export function setUpEditorCore(): void {
   // The package itself keeps a hidden find widget out of the Tab order; this mends
   // how it gives the controls back.
   resyncFindWidgetButtons(FindWidget as unknown as FindWidgetClass)
+  // Node tabs' first hover, completion or diagnostics already know Node's modules.
+  waitBeforeWorker(WorkerManager.prototype as unknown as PatchableWorkerManager, () => typeService.nodeTypesReady())
   // Every tab is TypeScript. The package would fetch its colouring rules only when the
   // editor first draws, and draw the code once more in colour after that round trip;
   // set up now, they colour the editor's first frame.

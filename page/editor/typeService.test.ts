@@ -55,12 +55,18 @@ describe('TypeService', () => {
     ])
   })
 
-  it('turning a feature on loads the Node.js typings and fetches the remembered packages', async () => {
-    const { service, requests, published } = setup()
+  it('turning a feature on fetches the remembered packages but leaves the Node.js typings to the worker', async () => {
+    let loads = 0
+    const { service, requests, published } = setup(async () => {
+      loads += 1
+      return [file('file:///node_modules/@types/node/index.d.ts')]
+    })
     service.syncPackageTypes(['@scope/pkg@1.2.3', 'lodash@4.17.21'])
     service.setTypeFeatures(hover)
     expect(requests.map((r) => r.name)).toEqual(['@scope/pkg', 'lodash'])
     await settle()
+    expect(loads).toBe(0)
+    await service.nodeTypesReady()
     expect(published()).toEqual(['file:///node_modules/@types/node/index.d.ts'])
   })
 
@@ -76,6 +82,7 @@ describe('TypeService', () => {
   it('drops an answer that arrives after its key stopped being wanted', async () => {
     const { service, requests, published } = setup(async () => [])
     service.setTypeFeatures(hover)
+    await service.nodeTypesReady()
     service.syncPackageTypes(['a@1'])
     service.syncPackageTypes([])
     requests[0].answer.resolve([file('file:///node_modules/a/index.d.ts')])
@@ -129,7 +136,7 @@ describe('TypeService', () => {
   it('hides the Node.js typings from browser tabs and switches the libraries only on a change', async () => {
     const { service, calls, published } = setup()
     service.setTypeFeatures(hover)
-    await settle()
+    await service.nodeTypesReady()
     service.setWebTyping(false)
     expect(calls.libs).toEqual([])
     service.setWebTyping(true)
@@ -140,19 +147,17 @@ describe('TypeService', () => {
     expect(published()).toEqual(['file:///node_modules/@types/node/index.d.ts'])
   })
 
-  it('retries the Node.js typings after a failed load, and loads them only once', async () => {
+  it('settles after a failed load of the Node.js typings, retries, and loads them only once', async () => {
     let loads = 0
     const { service, published } = setup(async () => {
       loads += 1
       if (loads === 1) throw new Error('chunk failed')
       return [file('file:///node_modules/@types/node/index.d.ts')]
     })
-    service.setTypeFeatures(hover)
-    await settle()
-    service.setTypeFeatures(hover)
-    await settle()
-    service.setTypeFeatures(hover)
-    await settle()
+    await service.nodeTypesReady()
+    expect(published()).toBeUndefined()
+    await Promise.all([service.nodeTypesReady(), service.nodeTypesReady()])
+    await service.nodeTypesReady()
     expect(loads).toBe(2)
     expect(published()).toEqual(['file:///node_modules/@types/node/index.d.ts'])
   })

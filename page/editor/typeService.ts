@@ -28,7 +28,7 @@ export interface TypeServiceDeps {
   defaults: TypeServiceDefaults
   /** The installed package's declaration files, asked of the engine. */
   packageTypes(name: string): Promise<TypeFile[]>
-  /** The Node.js typings, a module loaded on first need. */
+  /** The Node.js typings, a module loaded when the TypeScript worker is first wanted. */
   loadNodeTypes(): Promise<TypeFile[]>
 }
 
@@ -63,7 +63,7 @@ export class TypeService {
   #diagnosticsKey = ''
   #wantedTypeKeys: string[] = []
   #typeRequests = new Set<string>()
-  #nodeTypesRequested = false
+  #nodeTypes: Promise<void> | undefined
 
   constructor(deps: TypeServiceDeps) {
     this.#deps = deps
@@ -94,7 +94,6 @@ export class TypeService {
     this.#typeFeaturesOn = on
     if (!on) return
     this.syncPackageTypes(this.#wantedTypeKeys)
-    if (!this.#nodeTypesRequested) this.#loadNodeTypes()
   }
 
   /** Keeps the typings of exactly the wanted "name@version" keys. */
@@ -130,14 +129,24 @@ export class TypeService {
     }
   }
 
+  /**
+   * Settles once the Node.js typings are among the extra libraries, loading them
+   * on the first call: they are about as much memory as the rest of the page's
+   * idle heap, and only the TypeScript worker reads them. A failed load settles
+   * too, so the worker still answers, and the next call tries again.
+   */
+  nodeTypesReady(): Promise<void> {
+    this.#nodeTypes ??= this.#loadNodeTypes()
+    return this.#nodeTypes
+  }
+
   async #loadNodeTypes(): Promise<void> {
-    this.#nodeTypesRequested = true
     try {
       const files = await this.#deps.loadNodeTypes()
       this.#extraLibs.set(nodeKey, files)
       this.#publish()
     } catch {
-      this.#nodeTypesRequested = false
+      this.#nodeTypes = undefined
     }
   }
 

@@ -81,15 +81,23 @@ async function markerMessages(page: Page, tabId: string, settled: (messages: str
 // Each test loads the editor into a fresh browser page, which alone can take
 // seconds on a busy machine.
 describe('the editor in a browser', { timeout: 60_000 }, () => {
-  it('fetches the Node.js typings only once the code has been drawn', async () => {
+  it('fetches the Node.js typings only when the TypeScript worker is wanted, in time for its first answer', async () => {
     const page = await openHarness()
-    const times = await page.waitForFunction(() => {
-      const typings = performance.getEntriesByType('resource').find((entry) => entry.name.includes('nodetypes'))
-      const { firstDrawn } = globalThis as never as { firstDrawn: number }
-      return typings && { drawn: firstDrawn, fetched: typings.startTime }
+    const result = await page.evaluate(async () => {
+      const { monaco } = globalThis as never as { monaco: typeof import('monaco-editor') }
+      const typingsFetched = () => performance.getEntriesByType('resource').some((e) => e.name.includes('nodetypes'))
+      // Long enough for anything loaded after the first frame to have been asked for.
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
+      await new Promise((resolve) => setTimeout(resolve, 500))
+      const beforeWanted = typingsFetched()
+      const model = monaco.editor.createModel('process.exit(0)\n', 'typescript', monaco.Uri.parse('file:///probe.ts'))
+      const worker = await (await monaco.typescript.getTypeScriptWorker())(model.uri)
+      const info = (await worker.getQuickInfoAtPosition(model.uri.toString(), 1)) as {
+        displayParts: { text: string }[]
+      }
+      return { beforeWanted, hover: info.displayParts.map((part) => part.text).join('') }
     })
-    const { drawn, fetched } = (await times.jsonValue())!
-    expect(fetched).toBeGreaterThanOrEqual(drawn)
+    expect(result).toEqual({ beforeWanted: false, hover: 'var process: NodeJS.Process' })
   })
 
   it('keeps one model per tab and each tab its cursor across switches', async () => {
