@@ -1,10 +1,11 @@
 // The channel between the engine and a run process: one JSON message per
-// line on two sockets of its own (a run's code follows its line raw), and a lifeline socket (Node.js makes its
-// child's pipes so; unlike pipes, no process can open them again through
-// /proc to reach the engine's ends). They sit at descriptor
-// numbers far above the ones a program opens or writes to by habit, so code
-// that writes to descriptor 3 or 4 hits nothing of ours; code that finds them
-// on purpose can only garble its own run, which then ends as failed.
+// line on two sockets of its own (a run's code follows its line raw), and a
+// lifeline socket (Node.js makes its child's pipes so; unlike pipes, no
+// process can open them again through /proc to reach the engine's ends).
+// They sit at descriptor numbers far above the ones a program opens or
+// writes to by habit, so code that writes to descriptor 3 or 4 hits nothing
+// of ours; code that finds them on purpose can only garble its own run,
+// which then ends as failed.
 import { runnerMessage } from '../failure.mjs'
 import { createLineSplitter } from '../lines.mjs'
 
