@@ -20,6 +20,7 @@ export default defineConfig({
     preloadStartModules({
       run: ['/editor/messageLoaders.ts', '/frame/App.svelte'],
       fetch: ['/editor/CodeEditor.svelte'],
+      fonts: ['bricolage-grotesque-latin-opsz-normal.woff2', 'jetbrains-mono-latin-400-normal.woff2'],
     }),
     pageWeightReport(),
   ],

@@ -14,8 +14,16 @@ function chunk(fileName: string, facadeModuleId: string, css: string[] = []): Ro
   } as unknown as Rollup.OutputChunk
 }
 
+function asset(fileName: string, name: string): Rollup.OutputAsset {
+  return { type: 'asset', fileName, names: [name] } as unknown as Rollup.OutputAsset
+}
+
 function startTags(bundle: Rollup.OutputBundle): HtmlTagDescriptor[] {
-  const plugin = preloadStartModules({ run: ['/frame/App.svelte'], fetch: ['/editor/CodeEditor.svelte'] })
+  const plugin = preloadStartModules({
+    run: ['/frame/App.svelte'],
+    fetch: ['/editor/CodeEditor.svelte'],
+    fonts: ['mono-latin-400.woff2'],
+  })
   ;(plugin.configResolved as (config: ResolvedConfig) => void)({
     base: '/',
     build: { rollupOptions: {} },
@@ -24,15 +32,19 @@ function startTags(bundle: Rollup.OutputBundle): HtmlTagDescriptor[] {
 }
 
 describe('the start document', () => {
-  it('compiles the start modules at once, but holds the editor back to be fetched, not compiled, after the first frame', () => {
-    const bundle = {
-      'App.js': chunk('assets/App.js', '/page/frame/App.svelte', ['assets/App.css']),
-      'CodeEditor.js': chunk('assets/CodeEditor.js', '/page/editor/CodeEditor.svelte', ['assets/CodeEditor.css']),
-    }
-    const [app, appStyle, held] = startTags(bundle)
-    expect([app.attrs, appStyle.attrs]).toEqual([
+  const bundle = {
+    'App.js': chunk('assets/App.js', '/page/frame/App.svelte', ['assets/App.css']),
+    'CodeEditor.js': chunk('assets/CodeEditor.js', '/page/editor/CodeEditor.svelte', ['assets/CodeEditor.css']),
+    'mono-latin-700.woff2': asset('assets/mono-latin-700-b2.woff2', 'mono-latin-700.woff2'),
+    'mono-latin-400.woff2': asset('assets/mono-latin-400-a1.woff2', 'mono-latin-400.woff2'),
+  }
+
+  it('compiles the start modules and fetches the fonts of the first frame at once, but holds the editor back to be fetched, not compiled, after the first frame', () => {
+    const [app, appStyle, font, held] = startTags(bundle)
+    expect([app.attrs, appStyle.attrs, font.attrs]).toEqual([
       { rel: 'modulepreload', href: '/assets/App.js', crossorigin: true },
       { rel: 'stylesheet', href: '/assets/App.css', crossorigin: true },
+      { rel: 'preload', as: 'font', href: '/assets/mono-latin-400-a1.woff2', crossorigin: true },
     ])
     expect(held).toMatchObject({ tag: 'template', attrs: { id: laterFetchesId }, injectTo: 'body' })
     expect((held.children as HtmlTagDescriptor[]).map((tag) => tag.attrs)).toEqual([
@@ -41,7 +53,9 @@ describe('the start document', () => {
     ])
   })
 
-  it('refuses a build in which a named module is not a chunk of its own', () => {
+  it('refuses a build in which a named module is not a chunk of its own, or a named font is missing', () => {
     expect(() => startTags({ 'App.js': chunk('assets/App.js', '/page/frame/App.svelte') })).toThrow(/CodeEditor/)
+    const { 'mono-latin-400.woff2': _, ...withoutFont } = bundle
+    expect(() => startTags(withoutFont)).toThrow(/mono-latin-400/)
   })
 })

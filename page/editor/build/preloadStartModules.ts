@@ -13,10 +13,15 @@ import { isPageBuild } from './pageWeightReport'
  * the first frame, while that run goes on (`startLaterFetches`), but not compiled:
  * compiling it then would hold the result back, but its bytes, about 0.1 s of
  * transfer, no longer stand between the result and the caret.
+ * `fonts`: the font files the first frame's text is drawn in, as their packages
+ * name them. Requested with the start modules, they are there when the page
+ * first lays out; a face that arrives later makes the page lay out and draw its
+ * text again while the restored tab's result is on its way.
  */
 export interface StartModules {
   run: string[]
   fetch: string[]
+  fonts: string[]
 }
 
 function chunkOf(bundle: Rollup.OutputBundle | undefined, source: string): Rollup.OutputChunk {
@@ -25,6 +30,12 @@ function chunkOf(bundle: Rollup.OutputBundle | undefined, source: string): Rollu
   )
   if (chunk?.type !== 'chunk') throw new Error(`the start module ${source} is not a chunk of its own`)
   return chunk
+}
+
+function fontFile(bundle: Rollup.OutputBundle | undefined, name: string): string {
+  const asset = Object.values(bundle ?? {}).find((output) => output.type === 'asset' && output.names.includes(name))
+  if (!asset) throw new Error(`the start font ${name} is not in the build`)
+  return asset.fileName
 }
 
 function link(attrs: Record<string, string | boolean>): HtmlTagDescriptor {
@@ -61,7 +72,10 @@ export function preloadStartModules(modules: StartModules): Plugin {
             ...styleSheets(chunk).map((css) => link({ rel: 'preload', as: 'style', href: base + css })),
           ]
         })
-        return [...run, { tag: 'template', attrs: { id: laterFetchesId }, children: fetched, injectTo: 'body' }]
+        const fonts = modules.fonts.map((name) =>
+          link({ rel: 'preload', as: 'font', href: base + fontFile(bundle, name) }),
+        )
+        return [...run, ...fonts, { tag: 'template', attrs: { id: laterFetchesId }, children: fetched, injectTo: 'body' }]
       },
     },
   }
