@@ -55,8 +55,9 @@ describe('the editor’s diagnostics', () => {
   })
 })
 
-describe('the editor package’s entry', () => {
-  const entry = fileURLToPath(new URL('../../node_modules/monaco-editor/esm/vs/index.js', import.meta.url))
+// The entry, and the list of every contribution that the TypeScript service's worker helper imports.
+describe.each(['index.js', 'internal/common/workers.js'])('the editor package’s list %s', (name) => {
+  const entry = fileURLToPath(new URL(`../../node_modules/monaco-editor/esm/vs/${name}`, import.meta.url))
   const original = readFileSync(entry, 'utf8')
   const slim = () => transformed(original, slimEditorEntry(), entry)!
 
@@ -74,11 +75,13 @@ describe('the editor package’s entry', () => {
   it('keeps the TypeScript service, every other editor feature and every language’s colours', () => {
     const kept = (pattern: RegExp) => original.split('\n').filter((line) => pattern.test(line) && !idle(line))
     const lines = slim().split('\n')
-    for (const line of kept(/features\/typescript\/|\/contrib\/|languages\/definitions\//))
+    for (const line of kept(/features\/typescript\/|\/contrib\/|languages\/definitions\/|editor\.api/))
       expect(lines).toContain(line)
   })
 
-  it('refuses an entry that has changed', () => {
-    expect(() => transformed("import './editor/editor.api.js'", slimEditorEntry(), entry)).toThrow(/has changed/)
+  it('refuses a list that has changed', () => {
+    expect(() => transformed("import './editor/contrib/find/browser/findController.js'", slimEditorEntry(), entry)).toThrow(
+      /has changed/,
+    )
   })
 })

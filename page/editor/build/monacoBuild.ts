@@ -89,7 +89,16 @@ export function validateOnlyWhenAsked(): Plugin {
   )
 }
 
-const editorEntry = /monaco-editor\/esm\/vs\/index\.js$/
+/**
+ * The editor package's two lists of everything it holds, each with a line that
+ * shows the list is still the one this transform knows: the entry, and the list
+ * that the TypeScript service's worker helper imports, which brings every editor
+ * contribution once more.
+ */
+const editorLists = [
+  { file: /monaco-editor\/esm\/vs\/index\.js$/, mark: 'languages/features/typescript/register.js' },
+  { file: /monaco-editor\/esm\/vs\/internal\/common\/workers\.js$/, mark: 'editor/editor.api.js' },
+]
 
 /**
  * Editor contributions that can never act in the page: no diff editor is made, the
@@ -120,15 +129,19 @@ export function unusedEntryLine(line: string): boolean {
   )
 }
 
-/** The editor package's entry without what the page never uses (about 0.44 MB of workers alone). */
+/**
+ * The editor package's lists without what the page never uses (about 0.44 MB of
+ * workers and 0.3 MB of contributions, of code read at every start).
+ */
 export function slimEditorEntry(): Plugin {
   return {
     name: 'slim-editor-entry',
     enforce: 'pre',
     transform(code, id) {
-      if (!editorEntry.test(id)) return null
+      const list = editorLists.find(({ file }) => file.test(id))
+      if (!list) return null
       const kept = code.split('\n').filter((line) => !unusedEntryLine(line))
-      if (!kept.some((line) => line.includes('languages/features/typescript/register.js')))
+      if (!kept.some((line) => line.includes(list.mark)))
         this.error('the editor package’s entry has changed; update this transform')
       return kept.join('\n')
     },
