@@ -159,6 +159,14 @@ export interface RunOperation {
   title?: string
 }
 
+/** A tab's code as its next run will likely run it, sent while its edits pause: the engine compiles it ahead. */
+export interface PrepareOperation {
+  op: 'prepare'
+  tab: string
+  code: string
+  opts: RunOptions
+}
+
 export interface StopOperation {
   op: 'stop'
   tab: string
@@ -177,7 +185,7 @@ export interface ExpandOperation {
   ref: string
 }
 
-export type TabOperation = RunOperation | StopOperation | CloseOperation | ExpandOperation
+export type TabOperation = RunOperation | PrepareOperation | StopOperation | CloseOperation | ExpandOperation
 
 /** A line from the page to the engine. */
 export type PageLine = RpcRequest | TabOperation

@@ -89,6 +89,25 @@ describe('runs', () => {
     expect(engine.ops('run')).toMatchObject([{ code: 'abc' }])
   })
 
+  it('sends the code to be made ready once the edits pause, before the automatic run only', () => {
+    const { engine, tab } = setup({ id: 't', code: 'a' })
+    tab.edit('ab')
+    vi.advanceTimersByTime(99)
+    tab.edit('abc')
+    vi.advanceTimersByTime(99)
+    expect(engine.ops('prepare')).toHaveLength(0)
+    vi.advanceTimersByTime(1)
+    expect(engine.ops('prepare')).toEqual([{ op: 'prepare', tab: 't', code: 'abc', opts: { expressionResults: true } }])
+    expect(engine.ops('run')).toHaveLength(0)
+    vi.advanceTimersByTime(200)
+    expect(engine.sent.map((m) => m.op)).toEqual(['prepare', 'run'])
+    // A run by hand before the pause leaves nothing to make ready.
+    tab.edit('abcd')
+    tab.run()
+    vi.advanceTimersByTime(1000)
+    expect(engine.sent.map((m) => m.op)).toEqual(['prepare', 'run', 'run'])
+  })
+
   it('does not run after an edit with auto run off', () => {
     const { services, engine, tab } = setup()
     services.settings.autoRun = false

@@ -27,6 +27,9 @@ import type {
 } from './model'
 
 const autoRunDelay = 300
+// The engine compiles the code once the edits have paused this long, so that
+// the automatic run finds it ready.
+const prepareDelay = 100
 
 /** The part after the last "/" or "\". */
 export function baseName(path: string): string {
@@ -111,6 +114,7 @@ export class Tab {
   #shown = true
   #frame = 0
   #timer: TimerHandle | undefined
+  #prepareTimer: TimerHandle | undefined
   #waiting = new Map<string, (node: ValueNode) => void>()
   #services: TabServices
   #channel: TabChannel
@@ -228,6 +232,12 @@ export class Tab {
       this.#timer = undefined
       this.run()
     }, autoRunDelay)
+    this.#prepareTimer = this.#services.clock.setTimeout(() => {
+      this.#prepareTimer = undefined
+      this.#services
+        .sendToKernel({ op: 'prepare', tab: this.id, code: this.code, opts: this.#runOptions() })
+        .catch(() => {})
+    }, prepareDelay)
   }
 
   /** The automatic run after a change of its settings, options or environment: with auto run on, unless held back. */
@@ -472,7 +482,10 @@ export class Tab {
   }
 
   #cancelTimer(): void {
-    if (this.#timer !== undefined) this.#services.clock.clearTimeout(this.#timer)
+    for (const timer of [this.#timer, this.#prepareTimer]) {
+      if (timer !== undefined) this.#services.clock.clearTimeout(timer)
+    }
     this.#timer = undefined
+    this.#prepareTimer = undefined
   }
 }

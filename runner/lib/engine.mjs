@@ -14,7 +14,13 @@ import { launchDetached } from './command.mjs'
 // The run operations, with the fields that their answers carry back: a
 // message whose fields could not be sent back is dropped, since no answer
 // could name it.
-const RUN_OPS = { run: ['tab', 'runId'], stop: ['tab'], close: ['tab'], expand: ['tab', 'runId', 'ref'] }
+const RUN_OPS = {
+  run: ['tab', 'runId'],
+  prepare: ['tab'],
+  stop: ['tab'],
+  close: ['tab'],
+  expand: ['tab', 'runId', 'ref'],
+}
 const ECHOED_FIELDS = {
   tab: (value) => typeof value === 'string',
   runId: Number.isSafeInteger,

@@ -4,6 +4,7 @@ import { mkdir, mkdtemp, readFile, readdir, writeFile } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { makeDataHome, runsHaveNamespaces, startEngine } from './engine-process.mjs'
+import { RUN_OPTIONS } from '../lib/runs/options.mjs'
 import {
   childrenOf,
   eventsOf,
@@ -80,6 +81,26 @@ test("a tab's code runs in the next engine as it ran in the last, from what that
     assert.deepEqual(edited.map(summary), [[3, 'result', ['15']]])
   } finally {
     await next.end()
+  }
+})
+
+test('a run made ready ahead runs its own code with its own options, whatever was made ready', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  const typed = 'const a: number = 2\na * 3'
+  const prepare = (code, opts = {}) =>
+    engine.send({ op: 'prepare', tab: 'ahead', code, opts: { ...RUN_OPTIONS, ...opts } })
+  // Each step: what is made ready (the code, and the options when not the
+  // run's), the code run, and its results.
+  const steps = [
+    ['before the first run', ['1 + 1'], '2 + 2', [[1, 'result', ['4']]]],
+    ['the same code', [typed], typed, [[2, 'result', ['6']]]],
+    ['other code', [typed.replace('2', '5')], typed.replace('* 3', '* 4'), [[2, 'result', ['8']]]],
+    ['other options', [typed, { typescript: false }], typed, [[2, 'result', ['6']]]],
+  ]
+  for (const [name, ready, code, results] of steps) {
+    prepare(...ready)
+    assert.deepEqual((await runToEnd(engine, code, { tab: 'ahead' })).map(summary), results, name)
   }
 })
 

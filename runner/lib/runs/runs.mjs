@@ -4,7 +4,7 @@
 import { createSpares, startRunProcess } from './spare.mjs'
 import { chooseIsolation } from './isolation.mjs'
 import { startNodeRun } from './node-run.mjs'
-import { createProgramReuse, prepareCode } from '../code/reuse.mjs'
+import { createTabProgram } from '../code/tab-program.mjs'
 import { createKeptPrograms } from '../code/kept-programs.mjs'
 import { packageFolderOf } from '../packages/folder.mjs'
 import { createBrowserRuns } from '../browser/browser-runs.mjs'
@@ -35,11 +35,11 @@ function importerOf(msg) {
  * (`kept`, for a tab's first run). Answers `{ job }`, or `{ error }` (an
  * entry's fields) for code that cannot run.
  */
-function prepareJob(msg, packagesDir, reuse = createProgramReuse(), kept = null) {
+function prepareJob(msg, packagesDir, program = createTabProgram(), kept = null) {
   const opts = runOptions(msg.opts)
   const source = sourceOf(msg)
   const keptCode = kept?.get(source, opts) ?? null
-  const { code, error } = keptCode !== null ? { code: keptCode } : prepareCode(source, opts, reuse)
+  const { code, error } = keptCode !== null ? { code: keptCode } : program.codeFor(source, opts)
   if (error) return { error }
   return {
     job: {
@@ -53,7 +53,7 @@ function prepareJob(msg, packagesDir, reuse = createProgramReuse(), kept = null)
   }
 }
 
-/** Answers the run operations `{ run, stop, close, expand, shutdown, savePrograms }`. */
+/** Answers the run operations `{ run, prepare, stop, close, expand, shutdown, savePrograms }`. */
 /**
  * @param {{
  *   emit: import('../protocol.mjs').Emit,
@@ -94,7 +94,7 @@ export function createRuns({ emit, waitForRoom, log, dataDir }) {
 
   function prepareRun(msg) {
     const firstRun = !programs.has(msg.tab)
-    if (firstRun) programs.set(msg.tab, createProgramReuse())
+    if (firstRun) programs.set(msg.tab, createTabProgram())
     const prepared = prepareJob(msg, packagesDir, programs.get(msg.tab), firstRun ? keptPrograms : null)
     if (prepared.job) keptPrograms.put(msg.tab, sourceOf(msg), prepared.job.opts, prepared.job.code)
     return prepared
@@ -125,6 +125,18 @@ export function createRuns({ emit, waitForRoom, log, dataDir }) {
         // Every run ends with done, even when it could not start.
         log.write(`run could not start: ${error?.message ?? error}`)
         refuse({ text: `Error: ${error?.message ?? error}` })
+      }
+    },
+    /** Makes the tab's code ready for its next run, which may well run it. */
+    prepare(msg) {
+      // A tab's first run may take its program as the engine before kept it.
+      const program = programs.get(msg.tab)
+      if (!program) return
+      try {
+        program.prepareAhead(sourceOf(msg), runOptions(msg.opts))
+      } catch (error) {
+        // The run then makes its code itself, and says why it cannot.
+        log.write(`code not prepared: ${error?.message ?? error}`)
       }
     },
     stop(msg) {
