@@ -2,10 +2,12 @@
 // window with the real engine: the median over a few edits from the last key
 // press of an expression typed on a new line to its result drawn beside it,
 // for a 2-line program and for a 3,000-line TypeScript file edited in its
-// middle. The automatic run waits 300 ms after the last key press; the large
-// file may cost more than the small one only by what the engine needs for it,
-// which a row of its own shows: the engine alone running each program as the
-// same edits leave it.
+// middle. The automatic run waits 300 ms after the last key press, and the
+// page has the engine make the code ready while it waits; the large file may
+// cost more than the small one only by what the engine needs for it, which
+// rows of their own show: the engine alone running each program as the same
+// edits leave it, with its code made at the run (as a run by hand makes it)
+// and made ready ahead (as the automatic run finds it).
 import { setTimeout as sleep } from 'node:timers/promises'
 import { focusEditor, press, startDisplay, tempDir, typeText } from '../tests/harness.mjs'
 import { report } from './lib/report.mjs'
@@ -37,11 +39,19 @@ function edited(code, line, edits) {
   return [...code.slice(0, line), ...typed, ...code.slice(line)].join('\n')
 }
 
-/** The engine's median time for the runs of the code as each edit leaves it, after one run of it as it is. */
-async function engineTime(engine, code, line) {
+/**
+ * The engine's median time for the runs of the code as each edit leaves it,
+ * after one run of it as it is; with `ahead`, each edit's code is made ready
+ * first, as the page has it made while the edits pause.
+ */
+async function engineTime(engine, code, line, ahead = false) {
   await engine.settledRun(code.join('\n'))
   const times = []
-  for (let edit = 1; edit <= EDITS; edit++) times.push(await engine.settledRun(edited(code, line, edit)))
+  for (let edit = 1; edit <= EDITS; edit++) {
+    const source = edited(code, line, edit)
+    if (ahead) engine.prepare(source)
+    times.push(await engine.settledRun(source))
+  }
   return median(times)
 }
 
@@ -97,6 +107,8 @@ async function latencies(display, code, line) {
 const engine = startTimedEngine(tempDir('tessik-bench-'))
 const engineSmall = await engineTime(engine, small, 1)
 const engineLarge = await engineTime(engine, large, MIDDLE)
+const readySmall = await engineTime(engine, small, 1, true)
+const readyLarge = await engineTime(engine, large, MIDDLE, true)
 await engine.stop()
 
 const display = await startDisplay({ windowManager: true })
@@ -129,6 +141,15 @@ try {
     unit: 'ms',
     target: 'what the page may add for the size: none',
     met: largeTime - smallTime <= engineLarge - engineSmall + 10,
+  })
+  report({
+    measure: 'engine alone: the 3,000-line file run to done, its code made ready ahead',
+    anchor: 'the 2-line program, made ready ahead',
+    anchorValue: readySmall,
+    value: readyLarge,
+    unit: 'ms',
+    target: 'none: shown beside the run that makes its code',
+    met: true,
   })
 } finally {
   await display.stop()

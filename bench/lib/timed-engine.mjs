@@ -11,8 +11,8 @@ const KERNEL = new URL('../../runner/kernel.mjs', import.meta.url).pathname
 const PAUSE_MS = 400
 
 /**
- * Answers `{ timedRun(code, tab), settledRun(code, tab), medianTime(code, rounds),
- * answered(), onLine(listener), stop() }`.
+ * Answers `{ timedRun(code, tab), settledRun(code, tab), prepare(code, tab),
+ * medianTime(code, rounds), answered(), onLine(listener), stop() }`.
  */
 export function startTimedEngine(dataHome) {
   const engine = spawn(process.execPath, [KERNEL], {
@@ -44,6 +44,11 @@ export function startTimedEngine(dataHome) {
     return performance.now() - started
   }
 
+  /** Has the engine make the code of a run of `code` ready, as the page does while edits pause. */
+  function prepare(code, tab = 'bench') {
+    send({ op: 'prepare', tab, code, opts: RUN_OPTIONS })
+  }
+
   /** A run once the engine has had time to start its next spare. */
   async function settledRun(code, tab) {
     await pause(PAUSE_MS)
@@ -53,6 +58,7 @@ export function startTimedEngine(dataHome) {
   return {
     timedRun,
     settledRun,
+    prepare,
     /** The median time of `rounds` settled runs of `code`, after one run that warms up. */
     async medianTime(code, rounds) {
       await settledRun(code)
