@@ -70,9 +70,9 @@ describe('engine bridge', () => {
         rejected: 'kernel_send needs the argument line, a string',
       })
       assert.ok(running(pid), 'the engine runs while the window is open')
-      // What the window sets for its own drawing (on a machine without a GPU, as here)
-      // and for its page's script engine stays out of the engine, and so out of the
-      // user's programs.
+      // What the window sets for its own drawing (on a machine without a GPU, as here),
+      // for its page's script engine and for linking WebKit's processes stays out of the
+      // engine, and so out of the user's programs.
       const names = readFileSync(join(resources, 'env'), 'utf8')
         .split('\n')
         .map((line) => line.split('=')[0])
@@ -82,6 +82,7 @@ describe('engine bridge', () => {
         'WEBKIT_DISABLE_DMABUF_RENDERER',
         'JSC_thresholdForJITAfterWarmUp',
         'JSC_thresholdForJITSoon',
+        'LD_PRELOAD',
       ])
         assert.ok(!names.includes(name), name)
     })

@@ -104,6 +104,7 @@ BuildResult Builder::build(core::AppContext context) {
   if (!parts_) return {nullptr, "the builder was used already"};
   keep_heap_small();
   keep_page_code_small();
+  preload_speech_voice();
   const bool cpu_rendering = prepare_rendering();
   // gtk_init would end the process by itself without a display; the check lets the
   // program report the failure as its own start-up stop.

@@ -123,6 +123,9 @@ void keep_heap_small();
 // page's start-up code.
 void keep_page_code_small();
 
+// library_preload.cpp: called before WebKit starts its processes; makes them link sooner.
+void preload_speech_voice();
+
 // rendering.cpp: called before gtk_init; true when the page is to be drawn on the CPU.
 bool prepare_rendering();
 
