@@ -4,6 +4,7 @@ import {
   monacoAliases,
   dropBundledTypeScriptWorker,
   slimEditorEntry,
+  laterEditorFeatures,
   validateOnlyWhenAsked,
 } from './editor/build/monacoBuild'
 import { generatedModules } from './editor/build/generatedModules'
@@ -16,6 +17,7 @@ export default defineConfig({
     dropBundledTypeScriptWorker(),
     validateOnlyWhenAsked(),
     slimEditorEntry(),
+    laterEditorFeatures(),
     generatedModules(),
     preloadStartModules({
       run: ['/editor/messageLoaders.ts', '/frame/App.svelte'],

@@ -34,3 +34,37 @@ declare module 'monaco-editor/esm/vs/editor/contrib/find/browser/findWidget.js' 
 declare module 'monaco-editor/esm/vs/languages/features/typescript/workerManager.js' {
   export const WorkerManager: { prototype: object }
 }
+
+declare module 'virtual:editor-features'
+
+declare module 'monaco-editor/esm/vs/editor/browser/editorExtensions.js' {
+  export const EditorExtensionsRegistry: {
+    getEditorContributions(): { id: string }[]
+    getEditorActions(): {
+      id: string
+      label: string
+      alias: string
+      metadata: unknown
+      precondition: unknown
+      runEditorCommand(accessor: unknown, editor: unknown, args: unknown): unknown
+    }[]
+  }
+}
+
+declare module 'monaco-editor/esm/vs/editor/common/editorAction.js' {
+  export class InternalEditorAction {
+    constructor(
+      id: string,
+      label: string,
+      alias: string,
+      metadata: unknown,
+      precondition: unknown,
+      run: (args: unknown) => Promise<unknown>,
+      contextKeyService: unknown,
+    )
+  }
+}
+
+declare module 'monaco-editor/esm/vs/platform/instantiation/common/extensions.js' {
+  export function getSingletonServiceDescriptors(): [unknown, unknown][]
+}

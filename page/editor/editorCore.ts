@@ -1,9 +1,8 @@
 import * as monaco from 'monaco-editor'
-import { FindWidget } from 'monaco-editor/esm/vs/editor/contrib/find/browser/findWidget.js'
 import { WorkerManager } from 'monaco-editor/esm/vs/languages/features/typescript/workerManager.js'
 import { conf, language } from 'monaco-editor/esm/vs/languages/definitions/typescript/typescript.js'
 import { engineClient } from '../shell/engine'
-import { resyncFindWidgetButtons, type FindWidgetClass } from './findWidgetPatch'
+import { afterNextFrame } from './afterNextFrame'
 import { snippetCompletionProvider, type SnippetLike } from './snippetCompletions'
 import { configureTypeScript, typeServiceDefaults } from './languageSetup'
 import { editorThemes } from './themeRegistry'
@@ -26,11 +25,6 @@ export const typeService = new TypeService({
   },
 })
 
-/** Settles once the next frame has been drawn. */
-function afterNextFrame(): Promise<void> {
-  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)))
-}
-
 let configured = false
 
 /** Prepares the editor package once per page, before the first editor is made. */
@@ -38,9 +32,6 @@ export function setUpEditorCore(): void {
   if (configured) return
   configured = true
   ;(globalThis as { MonacoEnvironment?: monaco.Environment }).MonacoEnvironment = { getWorker }
-  // The package itself keeps a hidden find widget out of the Tab order; this mends
-  // how it gives the controls back.
-  resyncFindWidgetButtons(FindWidget as unknown as FindWidgetClass)
   // Node tabs' first hover, completion or diagnostics already know Node's modules.
   waitBeforeWorker(WorkerManager.prototype as unknown as PatchableWorkerManager, () => typeService.nodeTypesReady())
   // Every tab is TypeScript. The package would fetch its colouring rules only when the
@@ -54,6 +45,17 @@ export function setUpEditorCore(): void {
       monaco.editor.defineTheme(name, definition as monaco.editor.IStandaloneThemeData),
     setTheme: (name) => monaco.editor.setTheme(name),
   })
+}
+
+let features: Promise<typeof import('./editorFeatures')> | undefined
+
+/**
+ * The editor's features beyond showing, colouring and typing code, loaded once
+ * per page after the next frame: the first editor is drawn before they are read.
+ */
+export function editorFeatures(): Promise<typeof import('./editorFeatures')> {
+  features ??= afterNextFrame().then(() => import('./editorFeatures'))
+  return features
 }
 
 /** Offers the snippets that `getSnippets()` gives at the time of asking as completions. */

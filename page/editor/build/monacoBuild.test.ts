@@ -1,8 +1,14 @@
 /// <reference types="node" />
-import { readFileSync } from 'node:fs'
+import { existsSync, readFileSync } from 'node:fs'
 import { fileURLToPath } from 'node:url'
 import { describe, expect, it, vi } from 'vitest'
-import { idleContributions, slimEditorEntry, validateOnlyWhenAsked } from './monacoBuild'
+import {
+  idleContributions,
+  laterEditorFeatures,
+  laterFeatureImports,
+  slimEditorEntry,
+  validateOnlyWhenAsked,
+} from './monacoBuild'
 
 const file = fileURLToPath(
   new URL('../../node_modules/monaco-editor/esm/vs/languages/features/typescript/languageFeatures.js', import.meta.url),
@@ -55,6 +61,8 @@ describe('the editor’s diagnostics', () => {
   })
 })
 
+const packageEntry = fileURLToPath(new URL('../../node_modules/monaco-editor/esm/vs/index.js', import.meta.url))
+
 // The entry, and the list of every contribution that the TypeScript service's worker helper imports.
 describe.each(['index.js', 'internal/common/workers.js'])('the editor package’s list %s', (name) => {
   const entry = fileURLToPath(new URL(`../../node_modules/monaco-editor/esm/vs/${name}`, import.meta.url))
@@ -72,16 +80,52 @@ describe.each(['index.js', 'internal/common/workers.js'])('the editor package’
     expect(slim().split('\n').filter(idle)).toEqual([])
   })
 
-  it('keeps the TypeScript service, every other editor feature and every language’s colours', () => {
-    const kept = (pattern: RegExp) => original.split('\n').filter((line) => pattern.test(line) && !idle(line))
+  it('keeps the TypeScript service and every language’s colours, and brings every other editor feature later', () => {
+    const modulePath = (line: string) => /['"](?:\.\.?\/)+(.*)['"]/.exec(line)?.[1]
+    const later = laterFeatureImports(readFileSync(packageEntry, 'utf8')).map((line) =>
+      modulePath(line.replace('monaco-editor/esm/vs/', './')),
+    )
     const lines = slim().split('\n')
-    for (const line of kept(/features\/typescript\/|\/contrib\/|languages\/definitions\/|editor\.api/))
-      expect(lines).toContain(line)
+    const wanted = original
+      .split('\n')
+      .filter(
+        (line) => /features\/typescript\/|\/contrib\/|languages\/definitions\/|editor\.api/.test(line) && !idle(line),
+      )
+    for (const line of wanted) expect(lines.includes(line) || later.includes(modulePath(line))).toBe(true)
+    expect(lines.filter((line) => /\/contrib\//.test(line))).toEqual([])
   })
 
   it('refuses a list that has changed', () => {
-    expect(() => transformed("import './editor/contrib/find/browser/findController.js'", slimEditorEntry(), entry)).toThrow(
-      /has changed/,
+    expect(() =>
+      transformed("import './editor/contrib/find/browser/findController.js'", slimEditorEntry(), entry),
+    ).toThrow(/has changed/)
+  })
+})
+
+describe('the editor’s later features', () => {
+  type Load = (this: { error(message: string): never }, id: string) => string | null
+  const load = (id: string) =>
+    (laterEditorFeatures().load as Load).call(
+      {
+        error: (m) => {
+          throw new Error(m)
+        },
+      },
+      id,
     )
+
+  it('are a module of the package’s own feature imports, in its order, each a file of the package', () => {
+    const code = load('\0virtual:editor-features')!
+    const imports = code.split('\n')
+    expect(imports.length).toBeGreaterThan(40)
+    expect(imports.some((line) => line.includes('contrib/find/'))).toBe(true)
+    expect(imports.some((line) => line.includes('quickAccess/standaloneCommandsQuickAccess'))).toBe(true)
+    for (const line of imports) {
+      const specifier = /'monaco-editor\/esm\/vs\/(.*)'/.exec(line)?.[1]
+      expect(
+        existsSync(fileURLToPath(new URL(`../../node_modules/monaco-editor/esm/vs/${specifier}`, import.meta.url))),
+      ).toBe(true)
+    }
+    expect(imports.filter((line) => idleContributions.some((path) => line.includes(path)))).toEqual([])
   })
 })

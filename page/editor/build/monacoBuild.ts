@@ -1,4 +1,5 @@
 /// <reference types="node" />
+import { readFileSync } from 'node:fs'
 import { fileURLToPath } from 'node:url'
 import type { Alias, Plugin } from 'vite'
 
@@ -130,8 +131,46 @@ export function unusedEntryLine(line: string): boolean {
 }
 
 /**
+ * The lines of the editor package's lists that bring the editor's features beyond
+ * showing, colouring and typing code: its contributions (find, completion, hover,
+ * the context menu and the rest) and the standalone editor's own (the command
+ * palette, go to line, references). The editor is drawn without them, and they
+ * load right after (`virtual:editor-features`).
+ */
+export function laterFeatureLine(line: string): boolean {
+  return line.startsWith('import ') && /\/contrib\/|\/standalone\/browser\/|\/features\/find\//.test(line)
+}
+
+const packageEntry = `${modules}monaco-editor/esm/vs/index.js`
+
+/** The imports of the later features, as the package's entry names them, in its order. */
+export function laterFeatureImports(entry: string): string[] {
+  return entry
+    .split('\n')
+    .filter((line) => laterFeatureLine(line) && !unusedEntryLine(line))
+    .map((line) => line.replace(/(['"])\.\//, '$1monaco-editor/esm/vs/'))
+}
+
+const featuresId = 'virtual:editor-features'
+
+/** `virtual:editor-features`: the module that brings the later features. */
+export function laterEditorFeatures(): Plugin {
+  return {
+    name: 'later-editor-features',
+    resolveId: (id) => (id === featuresId ? `\0${featuresId}` : null),
+    load(id) {
+      if (id !== `\0${featuresId}`) return null
+      const imports = laterFeatureImports(readFileSync(packageEntry, 'utf8'))
+      if (imports.length === 0) this.error('the editor package’s entry has changed; update this transform')
+      return imports.join('\n')
+    },
+  }
+}
+
+/**
  * The editor package's lists without what the page never uses (about 0.44 MB of
- * workers and 0.3 MB of contributions, of code read at every start).
+ * workers and 0.3 MB of contributions, of code read at every start), and without
+ * the later features (0.9 MB), which `virtual:editor-features` brings.
  */
 export function slimEditorEntry(): Plugin {
   return {
@@ -140,7 +179,7 @@ export function slimEditorEntry(): Plugin {
     transform(code, id) {
       const list = editorLists.find(({ file }) => file.test(id))
       if (!list) return null
-      const kept = code.split('\n').filter((line) => !unusedEntryLine(line))
+      const kept = code.split('\n').filter((line) => !unusedEntryLine(line) && !laterFeatureLine(line))
       if (!kept.some((line) => line.includes(list.mark)))
         this.error('the editor package’s entry has changed; update this transform')
       return kept.join('\n')

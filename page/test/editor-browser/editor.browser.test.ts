@@ -38,8 +38,11 @@ afterAll(async () => {
   await rm(workDir, { recursive: true, force: true })
 })
 
-/** A fresh page with `language` stored as the interface language. */
-async function openHarness(language = 'en'): Promise<Page> {
+/**
+ * A fresh page with `language` stored as the interface language. `beforeFeatures`
+ * acts on the drawn editor while its later features are held back.
+ */
+async function openHarness(language = 'en', beforeFeatures?: (page: Page) => Promise<void>): Promise<Page> {
   const context = await browser.newContext({ viewport: { width: 1000, height: 700 } })
   await context.addInitScript((stored) => localStorage.setItem('tessik.language', stored), language)
   // When the editor first drew a line of code, kept for the tests.
@@ -54,9 +57,21 @@ async function openHarness(language = 'en'): Promise<Page> {
   const page = await context.newPage()
   const errors: string[] = []
   page.on('pageerror', (error) => errors.push(error.message))
+  let releaseFeatures = () => {}
+  const featuresHeld = new Promise<void>((resolve) => (releaseFeatures = resolve))
+  if (beforeFeatures)
+    await page.route(/editorFeatures-[^/]*\.js$/, (route) => featuresHeld.then(() => route.continue()))
   await page.goto(`${baseUrl}/test/editor-browser/index.html`)
   await page.waitForFunction(
     () => (globalThis as { harness?: unknown }).harness && document.querySelector('.monaco-editor .view-lines'),
+  )
+  await beforeFeatures?.(page)
+  releaseFeatures()
+  // The editor's features beyond typing come right after its first frame.
+  await page.waitForFunction(() =>
+    (globalThis as never as { monaco: typeof import('monaco-editor') }).monaco.editor
+      .getEditors()[0]
+      ?.getAction('editor.action.quickCommand'),
   )
   expect(errors).toEqual([])
   return page
@@ -311,6 +326,42 @@ describe('the editor in a browser', { timeout: 60_000 }, () => {
       return { moved, still, movedAgain, clamped, followed: tab.scrollTop }
     })
     expect(result).toEqual({ moved: 100, still: 100, movedAgain: 103, clamped: true, followed: 300 })
+  })
+
+  it('gives the editor drawn before its later features their keys and actions: the palette runs one', async () => {
+    const page = await openHarness()
+    const line = () =>
+      page.evaluate(() => {
+        const { monaco } = globalThis as never as { monaco: typeof import('monaco-editor') }
+        const editor = monaco.editor.getEditors()[0]
+        return editor.getModel()!.getLineContent(editor.getPosition()!.lineNumber)
+      })
+    await page.locator('.monaco-editor .view-lines').click()
+    const before = await line()
+    await page.keyboard.press('F1')
+    await page.locator('.quick-input-widget input').waitFor()
+    await page.keyboard.type('Toggle Line Comment')
+    await page.locator('.quick-input-list .monaco-list-row', { hasText: 'Toggle Line Comment' }).first().waitFor()
+    await page.keyboard.press('Enter')
+    await page.waitForFunction((text) => {
+      const { monaco } = globalThis as never as { monaco: typeof import('monaco-editor') }
+      const editor = monaco.editor.getEditors()[0]
+      return editor.getModel()!.getLineContent(editor.getPosition()!.lineNumber) !== text
+    }, before)
+    expect(await line()).toBe(`// ${before}`)
+  })
+
+  it('runs a menu’s action asked before the later features came, and takes their keys after keys pressed before', async () => {
+    const page = await openHarness('en', async (early) => {
+      await early.locator('.monaco-editor .view-lines').click()
+      await early.keyboard.press('End')
+      await early.keyboard.type('x')
+      await early.evaluate(() => (globalThis as never as { harness: any }).harness.editor().action('actions.find'))
+    })
+    await page.locator('.find-widget.visible').waitFor()
+    await page.keyboard.press('Escape')
+    await page.keyboard.press('F1')
+    await page.locator('.quick-input-widget input').waitFor()
   })
 
   it('keeps the hidden find widget out of the Tab order and gives its controls back when shown', async () => {
