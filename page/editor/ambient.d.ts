@@ -68,3 +68,7 @@ declare module 'monaco-editor/esm/vs/editor/common/editorAction.js' {
 declare module 'monaco-editor/esm/vs/platform/instantiation/common/extensions.js' {
   export function getSingletonServiceDescriptors(): [unknown, unknown][]
 }
+
+declare module 'monaco-editor/esm/vs/platform/theme/common/iconRegistry.js' {
+  export function getIconRegistry(): unknown
+}

@@ -3,6 +3,7 @@ import { WorkerManager } from 'monaco-editor/esm/vs/languages/features/typescrip
 import { conf, language } from 'monaco-editor/esm/vs/languages/definitions/typescript/typescript.js'
 import { engineClient } from '../shell/engine'
 import { afterNextFrame } from './afterNextFrame'
+import { withIconNoticesHeld } from './iconNotices'
 import { snippetCompletionProvider, type SnippetLike } from './snippetCompletions'
 import { configureTypeScript, typeServiceDefaults } from './languageSetup'
 import { editorThemes } from './themeRegistry'
@@ -54,7 +55,7 @@ let features: Promise<typeof import('./editorFeatures')> | undefined
  * per page after the next frame: the first editor is drawn before they are read.
  */
 export function editorFeatures(): Promise<typeof import('./editorFeatures')> {
-  features ??= afterNextFrame().then(() => import('./editorFeatures'))
+  features ??= afterNextFrame().then(() => withIconNoticesHeld(() => import('./editorFeatures')))
   return features
 }
 

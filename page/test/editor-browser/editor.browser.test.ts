@@ -364,6 +364,20 @@ describe('the editor in a browser', { timeout: 60_000 }, () => {
     await page.locator('.quick-input-widget input').waitFor()
   })
 
+  it('has the theme write its style sheet once for the icons that the later features bring', async () => {
+    const page = await openHarness('en', (early) =>
+      early.evaluate(() => {
+        const rewrites = { count: 0 }
+        Object.assign(globalThis, { rewrites })
+        const sheets = new MutationObserver((changes) => (rewrites.count += changes.length))
+        for (const sheet of document.querySelectorAll('style.monaco-colors'))
+          sheets.observe(sheet, { childList: true, characterData: true, subtree: true })
+      }),
+    )
+    const rewrites = await page.evaluate(() => (globalThis as never as { rewrites: { count: number } }).rewrites.count)
+    expect(rewrites).toBeLessThanOrEqual(1)
+  })
+
   it('keeps the hidden find widget out of the Tab order and gives its controls back when shown', async () => {
     const page = await openHarness()
     const read = () =>
