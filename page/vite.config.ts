@@ -3,6 +3,7 @@ import { svelte } from '@sveltejs/vite-plugin-svelte'
 import {
   monacoAliases,
   dropBundledTypeScriptWorker,
+  endIdleEditorWorkerSooner,
   slimEditorEntry,
   laterEditorFeatures,
   validateOnlyWhenAsked,
@@ -16,6 +17,7 @@ export default defineConfig({
     svelte(),
     dropBundledTypeScriptWorker(),
     validateOnlyWhenAsked(),
+    endIdleEditorWorkerSooner(),
     slimEditorEntry(),
     laterEditorFeatures(),
     generatedModules(),

@@ -3,6 +3,7 @@ import { existsSync, readFileSync } from 'node:fs'
 import { fileURLToPath } from 'node:url'
 import { describe, expect, it, vi } from 'vitest'
 import {
+  endIdleEditorWorkerSooner,
   idleContributions,
   laterEditorFeatures,
   laterFeatureImports,
@@ -127,5 +128,73 @@ describe('the editor’s later features', () => {
       ).toBe(true)
     }
     expect(imports.filter((line) => idleContributions.some((path) => line.includes(path)))).toEqual([])
+  })
+})
+
+describe('the editor worker’s keeper', () => {
+  const service = fileURLToPath(
+    new URL('../../node_modules/monaco-editor/esm/vs/editor/browser/services/editorWorkerService.js', import.meta.url),
+  )
+  const transformedKeeper = () => transformed(readFileSync(service, 'utf8'), endIdleEditorWorkerSooner(), service)!
+
+  /** The package's keeper as transformed, over stand-ins for the editor's timer, models and worker client. */
+  function keeper() {
+    const code = transformedKeeper()
+    const constant = /^const STOP_WORKER_DELTA_TIME_MS = .*$/m.exec(code)![0]
+    const start = code.indexOf('let WorkerManager = class WorkerManager extends Disposable {')
+    const end = code.indexOf('\n};\n', start) + 3
+    const clients: { disposed: boolean }[] = []
+    class Disposable {
+      _register<T>(value: T): T {
+        return value
+      }
+    }
+    class WindowIntervalTimer {
+      cancelAndSet(run: () => void, ms: number) {
+        setInterval(run, ms)
+      }
+    }
+    class EditorWorkerClient {
+      disposed = false
+      constructor() {
+        clients.push(this)
+      }
+      dispose() {
+        this.disposed = true
+      }
+    }
+    const WorkerManager = new Function(
+      'Disposable',
+      'WindowIntervalTimer',
+      'EditorWorkerClient',
+      'mainWindow',
+      `${constant}\n${code.slice(start, end)}\nreturn WorkerManager`,
+    )(Disposable, WindowIntervalTimer, EditorWorkerClient, {})
+    const models = { onModelRemoved: () => ({}), getModels: () => [{}] }
+    return { manager: new WorkerManager({}, models, {}), clients }
+  }
+
+  it('ends the worker 5 to 7.5 s after it was last used, and starts it again when wanted', async () => {
+    vi.useFakeTimers()
+    try {
+      const { manager, clients } = keeper()
+      await manager.withWorker()
+      vi.advanceTimersByTime(4_000)
+      await manager.withWorker()
+      vi.advanceTimersByTime(4_500)
+      expect(clients.map((c) => c.disposed)).toEqual([false])
+      vi.advanceTimersByTime(3_000)
+      expect(clients.map((c) => c.disposed)).toEqual([true])
+      await manager.withWorker()
+      expect(clients.map((c) => c.disposed)).toEqual([true, false])
+    } finally {
+      vi.useRealTimers()
+    }
+  })
+
+  it('refuses a keeper that has changed', () => {
+    expect(() => transformed('const STOP_WORKER_DELTA_TIME_MS = 1;', endIdleEditorWorkerSooner(), service)).toThrow(
+      /has changed/,
+    )
   })
 })

@@ -90,6 +90,25 @@ export function validateOnlyWhenAsked(): Plugin {
   )
 }
 
+const editorWorkerService = /monaco-editor\/esm\/vs\/editor\/browser\/services\/editorWorkerService\.js$/
+const editorWorkerKept = 'const STOP_WORKER_DELTA_TIME_MS = 5 * 60 * 1000;'
+
+/**
+ * The generic editor worker (links, word ranges) works for a moment about a second
+ * after an edit, then idles; the editor package keeps it for five minutes, about
+ * 7 MiB of the page's process. It starts again in a few tens of milliseconds, off
+ * the page's thread, when next wanted: end it once it has been idle for 5 s.
+ */
+export function endIdleEditorWorkerSooner(): Plugin {
+  return patch(
+    'end-idle-editor-worker-sooner',
+    editorWorkerService,
+    editorWorkerKept,
+    'const STOP_WORKER_DELTA_TIME_MS = 5 * 1000;',
+    'the editor worker keeper',
+  )
+}
+
 /**
  * The editor package's two lists of everything it holds, each with a line that
  * shows the list is still the one this transform knows: the entry, and the list
