@@ -70,11 +70,16 @@ const timesScript = `
   return { pageStart: performance.timeOrigin, firstPaint, ...window.__startTimes }
 `
 // Installed as soon as the page has loaded its scripts; what is shown already then
-// counts from that moment. A change is noted when it enters the document, which
-// the frame then being drawn shows.
+// counts from that moment. A change is noted in the next frame after it enters the
+// document, the one that draws it, as Chromium's paint is.
 const watchScript = `
   const times = (window.__startTimes = { code: 0, result: 0, editor: 0 })
   const now = () => performance.timeOrigin + performance.now()
+  const seen = new Set()
+  const note = (name) => {
+    seen.add(name)
+    requestAnimationFrame(() => { times[name] = now() })
+  }
   // The editor is ready once a token of the code has a colour of its own and the caret shows.
   const editorReady = () => {
     const editor = document.querySelector('.monaco-editor.focused')
@@ -83,10 +88,10 @@ const watchScript = `
     return Boolean(caret && caret.offsetHeight > 0 && coloured)
   }
   const look = () => {
-    if (!times.code && document.querySelector('.pane')?.textContent.includes('greeting.length')) times.code = now()
-    if (!times.result && document.querySelector('.output .group')) times.result = now()
-    if (!times.editor && editorReady()) times.editor = now()
-    if (times.code && times.result && times.editor) observer.disconnect()
+    if (!seen.has('code') && document.querySelector('.pane')?.textContent.includes('greeting.length')) note('code')
+    if (!seen.has('result') && document.querySelector('.output .group')) note('result')
+    if (!seen.has('editor') && editorReady()) note('editor')
+    if (seen.size === 3) observer.disconnect()
   }
   const observer = new MutationObserver(look)
   observer.observe(document.body, { childList: true, subtree: true, characterData: true, attributes: true })
