@@ -364,6 +364,28 @@ describe('the editor in a browser', { timeout: 60_000 }, () => {
     await page.locator('.quick-input-widget input').waitFor()
   })
 
+  it('acts on keys pressed before the later features came once they come, and on keys the editor took only once', async () => {
+    const lastLine = (on: Page) =>
+      on.evaluate(() => {
+        const { monaco } = globalThis as never as { monaco: typeof import('monaco-editor') }
+        const model = monaco.editor.getEditors()[0].getModel()!
+        return model.getLineContent(model.getLineCount())
+      })
+    let before = ''
+    const page = await openHarness('en', async (early) => {
+      await early.locator('.monaco-editor .view-lines').click()
+      await early.keyboard.press('Control+End')
+      before = await lastLine(early)
+      // Typing and undo are the editor's own from the start; find comes with the features.
+      await early.keyboard.type('x')
+      await early.keyboard.press('Control+Z')
+      await early.keyboard.type('y')
+      await early.keyboard.press('Control+F')
+    })
+    await page.locator('.find-widget.visible').waitFor()
+    expect(await lastLine(page)).toBe(`${before}y`)
+  })
+
   it('has the theme write its style sheet once for the icons that the later features bring', async () => {
     const page = await openHarness('en', (early) =>
       early.evaluate(() => {
