@@ -5,6 +5,7 @@ import {
   dropBundledTypeScriptWorker,
   endIdleEditorWorkerSooner,
   slimEditorEntry,
+  slimStandaloneEditor,
   laterEditorFeatures,
   validateOnlyWhenAsked,
 } from './editor/build/monacoBuild'
@@ -19,6 +20,7 @@ export default defineConfig({
     validateOnlyWhenAsked(),
     endIdleEditorWorkerSooner(),
     slimEditorEntry(),
+    slimStandaloneEditor(),
     laterEditorFeatures(),
     generatedModules(),
     preloadStartModules({

@@ -67,6 +67,15 @@ declare module 'monaco-editor/esm/vs/editor/common/editorAction.js' {
 
 declare module 'monaco-editor/esm/vs/platform/instantiation/common/extensions.js' {
   export function getSingletonServiceDescriptors(): [unknown, unknown][]
+  export function registerSingleton(id: unknown, service: unknown, instantiation: 0 | 1): void
+}
+
+declare module 'monaco-editor/esm/vs/platform/quickinput/common/quickInput.js' {
+  export const IQuickInputService: unknown
+}
+
+declare module 'monaco-editor/esm/vs/editor/standalone/browser/quickInput/standaloneQuickInputService.js' {
+  export const StandaloneQuickInputService: unknown
 }
 
 declare module 'monaco-editor/esm/vs/platform/theme/common/iconRegistry.js' {

@@ -7,8 +7,15 @@ import { EditorExtensionsRegistry } from 'monaco-editor/esm/vs/editor/browser/ed
 import { InternalEditorAction } from 'monaco-editor/esm/vs/editor/common/editorAction.js'
 import { getSingletonServiceDescriptors } from 'monaco-editor/esm/vs/platform/instantiation/common/extensions.js'
 import { FindWidget } from 'monaco-editor/esm/vs/editor/contrib/find/browser/findWidget.js'
+import { registerSingleton } from 'monaco-editor/esm/vs/platform/instantiation/common/extensions.js'
+import { IQuickInputService } from 'monaco-editor/esm/vs/platform/quickinput/common/quickInput.js'
+import { StandaloneQuickInputService } from 'monaco-editor/esm/vs/editor/standalone/browser/quickInput/standaloneQuickInputService.js'
 import type { editor } from 'monaco-editor'
 import { resyncFindWidgetButtons, type FindWidgetClass } from './findWidgetPatch'
+
+// The package's own registration of the quick input (the command palette's box) is
+// left out of the editor's first code: only these features use it.
+registerSingleton(IQuickInputService, StandaloneQuickInputService, 0)
 
 /** The package's services of an editor, and of the page above it. */
 interface Services {

@@ -8,6 +8,7 @@ import {
   laterEditorFeatures,
   laterFeatureImports,
   slimEditorEntry,
+  slimStandaloneEditor,
   validateOnlyWhenAsked,
 } from './monacoBuild'
 
@@ -100,6 +101,37 @@ describe.each(['index.js', 'internal/common/workers.js'])('the editor package’
     expect(() =>
       transformed("import './editor/contrib/find/browser/findController.js'", slimEditorEntry(), entry),
     ).toThrow(/has changed/)
+  })
+})
+
+describe('the standalone editor’s modules', () => {
+  const packageFile = (part: string) =>
+    fileURLToPath(new URL(`../../node_modules/monaco-editor/esm/vs/editor/${part}.js`, import.meta.url))
+  const slim = (part: string) =>
+    transformed(readFileSync(packageFile(part), 'utf8'), slimStandaloneEditor(), packageFile(part))
+
+  it('import neither the diff editors nor the GPU renderer, which fail if ever made, and leave the quick input for later', () => {
+    const cases = [
+      ['standalone/browser/standaloneCodeEditor', /widget\/diffEditor\//, 'DiffEditorWidget'],
+      ['standalone/browser/standaloneEditor', /widget\/multiDiffEditor\//, 'MultiDiffEditorWidget'],
+      ['browser/view', /\/gpu\/|Gpu\/|gpuMark\//, 'ViewGpuContext'],
+      [
+        'standalone/browser/standaloneServices',
+        /quickInput\/standaloneQuickInputService|StandaloneQuickInputService/,
+        null,
+      ],
+    ] as const
+    for (const [part, gone, stub] of cases) {
+      const code = slim(part)!
+      expect(code.split('\n').filter((line) => gone.test(line))).toEqual([])
+      if (!stub) continue
+      const made = new Function(`${code.split('\n').find((line) => line.startsWith(`const ${stub} =`))}; new ${stub}()`)
+      expect(made).toThrow(/not part of this page/)
+    }
+  })
+
+  it('refuses a module that has changed', () => {
+    expect(() => transformed('export {}', slimStandaloneEditor(), packageFile('browser/view'))).toThrow(/has changed/)
   })
 })
 

@@ -160,6 +160,73 @@ export function laterFeatureLine(line: string): boolean {
   return line.startsWith('import ') && /\/contrib\/|\/standalone\/browser\/|\/features\/find\//.test(line)
 }
 
+/** The editor package's file that `part` names, as a module's id ends. */
+const packageFile = (part: string) => `/monaco-editor/esm/vs/editor/${part}.js`
+
+/**
+ * Imports of the standalone editor's modules that no editor of the page uses: the
+ * diff editors (no diff is shown) and the GPU renderer (drawn only when an editor
+ * asks for it). Each becomes a class that fails if made, so that their code, about
+ * 0.3 MB, is not read at every start.
+ */
+const unusedImports = [
+  {
+    file: 'standalone/browser/standaloneCodeEditor',
+    name: 'DiffEditorWidget',
+    from: '../../browser/widget/diffEditor/diffEditorWidget.js',
+  },
+  {
+    file: 'standalone/browser/standaloneEditor',
+    name: 'MultiDiffEditorWidget',
+    from: '../../browser/widget/multiDiffEditor/multiDiffEditorWidget.js',
+  },
+  { file: 'browser/view', name: 'ViewGpuContext', from: './gpu/viewGpuContext.js' },
+  { file: 'browser/view', name: 'ViewLinesGpu', from: './viewParts/viewLinesGpu/viewLinesGpu.js' },
+  { file: 'browser/view', name: 'RulersGpu', from: './viewParts/rulersGpu/rulersGpu.js' },
+  { file: 'browser/view', name: 'GpuMarkOverlay', from: './viewParts/gpuMark/gpuMark.js' },
+]
+
+/**
+ * The quick input (the command palette's box, with its lists and trees) is wanted
+ * only by later features: its service comes with them (`editorFeatures.ts`).
+ */
+const laterServiceLines = [
+  {
+    file: 'standalone/browser/standaloneServices',
+    lines: [
+      "import { StandaloneQuickInputService } from './quickInput/standaloneQuickInputService.js';",
+      'registerSingleton(IQuickInputService, StandaloneQuickInputService, 0 /* InstantiationType.Eager */);',
+    ],
+  },
+]
+
+/**
+ * Leaves out of the standalone editor's modules what the page never uses, and what
+ * only its later features use, which the editor's first frame would otherwise wait
+ * for; stops the build when a line it replaces is no longer there.
+ */
+export function slimStandaloneEditor(): Plugin {
+  return {
+    name: 'slim-standalone-editor',
+    enforce: 'pre',
+    transform(code, id) {
+      let slim = code
+      const replace = (line: string, by: string) => {
+        if (!slim.includes(line)) this.error(`the editor package’s ${line} has changed; update this transform`)
+        slim = slim.replace(line, by)
+      }
+      for (const { name, from } of unusedImports.filter(({ file }) => id.endsWith(packageFile(file))))
+        replace(
+          `import { ${name} } from '${from}';`,
+          `const ${name} = class { constructor() { throw new Error('${name} is not part of this page'); } };`,
+        )
+      for (const { lines } of laterServiceLines.filter(({ file }) => id.endsWith(packageFile(file))))
+        for (const line of lines) replace(line, '')
+      return slim === code ? null : slim
+    },
+  }
+}
+
 const packageEntry = `${modules}monaco-editor/esm/vs/index.js`
 
 /** The imports of the later features, as the package's entry names them, in its order. */
