@@ -1,10 +1,10 @@
 #include "launcher/process_tree.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unordered_map>
 
@@ -50,10 +50,22 @@ std::optional<pid_t> parent_in_stat(std::string_view stat) {
   return std::nullopt;
 }
 
+std::optional<std::string> file_text(const std::string& path) {
+  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return std::nullopt;
+  std::string text;
+  char chunk[4096];
+  ssize_t got = 0;
+  while ((got = ::read(file, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(got));
+  ::close(file);
+  if (got < 0) return std::nullopt;
+  return text;
+}
+
 std::optional<pid_t> parent_of(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  return parent_in_stat(stat);
+  const auto stat = file_text("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return std::nullopt;
+  return parent_in_stat(*stat);
 }
 
 std::vector<pid_t> threads_of(pid_t pid) { return numbered_entries("/proc/" + std::to_string(pid) + "/task"); }

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,10 @@ namespace tessik::launcher {
 // text holds none. The command name in parentheses may itself hold spaces
 // and ") ", so the fields are counted from its last ")".
 std::optional<pid_t> parent_in_stat(std::string_view stat);
+
+// The whole text of a file; nothing when it cannot be opened or read. A
+// /proc file of a process that ends while it is read fails the read.
+std::optional<std::string> file_text(const std::string& path);
 
 // The parent of `pid` as /proc tells it; nothing once the process is gone.
 std::optional<pid_t> parent_of(pid_t pid);

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 namespace tessik::launcher {
 namespace {
@@ -20,6 +23,25 @@ TEST(ParentInStat, ReadsTheFieldAfterTheLastParenthesis) {
       {"no name at all", std::nullopt},    {"", std::nullopt},
   };
   for (const auto& test : cases) EXPECT_EQ(parent_in_stat(test.stat), test.parent) << test.stat;
+}
+
+// A process that ends between the opening of its /proc file and the read
+// fails the read, as a folder does: the launcher must go on, not abort.
+TEST(FileText, AnswersNothingForAFileThatCannotBeRead) {
+  const std::string folder = ::testing::TempDir();
+  const std::string large = folder + "/tessik-file-text";
+  const std::string text(10000, 'x');
+  std::ofstream(large) << text;
+  const struct {
+    std::string path;
+    std::optional<std::string> text;
+  } cases[] = {
+      {folder, std::nullopt},
+      {folder + "/tessik-no-such-file", std::nullopt},
+      {large, text},
+  };
+  for (const auto& test : cases) EXPECT_EQ(file_text(test.path), test.text) << test.path;
+  std::remove(large.c_str());
 }
 
 TEST(DescendantsOf, FindsGrandchildrenThatLeftTheSession) {
