@@ -46,6 +46,23 @@ function processState(pid) {
   }
 }
 
+/** A process and its ancestors, each with its state, parent and program. */
+function ancestry(pid) {
+  const chain = []
+  for (let at = pid; at > 1 && chain.length < 10;) {
+    const state = processState(at)
+    let program = ''
+    try {
+      program = readFileSync(`/proc/${at}/cmdline`, 'utf8').split('\0')[0]
+    } catch {
+      // Gone meanwhile: its state says so.
+    }
+    chain.push(`${state} ${program}`)
+    at = Number(state.split(' ')[4])
+  }
+  return chain
+}
+
 async function killedAtRandom(t, prefix) {
   const random = seeded(21)
   const dataHome = await makeDataHome()
@@ -91,7 +108,12 @@ async function killedAtRandom(t, prefix) {
       throw new Error(`round ${round}: run processes left: ${runs.filter(isAlive).map(processState).join('; ')}`)
     })
   }
-  for (const args of sleepers) await eventually(() => processesRunning(args).length === 0, 10_000)
+  for (const args of sleepers) {
+    await eventually(() => processesRunning(args).length === 0, 10_000).catch(() => {
+      const chains = processesRunning(args).map((pid) => ancestry(pid).join(' < '))
+      throw new Error(`${args.join(' ')} outlived its run: ${chains.join('; ')}`)
+    })
+  }
   const last = await startEngine({ dataHome, prefix })
   t.after(() => last.end())
   assert.ok((await last.call('loadState')).settings.fontSize >= saved)
