@@ -73,9 +73,8 @@ describe('engine bridge', () => {
       // What the window sets for its own drawing (on a machine without a GPU, as here),
       // for its page's script engine and for linking WebKit's processes stays out of the
       // engine, and so out of the user's programs.
-      const names = readFileSync(join(resources, 'env'), 'utf8')
-        .split('\n')
-        .map((line) => line.split('=')[0])
+      const lines = readFileSync(join(resources, 'env'), 'utf8').split('\n')
+      const names = lines.map((line) => line.split('=')[0])
       assert.ok(names.includes('DISPLAY'))
       for (const name of [
         'GDK_GL',
@@ -85,6 +84,8 @@ describe('engine bridge', () => {
         'LD_PRELOAD',
       ])
         assert.ok(!names.includes(name), name)
+      // Nor does the window's answer to a missing session bus: a program may start its own.
+      assert.ok(!lines.includes('DBUS_SESSION_BUS_ADDRESS=disabled:'))
     })
     await waitFor('the engine to end', () => !running(pid))
   })

@@ -105,6 +105,7 @@ BuildResult Builder::build(core::AppContext context) {
   keep_heap_small();
   keep_page_code_small();
   preload_speech_voice();
+  skip_missing_session_bus();
   const bool cpu_rendering = prepare_rendering();
   // gtk_init would end the process by itself without a display; the check lets the
   // program report the failure as its own start-up stop.

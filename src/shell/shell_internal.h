@@ -126,6 +126,9 @@ void keep_page_code_small();
 // library_preload.cpp: called before WebKit starts its processes; makes them link sooner.
 void preload_speech_voice();
 
+// session_bus.cpp: called before gtk_init; spares the search for a session bus that cannot be.
+void skip_missing_session_bus();
+
 // rendering.cpp: called before gtk_init; true when the page is to be drawn on the CPU.
 bool prepare_rendering();
 
