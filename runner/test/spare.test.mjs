@@ -61,6 +61,61 @@ test('runs take the oldest ready spare, and the pool keeps pace with runs that c
   spares.shutdown()
 })
 
+/**
+ * The runs of `runs`, each `everyMs` after the last, that got a spare not
+ * ready yet, from a pool whose `n`th spare takes `startMs(n)` to start.
+ */
+function runsThatWaited({ startMs, everyMs, runs = 40 }) {
+  let clock = 0
+  /** @type {{ child: ReturnType<typeof fakeProcess>, readyAt: number }[]} */
+  const started = []
+  const spares = createSpares(
+    () => {
+      const child = fakeProcess(String(started.length))
+      started.push({ child, readyAt: clock + startMs(started.length) })
+      return child
+    },
+    { now: () => clock },
+  )
+  const advance = (to) => {
+    const due = started.filter(({ readyAt }) => readyAt > clock && readyAt <= to)
+    for (const { child, readyAt } of due.sort((a, b) => a.readyAt - b.readyAt)) {
+      clock = readyAt
+      child.ready()
+    }
+    clock = to
+  }
+  spares.warm()
+  advance(1000)
+  const waited = []
+  for (let run = 0; run < runs; run++) {
+    advance(clock + everyMs)
+    const child = spares.take()
+    if (started.find((spare) => spare.child === child).readyAt > clock) waited.push(run)
+    spares.warm()
+  }
+  spares.shutdown()
+  return waited
+}
+
+test('runs that come faster than spares start find one ready, though starts vary', () => {
+  const VARYING_MS = [45, 50, 58, 48, 75, 52, 55, 47]
+  const cases = [
+    // One start in a few is half again slower than the others.
+    { name: 'varying starts', startMs: (n) => VARYING_MS[n % VARYING_MS.length], everyMs: 33, waitsUntil: 3 },
+    // The machine gets busy: the spares taken before they were ready show it.
+    { name: 'starts that get slower', startMs: (n) => (n < 4 ? 45 : 110), everyMs: 50, waitsUntil: 8 },
+  ]
+  for (const { name, waitsUntil, ...pace } of cases) {
+    // Runs may wait only until the pool has grown and its new spares have started.
+    assert.deepEqual(
+      runsThatWaited(pace).filter((run) => run >= waitsUntil),
+      [],
+      name,
+    )
+  }
+})
+
 test('a spare that writes output before it has a run is never handed out', () => {
   for (const fd of [1, 2]) {
     const launched = []

@@ -51,6 +51,9 @@ export function killRunProcess(child) {
 // Each waiting spare costs about 10 MiB.
 export const MAX_SPARES = 3
 export const SHRINK_AFTER_MS = 60_000
+// A spare's start varies with the machine's load, by half its usual time
+// and more; the pool is sized for such a slow start.
+const SLOW_START = 1.5
 
 /**
  * Keeps spare run processes, made by `launch()`. A spare says when it has
@@ -59,11 +62,11 @@ export const SHRINK_AFTER_MS = 60_000
  * else a new one; it throws when no process can be started at all. The pool
  * holds one spare, and as many as it takes for one to be ready at each run
  * while runs come faster than a spare starts: a run that comes less than a
- * spare's start after the one before makes it that large at once, up to
+ * slow spare's start after the one before makes it that large at once, up to
  * `max`, until no run has for `shrinkAfterMs`. `warm()` starts spares up to
  * the pool's size: starting a process holds the engine for milliseconds, so a
- * run that took a spare calls it once its work has gone out. `now()` is the
- * clock in milliseconds.
+ * run that took a spare calls it once the run's answer cannot wait behind it.
+ * `now()` is the clock in milliseconds.
  */
 export function createSpares(
   launch,
@@ -103,24 +106,25 @@ export function createSpares(
       child,
       ready: false,
       stopWaiting() {
-        channel?.off('data', onReady)
         for (const stream of output) stream?.off('data', onOutput)
       },
     }
-    // The spare writes nothing else on its channel before it has a run.
+    // The spare writes nothing else on its channel before it has a run. One
+    // taken before it was ready still tells how long it took: the slowest
+    // starts are those, and a pool that never saw them stays too small.
     const onReady = () => {
       spare.ready = true
       startMs = now() - startedAt
-      channel?.off('data', onReady)
     }
+    channel?.once('data', onReady)
     // Nor anything at all on its output: one that does (Node.js that could
     // not start one of its threads) did not start whole.
     const onOutput = () => drop(spare)
-    channel?.on('data', onReady)
     for (const stream of output) stream?.on('data', onOutput)
     // A spare that fails to start or dies while waiting (killed from
     // outside) is never handed out either.
     const forget = () => {
+      channel?.off('data', onReady)
       spare.stopWaiting()
       spares = spares.filter((other) => other !== spare)
     }
@@ -135,7 +139,7 @@ export function createSpares(
     const takenAt = now()
     if (lastTakenAt !== null && startMs !== null) {
       // The spares that start while one run follows another, and one more.
-      const needed = Math.min(max, Math.floor(startMs / Math.max(takenAt - lastTakenAt, 1)) + 1)
+      const needed = Math.min(max, Math.floor((SLOW_START * startMs) / Math.max(takenAt - lastTakenAt, 1)) + 1)
       if (needed > 1) {
         size = Math.max(size, needed)
         shrink.refresh()
