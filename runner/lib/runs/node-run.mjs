@@ -34,8 +34,8 @@ function entryFields(message) {
 
 /**
  * Starts `job` ({code, opts, cwd, env, packagesDir}) in `child`, a run process
- * that has not run anything yet; `onSent()` is called once the job has been
- * handed to the system, or could not be. Answers `{ runId, stop(), expand(id, ref) }`.
+ * that has not run anything yet; `onDone()` is called once the run's `done`
+ * has been emitted. Answers `{ runId, stop(), expand(id, ref) }`.
  * @param {{
  *   child: import('node:child_process').ChildProcess,
  *   job: import('../../../protocol/messages.ts').RunJob,
@@ -44,10 +44,10 @@ function entryFields(message) {
  *   emit: import('../protocol.mjs').Emit,
  *   waitForRoom?: import('../protocol.mjs').WaitForRoom,
  *   log: { write(text: string): void },
- *   onSent?: () => void,
+ *   onDone?: () => void,
  * }} options
  */
-export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () => true, log, onSent = () => {} }) {
+export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () => true, log, onDone = () => {} }) {
   const tag = { tab, runId }
   // Every stdio entry that is not ignored is a pipe, so a socket.
   const streams = /** @type {(import('node:net').Socket | null)[]} */ (child.stdio ?? [])
@@ -73,7 +73,10 @@ export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () =>
       errorOutput.flush()
     },
     onEnded: kill,
-    onDone: () => watch.stop(),
+    onDone() {
+      watch.stop()
+      onDone()
+    },
   })
   const watch = createBusyWatch({
     isWatched: () => alive && !events.done && !held,
@@ -167,16 +170,12 @@ export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () =>
   })
   streams[CHANNEL_FDS.lifeline]?.on('data', (chunk) => withinLimit(chunk) && position.write(chunk))
 
-  /**
-   * Sends a message to the run process, in `parts` of its text; false when
-   * it cannot be sent. `written(error)` is called once the write has ended
-   * either way.
-   */
-  function tell(parts, written) {
+  /** Sends a message to the run process, in `parts` of its text; false when it cannot be sent. */
+  function tell(parts) {
     const input = streams[CHANNEL_FDS.toRun]
     if (!input?.writable) return false
     try {
-      parts.forEach((part, index) => input.write(part, index === parts.length - 1 ? written : undefined))
+      for (const part of parts) input.write(part)
       return true
     } catch {
       return false
@@ -214,10 +213,8 @@ export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () =>
   if (!child.pid) {
     // The system refused the process; its 'error' event follows.
     alive = false
-    onSent()
-  } else if (!tell(runMessageParts(job), () => onSent())) {
+  } else if (!tell(runMessageParts(job))) {
     failed(runnerMessage('eRunNoChannel'))
-    onSent()
   }
 
   return {

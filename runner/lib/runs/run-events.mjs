@@ -37,8 +37,8 @@ export function createRunEvents({ emit, tag, beforeDone, onEnded, onDone }) {
     // What was passed on may have reached the limit, which has ended the run.
     if (state === 'done') return
     state = 'done'
-    onDone()
     emit({ ev: 'done', ...tag })
+    onDone()
   }
 
   return {

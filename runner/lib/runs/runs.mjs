@@ -22,6 +22,11 @@ function environment(env) {
 
 const sourceOf = (msg) => (typeof msg.code === 'string' ? msg.code : '')
 
+// Starting a process holds the engine for milliseconds, until the new process
+// runs its program: started beside a quick run, the next spare would hold back
+// the run's answer. It starts once the run is done, or has gone on this long.
+const SPARE_AFTER_MS = 50
+
 /** The tab as the run's errors name it: its file, else its title. */
 function importerOf(msg) {
   if (typeof msg.file === 'string' && msg.file !== '') return msg.file
@@ -84,7 +89,14 @@ export function createRuns({ emit, waitForRoom, log, dataDir }) {
         opts: job.opts,
       })
     }
-    return startNodeRun({ child: spares.take(), job, ...tag, emit, waitForRoom, log, onSent: () => spares.warm() })
+    const child = spares.take()
+    const warm = () => {
+      clearTimeout(later)
+      // After the done has gone out.
+      setImmediate(() => spares.warm())
+    }
+    const later = setTimeout(warm, SPARE_AFTER_MS)
+    return startNodeRun({ child, job, ...tag, emit, waitForRoom, log, onDone: warm })
   }
 
   function end(tab) {
