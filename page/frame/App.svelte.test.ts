@@ -13,6 +13,9 @@ vi.mock('../editor/CodeEditor.svelte', async () => ({
   default: (await import('../test/EditorStub.test.svelte')).default,
 }))
 
+// Nor has it the document's font set: the editor's faces are loaded by the browser.
+vi.mock('../editor/editorFonts', () => ({ loadEditorFonts: () => Promise.resolve() }))
+
 const { default: App } = await import('./App.svelte')
 
 const twoTabs = {
