@@ -12,6 +12,7 @@ import type {
   RunOptions,
   ValueNode,
 } from '../../protocol/messages'
+import { GrowingFilter } from './growingFilter'
 import { inConsole, type OutputEntry } from './values'
 import type { TimerHandle } from '../shell/clock'
 import type {
@@ -119,8 +120,17 @@ export class Tab {
   #services: TabServices
   #channel: TabChannel
 
-  readonly console = $derived(this.entries.filter((entry) => entry.id > this.clearedAt && inConsole(entry.kind)))
-  readonly errors = $derived(this.entries.filter((entry) => entry.id > this.clearedAt && entry.kind === 'error'))
+  // Counted again only for the entries a publish appended, not for every entry a flood printed so far.
+  #consoleFilter = new GrowingFilter<OutputEntry>()
+  #errorsFilter = new GrowingFilter<OutputEntry>()
+  readonly console = $derived.by(() => {
+    const clearedAt = this.clearedAt
+    return this.#consoleFilter.of(this.entries, clearedAt, (entry) => entry.id > clearedAt && inConsole(entry.kind))
+  })
+  readonly errors = $derived.by(() => {
+    const clearedAt = this.clearedAt
+    return this.#errorsFilter.of(this.entries, clearedAt, (entry) => entry.id > clearedAt && entry.kind === 'error')
+  })
 
   constructor(record: Partial<TabRecord>, services: TabServices) {
     this.#services = services
