@@ -70,4 +70,32 @@ describe('GrowingParagraphs', () => {
       )
     }
   })
+
+  it('counts no more texts than allowed, estimates the rest from those counted, and catches up later', () => {
+    const paragraphs = new GrowingParagraphs<string>()
+    const counted: string[] = []
+    const counting = (text: string) => (counted.push(text), lengths(text))
+    const all = texts(0, 1000)
+    const whole = wrappedLines(all, 20)
+    paragraphs.allow(300)
+    const first = paragraphs.lines('L1', all, 0, 1000, 20, counting)
+    const second = paragraphs.lines('L2', all, 0, 1000, 20, counting)
+    expect(counted).toHaveLength(300)
+    expect(paragraphs.behind).toBe(true)
+    // The estimate holds the 700 texts left at the rate of the 300 counted.
+    expect(first).toBe(
+      wrappedLines(all.slice(0, 300), 20) + Math.ceil((700 * wrappedLines(all.slice(0, 300), 20)) / 300),
+    )
+    expect(Math.abs(first - whole) / whole).toBeLessThan(0.05)
+    expect(second).toBe(1000)
+    paragraphs.allow(1500)
+    expect(paragraphs.lines('L1', all, 0, 1000, 20, counting)).toBe(whole)
+    expect(paragraphs.behind).toBe(false)
+    paragraphs.lines('L2', all, 0, 1000, 20, counting)
+    expect([counted.length, paragraphs.behind]).toEqual([1800, true])
+    paragraphs.allow(1000)
+    expect(paragraphs.lines('L2', all, 0, 1000, 20, counting)).toBe(whole)
+    expect(paragraphs.behind).toBe(false)
+    expect(counted).toHaveLength(2000)
+  })
 })

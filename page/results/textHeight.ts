@@ -78,13 +78,29 @@ export class Paragraph {
 /**
  * Lines of paragraphs that grow at their end, as the output of a flood does:
  * each is counted on from where its last count stopped, not from its start.
+ * How many texts are counted can be held to an allowance: the lines of texts
+ * beyond it are estimated from those counted, until a later allowance counts them.
  */
 export class GrowingParagraphs<T> {
   #known = new Map<string, { start: number; first: T; paragraph: Paragraph }>()
+  #allowance = Infinity
+  // Keys of paragraphs answered with texts left to count since the last allowance.
+  #behind = new Set<string>()
+
+  /** At most `count` more texts are counted, over all paragraphs, until the next allowance. */
+  allow(count: number): void {
+    this.#allowance = count
+    this.#behind.clear()
+  }
+
+  /** Whether a paragraph asked for since the last allowance has texts left to count. */
+  get behind(): boolean {
+    return this.#behind.size > 0
+  }
 
   /**
    * The lines of `texts` [start, end) as one paragraph at `columns`, known by
-   * `key`; `lengthsOf` gives a text's line lengths.
+   * `key`; `lengthsOf` gives a text's line lengths. Past the allowance, an estimate.
    */
   lines(
     key: string,
@@ -107,8 +123,19 @@ export class GrowingParagraphs<T> {
       this.#known.set(key, known)
     }
     const { paragraph } = known
-    for (let index = start + paragraph.texts; index < end; index++) paragraph.add(lengthsOf(texts[index]))
-    return paragraph.lines
+    const from = start + paragraph.texts
+    const stop = Math.min(end, from + this.#allowance)
+    for (let index = from; index < stop; index++) paragraph.add(lengthsOf(texts[index]))
+    this.#allowance -= stop - from
+    const left = end - stop
+    if (left === 0) {
+      this.#behind.delete(key)
+      return paragraph.lines
+    }
+    this.#behind.add(key)
+    // Texts not counted yet are taken to wrap as those counted did, a line each when none was.
+    if (paragraph.texts === 0) return left
+    return paragraph.lines + Math.ceil((left * paragraph.lines) / paragraph.texts)
   }
 
   /** Lets go of every paragraph but those of `keys`. */
