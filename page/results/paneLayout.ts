@@ -105,7 +105,7 @@ interface GroupState {
  */
 export const FIRST_ALLOWANCE = 40
 /** A run takes entries up to about this many, then is cut at its last line break. */
-export const RUN_SIZE = 100
+export const RUN_SIZE = 40
 /** How many heights of group texts are kept for the runs to come. */
 const KEPT_HEIGHTS = 20000
 /** Drawn beyond the viewport above and below, in px, so scrolling meets drawn output. */
