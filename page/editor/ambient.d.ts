@@ -78,6 +78,11 @@ declare module 'monaco-editor/esm/vs/editor/standalone/browser/quickInput/standa
   export const StandaloneQuickInputService: unknown
 }
 
+declare module 'monaco-editor/esm/vs/platform/list/browser/listService.js' {
+  export const IListService: unknown
+  export const ListService: unknown
+}
+
 declare module 'monaco-editor/esm/vs/platform/theme/common/iconRegistry.js' {
   export function getIconRegistry(): unknown
 }

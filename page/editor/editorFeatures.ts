@@ -5,17 +5,22 @@
 import 'virtual:editor-features'
 import { EditorExtensionsRegistry } from 'monaco-editor/esm/vs/editor/browser/editorExtensions.js'
 import { InternalEditorAction } from 'monaco-editor/esm/vs/editor/common/editorAction.js'
-import { getSingletonServiceDescriptors } from 'monaco-editor/esm/vs/platform/instantiation/common/extensions.js'
+import {
+  getSingletonServiceDescriptors,
+  registerSingleton,
+} from 'monaco-editor/esm/vs/platform/instantiation/common/extensions.js'
 import { FindWidget } from 'monaco-editor/esm/vs/editor/contrib/find/browser/findWidget.js'
-import { registerSingleton } from 'monaco-editor/esm/vs/platform/instantiation/common/extensions.js'
 import { IQuickInputService } from 'monaco-editor/esm/vs/platform/quickinput/common/quickInput.js'
 import { StandaloneQuickInputService } from 'monaco-editor/esm/vs/editor/standalone/browser/quickInput/standaloneQuickInputService.js'
+import { IListService, ListService } from 'monaco-editor/esm/vs/platform/list/browser/listService.js'
 import type { editor } from 'monaco-editor'
 import { resyncFindWidgetButtons, type FindWidgetClass } from './findWidgetPatch'
 
-// The package's own registration of the quick input (the command palette's box) is
-// left out of the editor's first code: only these features use it.
+// The package's own registrations of the quick input (the command palette's box) and
+// of the list service are left out of the editor's first code: only these features
+// use them.
 registerSingleton(IQuickInputService, StandaloneQuickInputService, 0)
+registerSingleton(IListService, ListService, 0)
 
 /** The package's services of an editor, and of the page above it. */
 interface Services {

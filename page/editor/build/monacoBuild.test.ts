@@ -110,14 +110,14 @@ describe('the standalone editor’s modules', () => {
   const slim = (part: string) =>
     transformed(readFileSync(packageFile(part), 'utf8'), slimStandaloneEditor(), packageFile(part))
 
-  it('import neither the diff editors nor the GPU renderer, which fail if ever made, and leave the quick input for later', () => {
+  it('import neither the diff editors nor the GPU renderer, which fail if ever made, and leave the quick input and the list service for later', () => {
     const cases = [
       ['standalone/browser/standaloneCodeEditor', /widget\/diffEditor\//, 'DiffEditorWidget'],
       ['standalone/browser/standaloneEditor', /widget\/multiDiffEditor\//, 'MultiDiffEditorWidget'],
       ['browser/view', /\/gpu\/|Gpu\/|gpuMark\//, 'ViewGpuContext'],
       [
         'standalone/browser/standaloneServices',
-        /quickInput\/standaloneQuickInputService|StandaloneQuickInputService/,
+        /quickInput\/standaloneQuickInputService|StandaloneQuickInputService|list\/browser\/listService|\bListService\b/,
         null,
       ],
     ] as const

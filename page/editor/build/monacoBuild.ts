@@ -187,8 +187,9 @@ const unusedImports = [
 ]
 
 /**
- * The quick input (the command palette's box, with its lists and trees) is wanted
- * only by later features: its service comes with them (`editorFeatures.ts`).
+ * The quick input (the command palette's box) and the list service (which keeps
+ * track of lists and trees, and brings their code) are wanted only by later
+ * features: their services come with them (`editorFeatures.ts`).
  */
 const laterServiceLines = [
   {
@@ -196,6 +197,8 @@ const laterServiceLines = [
     lines: [
       "import { StandaloneQuickInputService } from './quickInput/standaloneQuickInputService.js';",
       'registerSingleton(IQuickInputService, StandaloneQuickInputService, 0 /* InstantiationType.Eager */);',
+      "import { ListService, IListService } from '../../../platform/list/browser/listService.js';",
+      'registerSingleton(IListService, ListService, 0 /* InstantiationType.Eager */);',
     ],
   },
 ]
