@@ -51,9 +51,9 @@ export function killRunProcess(child) {
 // Each waiting spare costs about 10 MiB.
 export const MAX_SPARES = 3
 export const SHRINK_AFTER_MS = 60_000
-// A spare's start varies with the machine's load, by half its usual time
-// and more; the pool is sized for such a slow start.
-const SLOW_START = 1.5
+// A spare's start varies with the machine's load: on a busy one, about one
+// in a hundred takes twice the usual time. The pool is sized for such a start.
+const SLOW_START = 2
 
 /**
  * Keeps spare run processes, made by `launch()`. A spare says when it has
