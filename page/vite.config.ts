@@ -41,6 +41,8 @@ export default defineConfig({
     emptyOutDir: true,
     target: 'es2022',
     modulePreload: { polyfill: false },
+    // All-ASCII code is kept and parsed by the page's script engine one byte per character, not two.
+    rolldownOptions: { output: { charset: 'ascii' } },
     // The icon is a file of its own, which the document and the about box share.
     assetsInlineLimit: (file) => (file.endsWith('.svg') ? false : undefined),
   },
