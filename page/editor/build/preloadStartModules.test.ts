@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest'
 import type { HtmlTagDescriptor, ResolvedConfig, Rollup } from 'vite'
-import { laterFetchesId } from '../../shell/laterFetches'
 import { preloadStartModules } from './preloadStartModules'
 
 type Hook = { handler: (html: string, context: { bundle: Rollup.OutputBundle }) => HtmlTagDescriptor[] }
@@ -39,18 +38,16 @@ describe('the start document', () => {
     'mono-latin-400.woff2': asset('assets/mono-latin-400-a1.woff2', 'mono-latin-400.woff2'),
   }
 
-  it('compiles the start modules and fetches the fonts of the first frame at once, but holds the editor back to be fetched, not compiled, after the first frame', () => {
-    const [app, appStyle, font, held] = startTags(bundle)
-    expect([app.attrs, appStyle.attrs, font.attrs]).toEqual([
+  it('compiles the start modules, then fetches the fonts of the first frame and, last, the editor, fetched but not compiled', () => {
+    const tags = startTags(bundle)
+    expect(tags.map((tag) => tag.attrs)).toEqual([
       { rel: 'modulepreload', href: '/assets/App.js', crossorigin: true },
       { rel: 'stylesheet', href: '/assets/App.css', crossorigin: true },
       { rel: 'preload', as: 'font', href: '/assets/mono-latin-400-a1.woff2', crossorigin: true },
-    ])
-    expect(held).toMatchObject({ tag: 'template', attrs: { id: laterFetchesId }, injectTo: 'body' })
-    expect((held.children as HtmlTagDescriptor[]).map((tag) => tag.attrs)).toEqual([
       { rel: 'preload', as: 'script', href: '/assets/CodeEditor.js', crossorigin: true },
       { rel: 'preload', as: 'style', href: '/assets/CodeEditor.css', crossorigin: true },
     ])
+    expect(tags.every((tag) => tag.injectTo === 'head')).toBe(true)
   })
 
   it('refuses a build in which a named module is not a chunk of its own, or a named font is missing', () => {

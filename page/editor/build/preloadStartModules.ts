@@ -1,5 +1,4 @@
 import type { HtmlTagDescriptor, Plugin, Rollup } from 'vite'
-import { laterFetchesId } from '../../shell/laterFetches'
 import { isPageBuild } from './pageWeightReport'
 
 /**
@@ -9,10 +8,10 @@ import { isPageBuild } from './pageWeightReport'
  * in the start document, they are fetched and compiled while the entry module runs,
  * instead of each waiting for the one before; they still run in that order.
  * `fetch`: the editor, imported only once the restored tab's run has shown its
- * result (or has taken too long). Its code, the page's largest, is fetched after
- * the first frame, while that run goes on (`startLaterFetches`), but not compiled:
- * compiling it then would hold the result back, but its bytes, about 0.1 s of
- * transfer, no longer stand between the result and the caret.
+ * result (or has taken too long). Its code, the page's largest, is fetched from
+ * the start, after the modules and fonts above, but not compiled: compiling it
+ * then would hold the result back, but its bytes, tens of milliseconds of
+ * transfer in small pieces, no longer stand between the result and the caret.
  * `fonts`: the font files the first frame's text is drawn in, as their packages
  * name them. Requested with the start modules, they are there when the page
  * first lays out; a face that arrives later makes the page lay out and draw its
@@ -75,7 +74,7 @@ export function preloadStartModules(modules: StartModules): Plugin {
         const fonts = modules.fonts.map((name) =>
           link({ rel: 'preload', as: 'font', href: base + fontFile(bundle, name) }),
         )
-        return [...run, ...fonts, { tag: 'template', attrs: { id: laterFetchesId }, children: fetched, injectTo: 'body' }]
+        return [...run, ...fonts, ...fetched]
       },
     },
   }
