@@ -81,6 +81,7 @@ describe('engine bridge', () => {
         'WEBKIT_DISABLE_DMABUF_RENDERER',
         'JSC_thresholdForJITAfterWarmUp',
         'JSC_thresholdForJITSoon',
+        '__EGL_VENDOR_LIBRARY_FILENAMES',
         'LD_PRELOAD',
       ])
         assert.ok(!names.includes(name), name)

@@ -93,6 +93,14 @@ describe('browser runs in the web view', () => {
       await app.saveScreenshot('browser-run.png')
     }))
 
+  // The window draws without OpenGL on a machine without a GPU, as here; its pages do not.
+  it('gives a page WebGL', async () => {
+    const { app } = running
+    await replaceCode(app, "document.createElement('canvas').getContext('webgl')?.getParameter(0x1f02) ?? 'none'")
+    const groups = await groupsWhen(app, 'the WebGL version', (g) => /WebGL|none/.test(g[0]?.text))
+    assert.match(groups[0].text, /^'WebGL 1\.0/)
+  })
+
   it('fetches the deeper levels of a page’s value from the page', async () => {
     const { app } = running
     await pageResults(app)
