@@ -2,10 +2,20 @@
 // folder, loads its run-time (./run-process.mjs), writes what it compiled,
 // and only then tells the engine that it is ready, the one message it sends
 // before its run.
+import { setFlagsFromString } from 'node:v8'
 import { keepCompiledModules, writeCompiledModules } from '../compile-cache.mjs'
 
 keepCompiledModules()
-await import('./run-process.mjs')
+// V8 compiles a function at its first call, which for the run-time's
+// functions is in the run: about a millisecond of each run's answer. A spare
+// waits anyway, so the run-time is compiled whole as it loads; the user's
+// code is compiled lazily again.
+setFlagsFromString('--no-lazy')
+try {
+  await import('./run-process.mjs')
+} finally {
+  setFlagsFromString('--lazy')
+}
 writeCompiledModules()
 const { send } = await import('./channel.mjs')
 send({ t: 'ready' })
