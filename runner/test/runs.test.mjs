@@ -57,6 +57,14 @@ test('the welcome program gives its four results, then done', async (t) => {
   )
 })
 
+test('a program many reads long reaches its run process whole, its characters unbroken', async (t) => {
+  const engine = await startEngine()
+  t.after(() => engine.end())
+  // About 600 KB: more than the run process reads at once, and more than its channel holds.
+  const entries = await runToEnd(engine, `const text = "${'é😀'.repeat(100_000)}"\ntext === "é😀".repeat(100_000)`)
+  assert.deepEqual(entries.map(summary), [[2, 'result', ['true']]])
+})
+
 test("a tab's code runs in the next engine as it ran in the last, from what that one kept", async () => {
   const dataHome = await makeDataHome()
   const typed = 'type A = { x: number }\nconst a: A = { x: 2 }\na.x * 3 //?\nfor (const i of [1]) i'

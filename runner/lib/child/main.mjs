@@ -1,7 +1,7 @@
 // A run process starts here: it keeps its modules compiled in the data
 // folder, loads its run-time (./run-process.mjs), writes what it compiled,
 // and only then tells the engine that it is ready, the one message it sends
-// before its run.
+// before its run, which it then waits for.
 import { setFlagsFromString } from 'node:v8'
 import { keepCompiledModules, writeCompiledModules } from '../compile-cache.mjs'
 
@@ -11,11 +11,13 @@ keepCompiledModules()
 // waits anyway, so the run-time is compiled whole as it loads; the user's
 // code is compiled lazily again.
 setFlagsFromString('--no-lazy')
+let runProcess
 try {
-  await import('./run-process.mjs')
+  runProcess = await import('./run-process.mjs')
 } finally {
   setFlagsFromString('--lazy')
 }
 writeCompiledModules()
 const { send } = await import('./channel.mjs')
 send({ t: 'ready' })
+runProcess.serveRun()

@@ -221,15 +221,20 @@ function runJob(job, input) {
 
 /** @type {(id: unknown) => import('../../../protocol/messages.ts').ValueNode | null} */
 let expandValue = () => null
-let ran = false
-const input = receive((/** @type {ToRunProcess | undefined} */ message) => {
-  if (message?.t === 'run' && !ran) {
-    ran = true
-    runJob(message, input)
-  } else if (message?.t === 'expand') {
-    send({ t: 'expanded', ref: message.ref, node: expandValue(message.id) })
-  }
-}, endRun)
+
+/** Waits for the run, runs it, and then answers its value expansions. */
+export function serveRun() {
+  let ran = false
+  receive((/** @type {ToRunProcess | undefined} */ message, input) => {
+    if (message?.t === 'run' && !ran) {
+      ran = true
+      runJob(message, input)
+    } else if (message?.t === 'expand') {
+      send({ t: 'expanded', ref: message.ref, node: expandValue(message.id) })
+    }
+  }, endRun)
+}
+
 // A process.exit() of the code: the engine then reads the exit status as a
 // status, not as the signal that a namespace's first process reports.
 process.on('exit', () => send({ t: 'exit' }))
