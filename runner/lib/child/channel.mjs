@@ -1,32 +1,18 @@
 // The run process's end of its channel to the engine. Messages go out with
 // blocking writes: each is out before the call returns, also at exit, and a
 // run that writes faster than the engine reads waits for it.
-import { readSync, writeSync } from 'node:fs'
+import { readSync } from 'node:fs'
 import { Socket } from 'node:net'
 import { CHANNEL_FDS, MAX_MESSAGE_BYTES, createRunProcessReader, messageLine } from '../runs/channel.mjs'
 import { runnerMessage } from '../failure.mjs'
+import { writeAll } from './blocking-write.mjs'
 
 const TOO_LARGE = runnerMessage('eEntryTooLarge', { n: MAX_MESSAGE_BYTES / 1024 / 1024 })
-const pause = new Int32Array(new SharedArrayBuffer(4))
 
 /** What goes out instead of a message that cannot be written whole. */
 function standIn(message) {
   if (message.t === 'expanded') return { t: 'expanded', ref: message.ref, node: null }
   return { t: 'entry', line: Number.isInteger(message.line) ? message.line : null, kind: 'error', ...TOO_LARGE }
-}
-
-function writeAll(fd, bytes) {
-  let offset = 0
-  while (offset < bytes.length) {
-    try {
-      offset += writeSync(fd, bytes, offset)
-    } catch (error) {
-      // Code may have made the descriptor non-blocking; any other failure
-      // means the engine is gone, and the lifeline ends the process.
-      if (error.code !== 'EAGAIN') return
-      Atomics.wait(pause, 0, 0, 1)
-    }
-  }
 }
 
 /** Sends one message to the engine. */

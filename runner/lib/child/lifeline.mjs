@@ -8,6 +8,7 @@
 // without warning.
 import { Socket } from 'node:net'
 import { readFileSync } from 'node:fs'
+import { writeAll } from './blocking-write.mjs'
 
 /**
  * Ends the run: in a namespace of its own, the end of this process ends every
@@ -33,14 +34,14 @@ function ownGroup() {
 
 /** Holds the lifeline on its file descriptor. Answers `tellLine(line)`. */
 export function holdLifeline(fd) {
-  const pipe = new Socket({ fd, readable: true, writable: true })
+  const pipe = new Socket({ fd, readable: true, writable: false })
   pipe.on('end', endRun)
   pipe.on('close', endRun)
   pipe.on('error', endRun)
   pipe.resume()
   // Only the user's code keeps the process alive.
   pipe.unref()
-  return (line) => {
-    pipe.write(`${line}\n`)
-  }
+  // Written with plain system calls, as the channel's messages are: a run's
+  // first write through a stream costs it tenths of a millisecond.
+  return (line) => writeAll(fd, Buffer.from(`${line}\n`))
 }
