@@ -4,11 +4,15 @@
 // kept: a program that uses it loads the rest of itself afterwards.
 import { enableCompileCache, flushCompileCache } from 'node:module'
 import { join } from 'node:path'
-import { dataDirectory } from './data-dir.mjs'
 
-/** Starts keeping compiled modules in `dataDir`; a folder that cannot be used only costs the speed. */
-export function keepCompiledModules(dataDir = dataDirectory()) {
-  enableCompileCache(join(dataDir, 'compile-cache'))
+/**
+ * Starts keeping compiled modules in `dataDir`, in the folder `part` of
+ * the cache where given; a folder that cannot be used only costs the speed.
+ * V8 refuses code compiled under other flags, so processes that compile
+ * under other flags each keep their own.
+ */
+export function keepCompiledModules(dataDir, part = '') {
+  enableCompileCache(join(dataDir, 'compile-cache', part))
 }
 
 /**

@@ -4,12 +4,14 @@
 // before its run, which it then waits for.
 import { setFlagsFromString } from 'node:v8'
 import { keepCompiledModules, writeCompiledModules } from '../compile-cache.mjs'
+import { dataDirectory } from '../data-dir.mjs'
 
-keepCompiledModules()
+keepCompiledModules(dataDirectory(), 'runs')
 // V8 compiles a function at its first call, which for the run-time's
 // functions is in the run: about a millisecond of each run's answer. A spare
-// waits anyway, so the run-time is compiled whole as it loads; the user's
-// code is compiled lazily again.
+// waits anyway, so the run-time is compiled whole as it loads, and kept
+// apart from the engine's lazily compiled modules; the user's code is
+// compiled lazily again.
 setFlagsFromString('--no-lazy')
 let runProcess
 try {
