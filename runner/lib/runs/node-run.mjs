@@ -57,6 +57,10 @@ export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () =>
   let stopping = false
   let exitedItself = false
   let heard = false
+  // The run goes out first, so that its process starts while the engine
+  // readies itself to listen: nothing it answers is read before this
+  // function has returned.
+  const sent = Boolean(child.pid) && tell(runMessageParts(job))
 
   const showError = (text) => events.entry({ line: null, kind: 'error-log', text })
   const rawOutput = [
@@ -174,11 +178,16 @@ export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () =>
   function tell(parts) {
     const input = streams[CHANNEL_FDS.toRun]
     if (!input?.writable) return false
+    // In one system call: a run process woken by the first part would
+    // otherwise wait again for the rest.
+    input.cork()
     try {
       for (const part of parts) input.write(part)
       return true
     } catch {
       return false
+    } finally {
+      input.uncork()
     }
   }
 
@@ -213,7 +222,7 @@ export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () =>
   if (!child.pid) {
     // The system refused the process; its 'error' event follows.
     alive = false
-  } else if (!tell(runMessageParts(job))) {
+  } else if (!sent) {
     failed(runnerMessage('eRunNoChannel'))
   }
 
