@@ -6,7 +6,13 @@ import { setFlagsFromString } from 'node:v8'
 import { keepCompiledModules, writeCompiledModules } from '../compile-cache.mjs'
 import { dataDirectory } from '../data-dir.mjs'
 
+const NODE_MODULES = ['node:fs', 'node:module', 'node:net', 'node:os', 'node:path', 'node:url', 'node:util', 'node:vm']
+
 keepCompiledModules(dataDirectory(), 'runs')
+// Node.js's own modules that the run-time uses, loaded first as Node.js
+// keeps them compiled: compiled again under the flags below, they would make
+// a spare's start about a third slower.
+await Promise.all(NODE_MODULES.map((name) => import(name)))
 // V8 compiles a function at its first call, which for the run-time's
 // functions is in the run: about a millisecond of each run's answer. A spare
 // waits anyway, so the run-time is compiled whole as it loads, and kept
