@@ -13,6 +13,11 @@ import { generatedModules } from './editor/build/generatedModules'
 import { pageWeightReport } from './editor/build/pageWeightReport'
 import { preloadStartModules } from './editor/build/preloadStartModules'
 
+// All-ASCII code is kept and parsed by the page's script engine one byte per
+// character, not two: the page's code, and its workers' (the TypeScript worker's
+// 6.9 MB among them).
+const asciiOutput = { charset: 'ascii' } as const
+
 export default defineConfig({
   plugins: [
     svelte(),
@@ -41,12 +46,11 @@ export default defineConfig({
     emptyOutDir: true,
     target: 'es2022',
     modulePreload: { polyfill: false },
-    // All-ASCII code is kept and parsed by the page's script engine one byte per character, not two.
-    rolldownOptions: { output: { charset: 'ascii' } },
+    rolldownOptions: { output: asciiOutput },
     // The icon is a file of its own, which the document and the about box share.
     assetsInlineLimit: (file) => (file.endsWith('.svg') ? false : undefined),
   },
-  worker: { format: 'iife' },
+  worker: { format: 'iife', rolldownOptions: { output: asciiOutput } },
   test: {
     environment: 'node',
     include: ['**/*.test.ts'],
