@@ -131,6 +131,9 @@ export class Tab {
     const clearedAt = this.clearedAt
     return this.#errorsFilter.of(this.entries, clearedAt, (entry) => entry.id > clearedAt && entry.kind === 'error')
   })
+  // Every error of the output, the cleared ones too: the entries of the editor's marks.
+  #markedFilter = new GrowingFilter<OutputEntry>()
+  readonly markedErrors = $derived(this.#markedFilter.of(this.entries, null, (entry) => entry.kind === 'error'))
 
   constructor(record: Partial<TabRecord>, services: TabServices) {
     this.#services = services
