@@ -86,3 +86,15 @@ declare module 'monaco-editor/esm/vs/platform/list/browser/listService.js' {
 declare module 'monaco-editor/esm/vs/platform/theme/common/iconRegistry.js' {
   export function getIconRegistry(): unknown
 }
+
+declare module 'monaco-editor/esm/vs/editor/common/config/fontInfo.js' {
+  export class FontInfo {
+    constructor(metrics: import('./fontMetrics').FontMetrics, isTrusted: boolean)
+  }
+}
+
+declare module 'monaco-editor/esm/vs/editor/browser/config/fontMeasurements.js' {
+  export const FontMeasurements: {
+    _writeToCache(targetWindow: Window, item: unknown, value: unknown, isRestored: boolean): void
+  }
+}

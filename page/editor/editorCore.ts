@@ -1,8 +1,11 @@
 import * as monaco from 'monaco-editor'
 import { WorkerManager } from 'monaco-editor/esm/vs/languages/features/typescript/workerManager.js'
 import { conf, language } from 'monaco-editor/esm/vs/languages/definitions/typescript/typescript.js'
+import { FontMeasurements } from 'monaco-editor/esm/vs/editor/browser/config/fontMeasurements.js'
+import { FontInfo } from 'monaco-editor/esm/vs/editor/common/config/fontInfo.js'
 import { engineClient } from '../shell/engine'
 import { afterNextFrame } from './afterNextFrame'
+import type { FontMetrics } from './fontMetrics'
 import { withIconNoticesHeld } from './iconNotices'
 import { snippetCompletionProvider, type SnippetLike } from './snippetCompletions'
 import { configureTypeScript, typeServiceDefaults } from './languageSetup'
@@ -46,6 +49,22 @@ export function setUpEditorCore(): void {
       monaco.editor.defineTheme(name, definition as monaco.editor.IStandaloneThemeData),
     setTheme: (name) => monaco.editor.setTheme(name),
   })
+}
+
+/**
+ * Gives the editor package the metrics an earlier start measured its font at, as
+ * its own provisional reading: it uses them at once and measures again a few
+ * seconds later.
+ */
+export function restoreFontMetrics(metrics: FontMetrics): void {
+  const info = new FontInfo(metrics, false)
+  FontMeasurements._writeToCache(window, info, info, true)
+}
+
+/** The editor's reading of its font, if it measured it in this page rather than took it from a start before. */
+export function measuredFontMetrics(editor: monaco.editor.ICodeEditor): FontMetrics | null {
+  const info = editor.getOption(monaco.editor.EditorOption.fontInfo) as unknown as FontMetrics & { isTrusted: boolean }
+  return info.isTrusted ? info : null
 }
 
 let features: Promise<typeof import('./editorFeatures')> | undefined

@@ -7,6 +7,7 @@ import { hostBridge, restartOf } from '../shell/host'
 import { entryText, languageTag, translate } from '../shell/i18n.svelte'
 import { copyText, guardClose, pickPath } from '../shell/native'
 import { windowClock } from '../shell/clock'
+import { pageStorage } from '../shell/pageStorage'
 import { applySettings, editorFontDefaults, runOptions, settings } from '../shell/settings.svelte'
 import { PageChannel } from '../results/webview/channel'
 import type { PageModel } from '../workspace/context'
@@ -46,7 +47,7 @@ export function createPageModel(engine: EngineClient): PageModel {
     settings,
     applySettings: (record) => applySettings(record),
     editorFontDefaults,
-    storage: () => globalThis.localStorage ?? null,
+    storage: pageStorage,
     restarted: restartOf(hostBridge),
     randomUUID,
     clock: windowClock,

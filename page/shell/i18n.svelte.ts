@@ -17,6 +17,7 @@ import {
   type PlaceholderArgs,
 } from './language'
 import { settings } from './settings.svelte'
+import { pageStorage } from './pageStorage'
 
 export { languages, isLanguageId, fillPlaceholders, type LanguageId, type PlaceholderArgs } from './language'
 export type { MessageKey, MessageTable } from './messages/en'
@@ -25,17 +26,9 @@ export const messageTables: Readonly<Record<LanguageId, MessageTable>> = { pt, e
 
 const languageStorageKey = 'tessik.language'
 
-function storage(): Storage | null {
-  try {
-    return globalThis.localStorage ?? null
-  } catch {
-    return null
-  }
-}
-
 function storedLanguage(): string | null {
   try {
-    return storage()?.getItem(languageStorageKey) ?? null
+    return pageStorage()?.getItem(languageStorageKey) ?? null
   } catch {
     return null
   }
@@ -86,7 +79,7 @@ export function entryText(entry: { msg?: unknown; text?: string }): string | und
 /** Mirrors the chosen language into local storage so the next start can pick the editor's texts early. */
 export function saveLanguage(): void {
   try {
-    const store = storage()
+    const store = pageStorage()
     if (isLanguageId(settings.language)) store?.setItem(languageStorageKey, settings.language)
     else store?.removeItem(languageStorageKey)
   } catch {
