@@ -26,13 +26,7 @@ export interface FontMetrics {
   maxDigitWidth: number
 }
 
-const fields: {
-  [K in keyof FontMetrics]: FontMetrics[K] extends number
-    ? 'number'
-    : FontMetrics[K] extends string
-      ? 'string'
-      : 'boolean'
-} = {
+const fields: Record<keyof FontMetrics, 'number' | 'string' | 'boolean'> = {
   pixelRatio: 'number',
   fontFamily: 'string',
   fontWeight: 'string',
