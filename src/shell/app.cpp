@@ -107,6 +107,7 @@ BuildResult Builder::build(core::AppContext context) {
   preload_speech_voice();
   skip_missing_session_bus();
   const bool cpu_rendering = prepare_rendering();
+  const bool start_theme = start_without_theme();
   // gtk_init would end the process by itself without a display; the check lets the
   // program report the failure as its own start-up stop.
   if (!gtk_init_check(nullptr, nullptr)) {
@@ -122,6 +123,7 @@ BuildResult Builder::build(core::AppContext context) {
   impl->window_features = std::move(parts_->window_features);
   impl->bridge_token = random_token();
   impl->cpu_rendering = cpu_rendering;
+  impl->start_theme = start_theme;
   parts_.reset();
 
   std::unique_ptr<App> app(new App(std::move(impl)));

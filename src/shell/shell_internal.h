@@ -110,6 +110,7 @@ struct App::Impl {
   std::vector<std::unique_ptr<Window>> windows;
   std::string bridge_token;    // known only to the app's own top frame
   bool cpu_rendering = false;  // no GPU: the page is drawn without hardware acceleration
+  bool start_theme = false;    // GTK reads the desktop's theme once the first page's process started
   std::shared_ptr<EventQueue> events = std::make_shared<EventQueue>();
   std::vector<WindowFeatureFactory> window_features;
 
@@ -131,6 +132,13 @@ void skip_missing_session_bus();
 
 // rendering.cpp: called before gtk_init; true when the page is to be drawn on the CPU.
 bool prepare_rendering();
+
+// start_theme.cpp: before gtk_init, true when the first widgets are made under an empty
+// theme; the variable that names it goes before the page's processes start, and GTK
+// reads the desktop's theme once they have been started.
+bool start_without_theme();
+void forget_start_theme();
+void read_desktop_theme();
 
 // color_scheme.cpp: makes GTK, and so the page, follow the desktop's light or dark.
 void follow_color_scheme();

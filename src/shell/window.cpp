@@ -209,7 +209,12 @@ std::optional<std::string> create_window(App::Impl& impl, const core::WindowConf
   impl.windows.push_back(std::move(window));
   // The page's process takes a few hundred milliseconds to start: it starts now, and
   // the window is built meanwhile.
+  if (impl.start_theme) forget_start_theme();
   webkit_web_view_load_uri(raw->view, app_url(raw->url).c_str());
+  if (impl.start_theme) {
+    read_desktop_theme();
+    impl.start_theme = false;
+  }
 
   GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* gtk_window = GTK_WINDOW(widget);
