@@ -4,7 +4,9 @@
 // first start of each fills the data folder or the profile, and the measured
 // starts take turns. For the program: from the exec of its process to its first
 // paint, to the first result of the restored tab, and to the editor ready (the
-// restored code coloured and the caret shown). Medians of a few starts. Targets:
+// restored code coloured and the caret shown). Medians of nine starts each: on a
+// virtual machine one start of either can take a fifth longer than the next, and a
+// median of five moved the ratio by as much. Targets:
 // first paint and the editor ready at most 2x Chromium's first paint; the first
 // restored result at most 1.0 s after exec.
 import { spawn } from 'node:child_process'
@@ -15,7 +17,7 @@ import { launch, startDisplay, tempDir, waitFor } from '../tests/harness.mjs'
 import { chromiumAppArgs, chromiumProgram } from './lib/chromium.mjs'
 import { report } from './lib/report.mjs'
 
-const STARTS = 5
+const STARTS = 9
 const english = { LANGUAGE: 'en' }
 const CODE = 'const greeting = "hello"\ngreeting.length\n'
 
