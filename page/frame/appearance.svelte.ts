@@ -7,25 +7,32 @@ import { desktopHost } from '../shell/host'
 import { languageTag, saveLanguage, translate } from '../shell/i18n.svelte'
 import { settings } from '../shell/settings.svelte'
 import type { Workspace } from '../workspace/workspace.svelte'
-import { documentColour, documentFont, hostLook, tellHostLook } from './hostLook'
+import { documentColours, documentFont, hostLook, tellHostLook } from './hostLook'
 
-const tellBanner = () => tellHostLook(desktopHost, () => hostLook(translate, documentColour, documentFont()))
-
-/** Applies the chosen theme, or the system's light or dark one; call while the root layout is set up. */
-export function followTheme(): void {
+/**
+ * Applies the chosen theme, or the system's light or dark one, and names the document's
+ * language, keeping it for the next start once the session has loaded; call while the
+ * root layout is set up. The host is told the look once a theme is applied and again
+ * whenever the theme or the language changes, not at every change of the workspace.
+ */
+export function followAppearance(workspace: Workspace): void {
   const systemDark = new MediaQuery('prefers-color-scheme: dark')
+  let themesApplied = $state(0)
   $effect(() => {
     const theme = settings.theme
     const dark = systemDark.current
-    void applyTheme(theme, dark, () => settings.theme === theme && systemDark.current === dark).then(tellBanner)
+    const current = () => settings.theme === theme && systemDark.current === dark
+    void applyTheme(theme, dark, current).then(() => {
+      if (current()) themesApplied++
+    })
   })
-}
-
-/** Names the document's language and keeps it for the next start once the session has loaded. */
-export function followLanguage(workspace: Workspace): void {
   $effect(() => {
     document.documentElement.lang = languageTag()
-    tellBanner()
+  })
+  $effect(() => {
     if (workspace.ready) saveLanguage()
+  })
+  $effect(() => {
+    if (themesApplied) tellHostLook(desktopHost, () => hostLook(translate, documentColours, documentFont()))
   })
 }

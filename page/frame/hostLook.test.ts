@@ -5,7 +5,7 @@ describe('the look of the host’s widgets', () => {
   const font = { families: ['Face'], size: 14, files: ['/assets/face.woff2'] }
   const look = hostLook(
     (key) => `<${key}>`,
-    (token) => `colour of ${token}`,
+    (tokens) => tokens.map((token) => `colour of ${token}`),
     font,
   )
 

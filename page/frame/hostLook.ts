@@ -46,16 +46,16 @@ export interface HostLook {
   font: HostFont
 }
 
-/** The widgets' texts from the catalogue, colours as `colourOf` resolves each token, and the font. */
+/** The widgets' texts from the catalogue, colours as `coloursOf` resolves the tokens, and the font. */
 export function hostLook(
   translate: (key: TextKey) => string,
-  colourOf: (token: string) => string,
+  coloursOf: (tokens: readonly string[]) => string[],
   font: HostFont,
 ): HostLook {
   const texts = Object.fromEntries(textKeys.map((key) => [key, translate(key)])) as HostLook['texts']
-  const colors = Object.fromEntries(
-    Object.entries(colourTokens).map(([name, token]) => [name, colourOf(token)]),
-  ) as HostLook['colors']
+  const names = Object.keys(colourTokens) as (keyof typeof colourTokens)[]
+  const resolved = coloursOf(names.map((name) => colourTokens[name]))
+  const colors = Object.fromEntries(names.map((name, i) => [name, resolved[i]])) as HostLook['colors']
   return { texts, colors, font }
 }
 
@@ -65,21 +65,29 @@ export function hexColour(pixel: ArrayLike<number>): string {
 }
 
 /**
- * The colour a token of the document draws, as "#rrggbb": the theme mixes some of its
+ * The colours the document's tokens draw, as "#rrggbb": the theme mixes some of its
  * colours, which the style sheet keeps as mixtures; a pixel drawn with one is plain.
+ * All are resolved in one style pass and read back from one row of pixels.
  */
-export function documentColour(token: string): string {
-  const probe = document.createElement('i')
-  probe.style.color = `var(${token})`
-  document.body.append(probe)
-  const drawn = getComputedStyle(probe).color
-  probe.remove()
+export function documentColours(tokens: readonly string[]): string[] {
+  const probes = tokens.map((token) => {
+    const probe = document.createElement('i')
+    probe.style.color = `var(${token})`
+    return probe
+  })
+  document.body.append(...probes)
+  const drawn = probes.map((probe) => getComputedStyle(probe).color)
+  for (const probe of probes) probe.remove()
   const canvas = document.createElement('canvas')
-  canvas.width = canvas.height = 1
+  canvas.width = Math.max(1, tokens.length)
+  canvas.height = 1
   const context = canvas.getContext('2d', { willReadFrequently: true })!
-  context.fillStyle = drawn
-  context.fillRect(0, 0, 1, 1)
-  return hexColour(context.getImageData(0, 0, 1, 1).data)
+  drawn.forEach((colour, x) => {
+    context.fillStyle = colour
+    context.fillRect(x, 0, 1, 1)
+  })
+  const pixels = context.getImageData(0, 0, canvas.width, 1).data
+  return tokens.map((_, x) => hexColour(pixels.subarray(x * 4, x * 4 + 3)))
 }
 
 /** The names of a CSS font-family list, unquoted. */
