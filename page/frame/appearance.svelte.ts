@@ -22,7 +22,8 @@ export function followAppearance(workspace: Workspace): void {
     const theme = settings.theme
     const dark = systemDark.current
     const current = () => settings.theme === theme && systemDark.current === dark
-    void applyTheme(theme, dark, current).then(() => {
+    // A theme that fails to load leaves the colours in place, which the host is told all the same.
+    void applyTheme(theme, dark, current).finally(() => {
       if (current()) themesApplied++
     })
   })
