@@ -1,19 +1,22 @@
 // How soon the window is ready, in the real window with the real engine, beside
 // Debian's Chromium showing a simple page in an app window, measured in the same
 // run on the same display. Both keep their data between starts, as a user's do: a
-// first start of each fills the data folder or the profile, and the measured
-// starts take turns. For the program: from the exec of its process to its first
-// paint, to the first result of the restored tab, and to the editor ready (the
-// restored code coloured and the caret shown). Medians of nine starts each: on a
-// virtual machine one start of either can take a fifth longer than the next, and a
-// median of five moved the ratio by as much. Targets:
-// first paint and the editor ready at most 2x Chromium's first paint; the first
-// restored result at most 1.0 s after exec.
+// first start of each fills the data and cache folders or the profile, and the
+// measured starts take turns. Neither is driven while it starts, as a user's is
+// not: a WebDriver session and the scripts sent through it would take turns on the
+// page's thread. The test build runs a watch of its start before the page's own
+// scripts and tells what it saw through its probe (see src/shell/test_seams.cpp).
+// For the program: from the exec of its process to its first paint, to the first
+// result of the restored tab, and to the editor ready (the restored code coloured
+// and the caret shown). Medians of nine starts each: on a virtual machine one start
+// of either can take a fifth longer than the next, and a median of five moved the
+// ratio by as much. Targets: first paint and the editor ready at most 2x Chromium's
+// first paint; the first restored result at most 1.0 s after exec.
 import { spawn } from 'node:child_process'
-import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs'
+import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { launch, startDisplay, tempDir, waitFor } from '../tests/harness.mjs'
+import { probeSeams, startDisplay, tempDir, testProgram, waitFor } from '../tests/harness.mjs'
 import { chromiumAppArgs, chromiumProgram } from './lib/chromium.mjs'
 import { report } from './lib/report.mjs'
 
@@ -50,30 +53,17 @@ function startedAt(pid) {
   return booted + (Number(fields[19]) / TICKS_PER_SECOND) * 1000
 }
 
-/** The program's process on `display`: the newest test build there. */
-function programPid(display) {
-  const found = []
-  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-    try {
-      const command = readFileSync(`/proc/${pid}/cmdline`, 'utf8')
-      const environment = readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0')
-      if (command.includes('tessik-test') && environment.includes(`DISPLAY=${display}`)) found.push(Number(pid))
-    } catch {
-      // Gone meanwhile, or not ours to read.
-    }
-  }
-  return Math.max(...found)
-}
-
 // Everything the page records is in ms since the epoch.
-const timesScript = `
+const timesScript = `(() => {
   const paint = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint')
   const firstPaint = paint ? performance.timeOrigin + paint.startTime : 0
   return { pageStart: performance.timeOrigin, firstPaint, ...window.__startTimes }
-`
-// Installed as soon as the page has loaded its scripts; what is shown already then
-// counts from that moment. A change is noted in the next frame after it enters the
-// document, the one that draws it, as Chromium's paint is.
+})()`
+// Run as the page starts, before its own scripts. A change is noted as the next frame
+// after it enters the document, the one that draws it, begins. That frame's drawing is
+// not counted (about 15 ms for the editor's first): the page cannot see its end, as a
+// task queued after it waits behind whatever was queued before, such as the editor's
+// code after the restored result.
 const watchScript = `
   const times = (window.__startTimes = { code: 0, result: 0, editor: 0 })
   const now = () => performance.timeOrigin + performance.now()
@@ -96,24 +86,69 @@ const watchScript = `
     if (seen.size === 3) observer.disconnect()
   }
   const observer = new MutationObserver(look)
-  observer.observe(document.body, { childList: true, subtree: true, characterData: true, attributes: true })
-  look()
+  observer.observe(document, { childList: true, subtree: true, characterData: true, attributes: true })
 `
 
-async function programStart(display, dataHome) {
-  const app = await launch({ display, dataHome, env: english })
-  const exec = startedAt(programPid(display.display))
-  await app.execute(watchScript)
-  const times = await waitFor(
-    'the editor',
-    async () => {
-      const t = await app.execute(timesScript)
-      return t.firstPaint && t.code && t.result && t.editor ? t : null
-    },
-    { timeout: 30000, interval: 20 },
-  )
-  await app.close()
-  return Object.fromEntries(Object.entries(times).map(([name, at]) => [name, at - exec]))
+/** The test build with the seam folder `seams`, started as a user starts it: no driver. */
+function startProgram(display, folders, seams) {
+  const env = {
+    ...process.env,
+    DISPLAY: display.display,
+    XDG_DATA_HOME: folders.data,
+    XDG_CACHE_HOME: folders.cache,
+    ...english,
+  }
+  delete env.WAYLAND_DISPLAY
+  return spawn(testProgram, [`--seam-dir=${seams}`], { env, stdio: 'ignore', detached: true })
+}
+
+// The probe's signal would end a program that does not listen for it yet; it does once
+// it has made the page's process.
+function hasPageProcess(pid) {
+  try {
+    const children = readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').trim().split(' ').filter(Boolean)
+    return children.some((child) => readFileSync(`/proc/${child}/comm`, 'utf8').startsWith('WebKitWebProces'))
+  } catch {
+    return false
+  }
+}
+
+/** Closes the program's window from its page, as its user would, and waits for its end. */
+async function closeProgram(program, seams) {
+  if (program.exitCode === null && program.signalCode === null) {
+    const ended = new Promise((resolve) => program.once('exit', resolve))
+    await probeSeams(seams, program.pid, 'window.close()').catch(() => {})
+    // Its engine and page's processes are in its process group: none is left behind.
+    const timer = setTimeout(() => {
+      try {
+        process.kill(-program.pid, 'SIGKILL')
+      } catch {
+        // Gone meanwhile.
+      }
+    }, 5000)
+    await ended
+    clearTimeout(timer)
+  }
+}
+
+/** The program's start, from the exec of its process to what `watchScript` saw. */
+async function programStart(display, folders, seams) {
+  const program = startProgram(display, folders, seams)
+  try {
+    const exec = startedAt(program.pid)
+    await waitFor('the page’s process', () => hasPageProcess(program.pid))
+    const times = await waitFor(
+      'the editor',
+      async () => {
+        const t = await probeSeams(seams, program.pid, timesScript)
+        return t.firstPaint && t.code && t.result && t.editor ? t : null
+      },
+      { timeout: 30000, interval: 100 },
+    )
+    return Object.fromEntries(Object.entries(times).map(([name, at]) => [name, at - exec]))
+  } finally {
+    await closeProgram(program, seams)
+  }
 }
 
 /** Exec to Chromium's first contentful paint of a simple page in an app window with `profile`. */
@@ -138,7 +173,9 @@ async function chromiumStart(display, page, profile) {
 }
 
 const display = await startDisplay({ windowManager: true })
-const dataHome = tempDir('tessik-bench-')
+const folders = { data: tempDir('tessik-bench-'), cache: tempDir('tessik-bench-cache-') }
+const seams = tempDir('tessik-bench-seams-')
+writeFileSync(join(seams, 'start.js'), watchScript)
 const page = join(tempDir('tessik-bench-page-'), 'simple.html')
 writeFileSync(
   page,
@@ -152,13 +189,11 @@ new PerformanceObserver((list) => {
 )
 try {
   // A first start writes the session that the measured starts restore.
-  let app = await launch({ display, dataHome, env: english })
-  await waitFor('the session', () => app.execute(`return document.querySelector('.output') !== null`), {
-    timeout: 30000,
-  })
-  const sessionFile = join(dataHome, 'tessik', 'session.json')
-  await waitFor('the saved session', () => existsSync(sessionFile))
-  await app.close()
+  const first = startProgram(display, folders, seams)
+  const sessionFile = join(folders.data, 'tessik', 'session.json')
+  await waitFor('the saved session', () => existsSync(sessionFile), { timeout: 30000 })
+  await waitFor('the page’s process', () => hasPageProcess(first.pid))
+  await closeProgram(first, seams)
   const saved = JSON.parse(readFileSync(sessionFile, 'utf8'))
   saved.tabs = [{ ...saved.tabs[0], code: CODE }]
   writeFileSync(sessionFile, JSON.stringify(saved))
@@ -170,7 +205,7 @@ try {
   for (let i = 0; i < STARTS; i++) {
     theirs.push(await chromiumStart(display, page, profile))
     await sleep(300)
-    ours.push(await programStart(display, dataHome))
+    ours.push(await programStart(display, folders, seams))
     await sleep(300)
   }
   const chromium = median(theirs)

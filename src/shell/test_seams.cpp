@@ -4,6 +4,8 @@
 //
 //   probe.js     an expression that SIGUSR1 has evaluated in the window's page, with its
 //   probe.json   value as {"value": ...}, or {"error": "..."}, written when it is done.
+//   start.js     a script the page runs as it starts, before its own: a start can be
+//                watched without a driver, whose session costs the page's start time.
 //
 // The program's features add seams of their own.
 #ifdef TESSIK_AUTOMATION
@@ -66,6 +68,17 @@ gboolean on_probe(gpointer data) noexcept {
 
 void start_test_seams(App::Impl& impl) {
   if (impl.options.seam_dir) g_unix_signal_add(SIGUSR1, on_probe, &impl);
+}
+
+void add_start_script(WebKitUserContentManager* content, const Options& options) {
+  if (!options.seam_dir) return;
+  std::ifstream file(*options.seam_dir / "start.js");
+  if (!file) return;
+  std::stringstream source;
+  source << file.rdbuf();
+  const UserScriptPtr script{webkit_user_script_new(source.str().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)};
+  webkit_user_content_manager_add_script(content, script.get());
 }
 
 void write_seam(const App& app, std::string_view name, const json& value) {

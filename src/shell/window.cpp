@@ -178,6 +178,9 @@ std::optional<std::string> create_window(App::Impl& impl, const core::WindowConf
   window->content = adopt(webkit_user_content_manager_new());
   connect_page_bridge(*window);
   keep_drops_in_pages(window->content.get());
+#ifdef TESSIK_AUTOMATION
+  add_start_script(window->content.get(), impl.options);
+#endif
 
   auto settings = adopt(webkit_settings_new());
   webkit_settings_set_enable_javascript(settings.get(), TRUE);

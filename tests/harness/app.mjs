@@ -60,6 +60,23 @@ export async function launch({
   return app
 }
 
+/**
+ * The value of `expression` evaluated in the page of the test build `pid` started with
+ * the seam folder `seamDir`: SIGUSR1 has it read probe.js and write probe.json.
+ */
+export async function probeSeams(seamDir, pid, expression) {
+  const answer = join(seamDir, 'probe.json')
+  rmSync(answer, { force: true })
+  writeFileSync(join(seamDir, 'probe.js'), expression)
+  process.kill(pid, 'SIGUSR1')
+  const { value, error } = await waitFor(
+    'the probe',
+    () => existsSync(answer) && JSON.parse(readFileSync(answer, 'utf8')),
+  )
+  if (error !== undefined) throw new Error(error)
+  return value
+}
+
 // Writes a picture to build/screenshots/<name>, for people to look at.
 function savePicture(name, png) {
   const folder = join(root, 'build', 'screenshots')
@@ -108,16 +125,7 @@ class App {
   // The value of `expression` evaluated in the window's page by a program launched with
   // `seams`: WebDriver's session ends with the page's process, the program does not.
   async probe(expression) {
-    const answer = join(this.#seamDir, 'probe.json')
-    rmSync(answer, { force: true })
-    writeFileSync(join(this.#seamDir, 'probe.js'), expression)
-    process.kill(await this.programPid(), 'SIGUSR1')
-    const { value, error } = await waitFor(
-      'the probe',
-      () => existsSync(answer) && JSON.parse(readFileSync(answer, 'utf8')),
-    )
-    if (error !== undefined) throw new Error(error)
-    return value
+    return probeSeams(this.#seamDir, await this.programPid(), expression)
   }
 
   // Runs a function body in the page (arguments as `arguments[i]`); gives its result.
