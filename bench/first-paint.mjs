@@ -5,7 +5,8 @@
 // measured starts take turns. Neither is driven while it starts, as a user's is
 // not: a WebDriver session and the scripts sent through it would take turns on the
 // page's thread. The test build runs a watch of its start before the page's own
-// scripts and tells what it saw through its probe (see src/shell/test_seams.cpp).
+// scripts and tells what it saw, and when its window drew the page, through its seam
+// folder (see src/shell/test_seams.cpp).
 // For the program: from the exec of its process to its first paint, to the first
 // result of the restored tab, and to the editor ready (the restored code coloured
 // and the caret shown). Medians of nine starts each: on a virtual machine one start
@@ -60,10 +61,10 @@ const timesScript = `(() => {
   return { pageStart: performance.timeOrigin, firstPaint, ...window.__startTimes }
 })()`
 // Run as the page starts, before its own scripts. A change is noted as the next frame
-// after it enters the document, the one that draws it, begins. That frame's drawing is
-// not counted (about 15 ms for the editor's first): the page cannot see its end, as a
-// task queued after it waits behind whatever was queued before, such as the editor's
-// code after the restored result.
+// after it enters the document, the one that draws it, begins; it counts once the
+// window has drawn that frame, as Chromium's paint counts once shown. The page cannot
+// see that: a task queued after the frame waits behind whatever was queued before
+// (the editor's code after the restored result), so the window tells its drawings.
 const watchScript = `
   const times = (window.__startTimes = { code: 0, result: 0, editor: 0 })
   const now = () => performance.timeOrigin + performance.now()
@@ -131,21 +132,34 @@ async function closeProgram(program, seams) {
   }
 }
 
-/** The program's start, from the exec of its process to what `watchScript` saw. */
+const MOMENTS = ['firstPaint', 'code', 'result', 'editor']
+
+/** When the window drew its page (the test build's draws.json), in ms since the epoch. */
+function readDraws(seams) {
+  return JSON.parse(readFileSync(join(seams, 'draws.json'), 'utf8')).map((microseconds) => microseconds / 1000)
+}
+
+/**
+ * The program's start: from the exec of its process to the window's first drawing
+ * of its page after each moment `watchScript` saw.
+ */
 async function programStart(display, folders, seams) {
   const program = startProgram(display, folders, seams)
   try {
     const exec = startedAt(program.pid)
     await waitFor('the page’s process', () => hasPageProcess(program.pid))
-    const times = await waitFor(
-      'the editor',
+    const shown = await waitFor(
+      'the editor shown',
       async () => {
-        const t = await probeSeams(seams, program.pid, timesScript)
-        return t.firstPaint && t.code && t.result && t.editor ? t : null
+        const times = await probeSeams(seams, program.pid, timesScript)
+        if (!MOMENTS.every((name) => times[name])) return null
+        const draws = readDraws(seams)
+        const shownAt = MOMENTS.map((name) => [name, draws.find((at) => at >= times[name])])
+        return shownAt.every(([, at]) => at) ? Object.fromEntries(shownAt) : null
       },
       { timeout: 30000, interval: 100 },
     )
-    return Object.fromEntries(Object.entries(times).map(([name, at]) => [name, at - exec]))
+    return Object.fromEntries(Object.entries(shown).map(([name, at]) => [name, at - exec]))
   } finally {
     await closeProgram(program, seams)
   }

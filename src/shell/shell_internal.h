@@ -194,8 +194,8 @@ void dispatch_command(App::Impl& impl, Window& window, Invocation call, Reply re
 #ifdef TESSIK_AUTOMATION
 // test_seams.cpp: test builds only.
 void start_test_seams(App::Impl& impl);
-// Adds the seam folder's start.js, if it holds one, to the scripts of a window's pages.
-void add_start_script(WebKitUserContentManager* content, const Options& options);
+// A window's own seams, set up before its page loads: start.js and draws.json.
+void start_window_seams(WebKitWebView* view, const Options& options);
 #endif
 
 }  // namespace tessik::shell

@@ -6,6 +6,9 @@
 //   probe.json   value as {"value": ...}, or {"error": "..."}, written when it is done.
 //   start.js     a script the page runs as it starts, before its own: a start can be
 //                watched without a driver, whose session costs the page's start time.
+//   draws.json   when the window drew its page, in µs since the epoch (the first 1000
+//                times), written at each probe: the page sees when a frame begins,
+//                not when the window shows it.
 //
 // The program's features add seams of their own.
 #ifdef TESSIK_AUTOMATION
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "shell/shell_internal.h"
 
@@ -51,6 +55,20 @@ void probe_done(GObject* view, GAsyncResult* result, gpointer data) noexcept {
   write_file(*impl->options.seam_dir / "probe.json", json_text(answer));
 }
 
+constexpr char kDraws[] = "tessik-draws";
+constexpr std::size_t kMaxDraws = 1000;
+
+gboolean on_view_drawn(GtkWidget* view, cairo_t*, gpointer) noexcept {
+  auto* draws = static_cast<std::vector<gint64>*>(g_object_get_data(G_OBJECT(view), kDraws));
+  if (draws->size() < kMaxDraws) draws->push_back(g_get_real_time());
+  return FALSE;
+}
+
+void write_draws(const App::Impl& impl, WebKitWebView* view) {
+  const auto* draws = static_cast<const std::vector<gint64>*>(g_object_get_data(G_OBJECT(view), kDraws));
+  write_file(*impl.options.seam_dir / "draws.json", json_text(*draws));
+}
+
 gboolean on_probe(gpointer data) noexcept {
   auto* impl = static_cast<App::Impl*>(data);
   std::ifstream file(*impl->options.seam_dir / "probe.js");
@@ -58,6 +76,7 @@ gboolean on_probe(gpointer data) noexcept {
   script << file.rdbuf();
   const std::string source = script.str();
   if (!impl->windows.empty() && impl->windows.front()->view) {
+    write_draws(*impl, impl->windows.front()->view);
     webkit_web_view_evaluate_javascript(impl->windows.front()->view, source.data(), static_cast<gssize>(source.size()),
                                         nullptr, nullptr, nullptr, probe_done, impl);
   }
@@ -70,15 +89,18 @@ void start_test_seams(App::Impl& impl) {
   if (impl.options.seam_dir) g_unix_signal_add(SIGUSR1, on_probe, &impl);
 }
 
-void add_start_script(WebKitUserContentManager* content, const Options& options) {
+void start_window_seams(WebKitWebView* view, const Options& options) {
   if (!options.seam_dir) return;
+  g_object_set_data_full(G_OBJECT(view), kDraws, new std::vector<gint64>(),
+                         [](gpointer draws) { delete static_cast<std::vector<gint64>*>(draws); });
+  g_signal_connect_after(view, "draw", G_CALLBACK(on_view_drawn), nullptr);
   std::ifstream file(*options.seam_dir / "start.js");
   if (!file) return;
   std::stringstream source;
   source << file.rdbuf();
   const UserScriptPtr script{webkit_user_script_new(source.str().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)};
-  webkit_user_content_manager_add_script(content, script.get());
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script.get());
 }
 
 void write_seam(const App& app, std::string_view name, const json& value) {

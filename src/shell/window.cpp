@@ -178,9 +178,6 @@ std::optional<std::string> create_window(App::Impl& impl, const core::WindowConf
   window->content = adopt(webkit_user_content_manager_new());
   connect_page_bridge(*window);
   keep_drops_in_pages(window->content.get());
-#ifdef TESSIK_AUTOMATION
-  add_start_script(window->content.get(), impl.options);
-#endif
 
   auto settings = adopt(webkit_settings_new());
   webkit_settings_set_enable_javascript(settings.get(), TRUE);
@@ -201,6 +198,9 @@ std::optional<std::string> create_window(App::Impl& impl, const core::WindowConf
                            config.background.a / 255.0};
   webkit_web_view_set_background_color(view.get(), &background);
   window->view = view.get();
+#ifdef TESSIK_AUTOMATION
+  start_window_seams(view.get(), impl.options);
+#endif
   Window* raw = window.get();
   g_signal_connect(view.get(), "decide-policy", G_CALLBACK(on_decide_policy), raw);
   g_signal_connect(view.get(), "load-changed", G_CALLBACK(on_load_changed), raw);
