@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -37,6 +38,14 @@ void write_file(const std::filesystem::path& path, const std::string& text) {
     std::fclose(file);
     std::rename(temporary.c_str(), path.c_str());
   }
+}
+
+std::optional<std::string> read_text(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  if (!file) return std::nullopt;
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 std::string json_text(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
@@ -66,15 +75,13 @@ gboolean on_view_drawn(GtkWidget* view, cairo_t*, gpointer) noexcept {
 
 void write_draws(const App::Impl& impl, WebKitWebView* view) {
   const auto* draws = static_cast<const std::vector<gint64>*>(g_object_get_data(G_OBJECT(view), kDraws));
+  if (draws == nullptr) return;
   write_file(*impl.options.seam_dir / "draws.json", json_text(*draws));
 }
 
 gboolean on_probe(gpointer data) noexcept {
   auto* impl = static_cast<App::Impl*>(data);
-  std::ifstream file(*impl->options.seam_dir / "probe.js");
-  std::stringstream script;
-  script << file.rdbuf();
-  const std::string source = script.str();
+  const std::string source = read_text(*impl->options.seam_dir / "probe.js").value_or("");
   if (!impl->windows.empty() && impl->windows.front()->view) {
     write_draws(*impl, impl->windows.front()->view);
     webkit_web_view_evaluate_javascript(impl->windows.front()->view, source.data(), static_cast<gssize>(source.size()),
@@ -94,11 +101,9 @@ void start_window_seams(WebKitWebView* view, const Options& options) {
   g_object_set_data_full(G_OBJECT(view), kDraws, new std::vector<gint64>(),
                          [](gpointer draws) { delete static_cast<std::vector<gint64>*>(draws); });
   g_signal_connect_after(view, "draw", G_CALLBACK(on_view_drawn), nullptr);
-  std::ifstream file(*options.seam_dir / "start.js");
-  if (!file) return;
-  std::stringstream source;
-  source << file.rdbuf();
-  const UserScriptPtr script{webkit_user_script_new(source.str().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  const std::optional<std::string> source = read_text(*options.seam_dir / "start.js");
+  if (!source) return;
+  const UserScriptPtr script{webkit_user_script_new(source->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)};
   webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script.get());
 }
