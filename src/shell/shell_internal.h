@@ -69,7 +69,7 @@ struct Window {
 };
 
 inline constexpr gint64 kEventGapUs = 8000;
-inline constexpr std::size_t kEventBatchBytes = 256 << 10;
+inline constexpr std::size_t kEventBatchBytes = 128 << 10;
 
 // Events from any thread, drained on the main loop by one source at a time.
 //
