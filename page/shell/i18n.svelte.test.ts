@@ -41,7 +41,7 @@ describe('catalogue', () => {
 
   it('has the same keys in the same order in every language', () => {
     const keys = Object.keys(en)
-    expect(keys).toHaveLength(342)
+    expect(keys).toHaveLength(343)
     for (const table of Object.values(messageTables)) expect(Object.keys(table)).toEqual(keys)
   })
 })

@@ -9,7 +9,15 @@ import { readFileSync } from 'node:fs'
 import { chown, mkdir, readdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import { kernelModes, makeDataHome, startEngine } from '../test/engine-process.mjs'
-import { eventsOf, eventually, isAlive, processesRunning, runProcessesOf, startRun } from '../test/run-driver.mjs'
+import {
+  eventsOf,
+  eventually,
+  isAlive,
+  processesOfUser,
+  processesRunning,
+  runProcessesOf,
+  startRun,
+} from '../test/run-driver.mjs'
 import { malformedLines } from './malformed-lines.mjs'
 import { snapshot } from '../test/session-snapshot.mjs'
 
@@ -147,13 +155,12 @@ function answerKey(line) {
 }
 
 /**
- * Starts the engine under a process limit: as an unused user of its own
+ * Starts the engine under a process limit as `uid`, an unused user of its own,
  * when this runs as root (whose limits the kernel does not apply), else
  * nothing: the limit would count every process of the user.
  */
-async function boundedEngine(kernelPrefix) {
+async function boundedEngine(kernelPrefix, uid) {
   if (process.getuid() !== 0) return null
-  const uid = 60000 + (process.pid % 5000)
   const dataHome = await makeDataHome()
   await mkdir(join(dataHome, 'tessik'), { recursive: true })
   for (const path of [dataHome, join(dataHome, 'tessik')]) await chown(path, uid, uid)
@@ -172,11 +179,16 @@ async function boundedEngine(kernelPrefix) {
 }
 
 test('runs that garble their channel, flood it or fill the process table end alone', async (t) => {
-  for (const mode of modes) await t.test(mode.name, { skip: mode.skip }, (t) => hostileRuns(t, mode.prefix))
+  // Each case as a user of its own: the one before may leave its process
+  // table to be emptied after it.
+  for (const [index, mode] of modes.entries()) {
+    const uid = 60000 + (process.pid % 2500) * modes.length + index
+    await t.test(mode.name, { skip: mode.skip }, (t) => hostileRuns(t, mode.prefix, uid))
+  }
 })
 
-async function hostileRuns(t, kernelPrefix) {
-  const engine = await boundedEngine(kernelPrefix)
+async function hostileRuns(t, kernelPrefix, uid) {
+  const engine = await boundedEngine(kernelPrefix, uid)
   if (!engine) return t.skip('the process limit needs root to run the engine as a user of its own')
   t.after(() => engine.end())
   const hostile = [
@@ -212,12 +224,23 @@ async function hostileRuns(t, kernelPrefix) {
     engine.send({ op: 'stop', tab: 'hostile' })
     await eventually(() => eventsOf(engine, run.runId).some((e) => e.ev === 'done'), 10_000)
   }
-  // Once the hostile tab stopped, its processes are gone and runs start again.
+  // Once the hostile tab stopped, its processes are gone and runs start
+  // again; one in a spare that could not start while the table was full
+  // starts again in another, and is meanwhile unresponsive.
   await sleep(500)
   const after = await startRun(engine, '6 * 7', { tab: 'after' }).done
   assert.deepEqual(
-    after.map((e) => e.values?.[0].v ?? e.ev),
+    after.filter((e) => e.ev === 'entry' || e.ev === 'done').map((e) => e.values?.[0].v ?? e.ev),
     ['42', 'done'],
   )
   assert.equal(engine.child.exitCode, null)
+  // Nothing of the runs outlives the engine.
+  await engine.end()
+  await eventually(() => processesOfUser(uid).length === 0, 10_000).catch(() => {
+    throw new Error(
+      `left running: ${processesOfUser(uid)
+        .map((pid) => ancestry(pid).join(' < '))
+        .join('; ')}`,
+    )
+  })
 }

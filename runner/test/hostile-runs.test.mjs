@@ -226,7 +226,7 @@ test('an answer nested too deep to be written out reaches the page as an expired
   const job = { code: '', opts: RUN_OPTIONS, cwd: null, env: {}, packagesDir: '' }
   // Writes each message out, as the engine's own emit does.
   const emit = (msg) => events.push(JSON.parse(JSON.stringify(msg)))
-  const run = startNodeRun({ child, job, tab: 't', runId: 1, emit, log: { write() {} } })
+  const run = startNodeRun({ child, ready: true, job, tab: 't', runId: 1, emit, log: { write() {} } })
   run.expand(1, 'e1')
   const deep = '['.repeat(5000) + ']'.repeat(5000)
   stdio[CHANNEL_FDS.fromRun].write(`{"t":"expanded","ref":"e1","node":${deep}}\n`)

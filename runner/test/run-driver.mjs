@@ -112,6 +112,13 @@ export function runProcessesOf(engine) {
   })
 }
 
+/** Ids of the processes of the user `uid` that have not ended. */
+export function processesOfUser(uid) {
+  return processIds().filter(
+    (pid) => readProc(pid, 'status').match(/^Uid:\s+(\d+)/m)?.[1] === String(uid) && isAlive(pid),
+  )
+}
+
 /** Ids of the processes whose arguments are exactly `args`. */
 export function processesRunning(args) {
   const wanted = args.join('\0') + '\0'

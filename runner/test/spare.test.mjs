@@ -27,7 +27,7 @@ test('runs take the oldest ready spare, and the pool keeps pace with runs that c
 
   // The first run takes the spare even before it is ready, and one spare
   // starts in its place: one run tells nothing of the pace.
-  assert.equal(spares.take().name, 'A')
+  assert.equal(spares.take().child.name, 'A')
   spares.warm()
   assert.equal(names(), 'AB')
 
@@ -35,27 +35,27 @@ test('runs take the oldest ready spare, and the pool keeps pace with runs that c
   clock = 60
   launched[1].ready()
   clock = 500
-  assert.equal(spares.take().name, 'B')
+  assert.equal(spares.take().child.name, 'B')
   spares.warm()
   assert.equal(names(), 'ABC')
 
   // Runs 25 ms apart need three spares under way: the pool grows at once.
   clock = 525
-  assert.equal(spares.take().name, 'C')
+  assert.equal(spares.take().child.name, 'C')
   spares.warm()
   assert.equal(names(), 'ABCDEF')
 
   // The ready spare goes first, whatever its place.
   launched[4].ready()
   clock = 600
-  assert.equal(spares.take().name, 'E')
+  assert.equal(spares.take().child.name, 'E')
   spares.warm()
   assert.equal(names(), 'ABCDEFG')
 
   // Once no run has come fast for a while, one spare is kept, the oldest.
   await new Promise((resolve) => setTimeout(resolve, 400))
   clock = 5000
-  assert.equal(spares.take().name, 'D')
+  assert.equal(spares.take().child.name, 'D')
   spares.warm()
   assert.equal(names(), 'ABCDEFGH')
   spares.shutdown()
@@ -90,7 +90,7 @@ function runsThatWaited({ startMs, everyMs, runs = 40 }) {
   const waited = []
   for (let run = 0; run < runs; run++) {
     advance(clock + everyMs)
-    const child = spares.take()
+    const { child } = spares.take()
     if (started.find((spare) => spare.child === child).readyAt > clock) waited.push(run)
     spares.warm()
   }
@@ -129,7 +129,25 @@ test('a spare that writes output before it has a run is never handed out', () =>
     launched[0].stdio[fd].emit('data', Buffer.from('node[2]: pthread_create: Resource temporarily unavailable\n'))
     spares.warm()
     launched[1].ready()
-    assert.equal(spares.take().name, 'B', `output on descriptor ${fd}`)
+    assert.equal(spares.take().child.name, 'B', `output on descriptor ${fd}`)
     spares.shutdown()
   }
+})
+
+test('a spare that does not say it is ready in time is ended, never handed out', async () => {
+  const launched = []
+  const spares = createSpares(
+    () => {
+      const child = fakeProcess(String.fromCharCode(65 + launched.length))
+      launched.push(child)
+      return child
+    },
+    { startLimitMs: 50 },
+  )
+  spares.warm()
+  await new Promise((resolve) => setTimeout(resolve, 100))
+  spares.warm()
+  launched[1].ready()
+  assert.equal(spares.take().child.name, 'B')
+  spares.shutdown()
 })

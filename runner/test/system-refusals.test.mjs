@@ -2,19 +2,22 @@ import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { connect } from 'node:net'
 import { startEngine } from './engine-process.mjs'
-import { eventually, startRun } from './run-driver.mjs'
-import { createSpares, startRunProcess } from '../lib/runs/spare.mjs'
+import { eventually, isAlive, startRun } from './run-driver.mjs'
+import { createSpares, killRunProcess, startRunProcess } from '../lib/runs/spare.mjs'
 import { startNodeRun } from '../lib/runs/node-run.mjs'
 
 const JOB = { code: '1', opts: {}, cwd: null, env: {}, packagesDir: '/nowhere' }
 const tick = (ms = 50) => new Promise((resolve) => setTimeout(resolve, ms))
 
-/** Runs a job on whatever `take()` gives; answers the run's events once it is done. */
-async function runOn(take) {
+/**
+ * Runs a job on whatever `take()` gives (`{ child, ready }`), with `options`
+ * of the run; answers the run's events once it is done.
+ */
+async function runOn(take, options = {}) {
   const events = []
   const log = { write: () => {} }
   try {
-    startNodeRun({ child: take(), job: JOB, tab: 't', runId: 1, emit: (msg) => events.push(msg), log })
+    startNodeRun({ job: JOB, ...take(), ...options, tab: 't', runId: 1, emit: (msg) => events.push(msg), log })
   } catch (error) {
     return [{ ev: 'thrown', text: error.message }]
   }
@@ -56,6 +59,35 @@ test('a run process the system refuses ends its run with one error and one done'
   spares.warm()
   assert.throws(() => spares.take(), /E2BIG/)
   assert.equal(calls, 2, 'the warm spare and the run')
+})
+
+test('a run process that never says it is ready is ended, and the run starts once more in another', async (t) => {
+  // Node.js that cannot make its platform's threads waits for them without a word.
+  const silent = () => ({ child: startRunProcess(['sh', '-c', 'exec sleep 60']), ready: false })
+  const cases = [
+    { name: 'another that starts', next: () => ({ child: startRunProcess([]), ready: false }), shown: ['ran'] },
+    { name: 'another that does not start', next: silent, shown: ['eRunNoReady'] },
+    { name: 'no other', next: undefined, shown: ['eRunNoReady'] },
+  ]
+  for (const { name, next, shown } of cases) {
+    const started = []
+    t.after(() => started.forEach(killRunProcess))
+    const keep = (take) => () => {
+      const taken = take()
+      started.push(taken.child)
+      return taken
+    }
+    const job = { ...JOB, code: "process.stdout.write('ran\\n')" }
+    const events = await runOn(keep(silent), { job, startLimitMs: 300, nextProcess: next && keep(next) })
+    assert.deepEqual(
+      events.map((e) => e.msg?.id ?? e.text ?? e.ev),
+      [...shown, 'done'],
+      name,
+    )
+    if (shown[0] === 'eRunNoReady') assert.equal(events[0].text, 'Error: the run’s process did not start within 0.3 s.')
+    // The process left is ended; the run's own would be by the next run.
+    await eventually(() => !isAlive(started[0].pid))
+  }
 })
 
 test('with no descriptor left, the engine refuses connections and runs, and goes on', async (t) => {

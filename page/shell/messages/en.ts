@@ -331,6 +331,7 @@ export const en = {
   eRunUnpassable: 'Error: the run’s process sent a message that cannot be passed on, so the run was ended.',
   eRunNoStart: 'Error: the run’s process could not start: {message}',
   eRunNoChannel: 'Error: the run’s process could not start: its channel to the engine is closed.',
+  eRunNoReady: 'Error: the run’s process did not start within {n} s.',
   eRunEndedEarly: 'Error: the run’s process ended before the run started (exit status {n}).',
   eBrowserPackages: 'Error: the packages could not be made ready for the browser.\n{message}',
   eNoRuns: 'The engine cannot run code: {message}',

@@ -336,6 +336,7 @@ export const es: MessageTable = {
     'Error: el proceso de la ejecución envió un mensaje que no se puede transmitir, así que se terminó la ejecución.',
   eRunNoStart: 'Error: no se pudo iniciar el proceso de la ejecución: {message}',
   eRunNoChannel: 'Error: no se pudo iniciar el proceso de la ejecución: su canal con el motor está cerrado.',
+  eRunNoReady: 'Error: el proceso de la ejecución no se inició en {n} s.',
   eRunEndedEarly:
     'Error: el proceso de la ejecución terminó antes de que empezara la ejecución (estado de salida {n}).',
   eBrowserPackages: 'Error: no se pudieron preparar los paquetes para el navegador.\n{message}',

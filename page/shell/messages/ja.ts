@@ -335,6 +335,7 @@ export const ja: MessageTable = {
   eRunUnpassable: 'Error: 実行プロセスが転送できないメッセージを送信したため、実行を終了しました。',
   eRunNoStart: 'Error: 実行プロセスを開始できませんでした: {message}',
   eRunNoChannel: 'Error: 実行プロセスを開始できませんでした: エンジンとの通信路が閉じています。',
+  eRunNoReady: 'Error: 実行プロセスが {n} 秒以内に開始しませんでした。',
   eRunEndedEarly: 'Error: 実行が始まる前に実行プロセスが終了しました (終了ステータス {n})。',
   eBrowserPackages: 'Error: パッケージをブラウザー用に準備できませんでした。\n{message}',
   eNoRuns: 'エンジンがコードを実行できません: {message}',

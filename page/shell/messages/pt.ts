@@ -336,6 +336,7 @@ export const pt: MessageTable = {
     'Error: o processo da execução enviou uma mensagem que não pode ser repassada, por isso a execução foi encerrada.',
   eRunNoStart: 'Error: não foi possível iniciar o processo da execução: {message}',
   eRunNoChannel: 'Error: não foi possível iniciar o processo da execução: o canal dele com o motor está fechado.',
+  eRunNoReady: 'Error: o processo da execução não iniciou em {n} s.',
   eRunEndedEarly: 'Error: o processo da execução terminou antes de a execução começar (status de saída {n}).',
   eBrowserPackages: 'Error: não foi possível preparar os pacotes para o navegador.\n{message}',
   eNoRuns: 'O motor não consegue executar código: {message}',

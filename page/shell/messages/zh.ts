@@ -328,6 +328,7 @@ export const zh: MessageTable = {
   eRunUnpassable: 'Error: 运行进程发送了无法转发的消息，因此运行已结束。',
   eRunNoStart: 'Error: 无法启动运行进程：{message}',
   eRunNoChannel: 'Error: 无法启动运行进程：它与引擎之间的通道已关闭。',
+  eRunNoReady: 'Error: 运行进程未在 {n} 秒内启动。',
   eRunEndedEarly: 'Error: 运行进程在运行开始前就已退出（退出状态 {n}）。',
   eBrowserPackages: 'Error: 无法为浏览器准备软件包。\n{message}',
   eNoRuns: '引擎无法运行代码：{message}',

@@ -5,7 +5,7 @@
 // when its process dies or never starts. Nothing a run process sends is
 // trusted: every byte counts against the limits, whatever path it took.
 import { createOutputLines } from './output-lines.mjs'
-import { killRunProcess } from './spare.mjs'
+import { killRunProcess, START_LIMIT_MS } from './spare.mjs'
 import { CHANNEL_FDS, createMessageReader, runMessageParts } from './channel.mjs'
 import { createRunEvents } from './run-events.mjs'
 import { createErrorOutput } from './error-output.mjs'
@@ -34,10 +34,17 @@ function entryFields(message) {
 
 /**
  * Starts `job` ({code, opts, cwd, env, packagesDir}) in `child`, a run process
- * that has not run anything yet; `onDone()` is called once the run's `done`
- * has been emitted. Answers `{ runId, stop(), expand(id, ref) }`.
+ * that has not run anything yet and may still be starting (not `ready`). One
+ * that does not say it is ready within `startLimitMs` is ended, and the run
+ * starts again, once, in the process `nextProcess()` answers (as `{ child,
+ * ready }`); when that one does not start either, the run ends. `onDone()` is
+ * called once the run's `done` has been emitted. Answers
+ * `{ runId, stop(), expand(id, ref) }`.
  * @param {{
  *   child: import('node:child_process').ChildProcess,
+ *   ready: boolean,
+ *   nextProcess?: () => { child: import('node:child_process').ChildProcess, ready: boolean },
+ *   startLimitMs?: number,
  *   job: import('../../../protocol/messages.ts').RunJob,
  *   tab: string,
  *   runId: number,
@@ -47,10 +54,23 @@ function entryFields(message) {
  *   onDone?: () => void,
  * }} options
  */
-export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () => true, log, onDone = () => {} }) {
+export function startNodeRun({
+  child,
+  ready,
+  nextProcess = null,
+  startLimitMs = START_LIMIT_MS,
+  job,
+  tab,
+  runId,
+  emit,
+  waitForRoom = () => true,
+  log,
+  onDone = () => {},
+}) {
   const tag = { tab, runId }
   // Every stdio entry that is not ignored is a pipe, so a socket.
-  const streams = /** @type {(import('node:net').Socket | null)[]} */ (child.stdio ?? [])
+  const streamsOf = (runProcess) => /** @type {(import('node:net').Socket | null)[]} */ (runProcess.stdio ?? [])
+  let streams = streamsOf(child)
   // The process's own life: whether it still runs, whether the engine is
   // ending it, whether it said it exits, and whether it ever sent a message.
   let alive = true
@@ -60,12 +80,12 @@ export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () =>
   // The run goes out first, so that its process starts while the engine
   // readies itself to listen: nothing it answers is read before this
   // function has returned.
-  const sent = Boolean(child.pid) && tell(runMessageParts(job))
+  let sent = Boolean(child.pid) && tell(runMessageParts(job))
 
   const showError = (text) => events.entry({ line: null, kind: 'error-log', text })
   const rawOutput = [
-    { stream: streams[1], lines: createOutputLines((text) => events.entry({ line: null, kind: 'log', text })) },
-    { stream: streams[2], lines: createOutputLines((text) => errorOutput.write(text)) },
+    { fd: 1, lines: createOutputLines((text) => events.entry({ line: null, kind: 'log', text })) },
+    { fd: 2, lines: createOutputLines((text) => errorOutput.write(text)) },
   ]
   const errorOutput = createErrorOutput(showError)
   const position = createLifelinePosition()
@@ -79,6 +99,7 @@ export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () =>
     onEnded: kill,
     onDone() {
       watch.stop()
+      clearTimeout(startLimit)
       onDone()
     },
   })
@@ -88,6 +109,8 @@ export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () =>
     onResponsive: () => emit({ ev: 'responsive', ...tag }),
   })
   const expansions = createExpansions(emit, tag)
+  /** @type {NodeJS.Timeout | undefined} */
+  let startLimit
 
   function kill() {
     stopping = true
@@ -109,7 +132,7 @@ export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () =>
   // Held while the tab's lines wait to go out (../protocol.mjs): the run
   // process then waits on its own full channel, and is not unresponsive.
   let held = false
-  const channel = streams[CHANNEL_FDS.fromRun]
+  let channel = streams[CHANNEL_FDS.fromRun]
   function holdWhileQueued() {
     if (held || !alive || waitForRoom(tab, release)) return
     held = true
@@ -154,7 +177,10 @@ export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () =>
   const reader = createMessageReader({
     onMessage(message) {
       // A spare taken before it was ready says so first; that is not the run's answer.
-      if (isRecord(message) && message.t === 'ready') return
+      if (isRecord(message) && message.t === 'ready') {
+        clearTimeout(startLimit)
+        return
+      }
       answered()
       if (!isRecord(message) || !Object.hasOwn(messages, message.t)) return
       try {
@@ -167,13 +193,6 @@ export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () =>
     },
     onUnreadable: failed,
   })
-  for (const { stream, lines } of rawOutput) stream?.on('data', (chunk) => withinLimit(chunk) && lines.write(chunk))
-  channel?.on('data', (chunk) => {
-    if (withinLimit(chunk)) reader.write(chunk)
-    holdWhileQueued()
-  })
-  streams[CHANNEL_FDS.lifeline]?.on('data', (chunk) => withinLimit(chunk) && position.write(chunk))
-
   /** Sends a message to the run process, in `parts` of its text; false when it cannot be sent. */
   function tell(parts) {
     const input = streams[CHANNEL_FDS.toRun]
@@ -191,10 +210,43 @@ export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () =>
     }
   }
 
-  child.on('error', (error) => {
-    if (!heard) failed(runnerMessage('eRunNoStart', { message: error.message }))
-  })
-  child.on('exit', (code, signal) => {
+  /** Reads the run's process, and limits its start unless it is `ready`; answers how to stop. */
+  function listen(ready) {
+    const listeners = [
+      ...rawOutput.map(({ fd, lines }) => ({
+        stream: streams[fd],
+        onData: (chunk) => withinLimit(chunk) && lines.write(chunk),
+      })),
+      {
+        stream: channel,
+        onData: (chunk) => {
+          if (withinLimit(chunk)) reader.write(chunk)
+          holdWhileQueued()
+        },
+      },
+      { stream: streams[CHANNEL_FDS.lifeline], onData: (chunk) => withinLimit(chunk) && position.write(chunk) },
+    ]
+    for (const { stream, onData } of listeners) stream?.on('data', onData)
+    const heardFrom = child
+    // Kept for a process the run has left: ending it may fail.
+    child.on('error', (error) => {
+      if (!heard && heardFrom === child) failed(runnerMessage('eRunNoStart', { message: error.message }))
+    })
+    child.on('exit', onExit)
+    if (!ready) startLimit = setTimeout(notStarted, startLimitMs)
+    if (!child.pid) {
+      // The system refused the process; its 'error' event follows.
+      alive = false
+    } else if (!sent) {
+      failed(runnerMessage('eRunNoChannel'))
+    }
+    return () => {
+      for (const { stream, onData } of listeners) stream?.off('data', onData)
+      heardFrom.off('exit', onExit)
+    }
+  }
+
+  function onExit(code, signal) {
     alive = false
     expansions.abandon()
     // A held channel may hold the process's last messages: it is read again
@@ -218,13 +270,30 @@ export function startNodeRun({ child, job, tab, runId, emit, waitForRoom = () =>
     }
     // Let the last raw output arrive before the run ends.
     setImmediate(wasHeld ? () => setImmediate(settle) : settle)
-  })
-  if (!child.pid) {
-    // The system refused the process; its 'error' event follows.
-    alive = false
-  } else if (!sent) {
-    failed(runnerMessage('eRunNoChannel'))
   }
+
+  /** The run's process said nothing since it started: it never will. */
+  function notStarted() {
+    const shown = runnerMessage('eRunNoReady', { n: startLimitMs / 1000 })
+    if (!nextProcess) return failed(shown)
+    log.write(`${shown.text} Another starts the run again.`)
+    unlisten()
+    killRunProcess(child)
+    let next
+    try {
+      next = nextProcess()
+    } catch (error) {
+      return failed(runnerMessage('eRunNoStart', { message: error?.message ?? error }))
+    }
+    nextProcess = null
+    child = next.child
+    streams = streamsOf(child)
+    channel = streams[CHANNEL_FDS.fromRun]
+    sent = Boolean(child.pid) && tell(runMessageParts(job))
+    unlisten = listen(next.ready)
+  }
+
+  let unlisten = listen(ready)
 
   return {
     runId,

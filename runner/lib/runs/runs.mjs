@@ -89,14 +89,24 @@ export function createRuns({ emit, waitForRoom, log, dataDir }) {
         opts: job.opts,
       })
     }
-    const child = spares.take()
+    const { child, ready } = spares.take()
     const warm = () => {
       clearTimeout(later)
       // After the done has gone out.
       setImmediate(() => spares.warm())
     }
     const later = setTimeout(warm, SPARE_AFTER_MS)
-    return startNodeRun({ child, job, ...tag, emit, waitForRoom, log, onDone: warm })
+    return startNodeRun({
+      child,
+      ready,
+      nextProcess: () => spares.take(),
+      job,
+      ...tag,
+      emit,
+      waitForRoom,
+      log,
+      onDone: warm,
+    })
   }
 
   function end(tab) {

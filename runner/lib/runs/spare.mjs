@@ -54,12 +54,18 @@ export const SHRINK_AFTER_MS = 60_000
 // A spare's start varies with the machine's load: on a busy one, about one
 // in a hundred takes twice the usual time. The pool is sized for such a start.
 const SLOW_START = 2
+// Node.js that cannot make its platform's threads (a full process table) may
+// wait for them forever without a word: a run process that has not said it is
+// ready by then never will, whatever the machine's load.
+export const START_LIMIT_MS = 5000
 
 /**
  * Keeps spare run processes, made by `launch()`. A spare says when it has
- * loaded its run-time (`{ t: 'ready' }` on its channel). `take()` answers a
- * process for a run: the oldest ready spare, else the oldest still starting,
- * else a new one; it throws when no process can be started at all. The pool
+ * loaded its run-time (`{ t: 'ready' }` on its channel); one that has not
+ * within `startLimitMs` is ended. `take()` answers `{ child, ready }`, a
+ * process for a run and whether it is ready: the oldest ready spare, else the
+ * oldest still starting, else a new one; it throws when no process can be
+ * started at all. The pool
  * holds one spare, and as many as it takes for one to be ready at each run
  * while runs come faster than a spare starts: a run that comes less than a
  * slow spare's start after the one before makes it that large at once, up to
@@ -70,7 +76,12 @@ const SLOW_START = 2
  */
 export function createSpares(
   launch,
-  { max = MAX_SPARES, shrinkAfterMs = SHRINK_AFTER_MS, now = () => performance.now() } = {},
+  {
+    max = MAX_SPARES,
+    shrinkAfterMs = SHRINK_AFTER_MS,
+    startLimitMs = START_LIMIT_MS,
+    now = () => performance.now(),
+  } = {},
 ) {
   /** @type {{ child: import('node:child_process').ChildProcess, ready: boolean, stopWaiting: () => void }[]} */
   let spares = []
@@ -102,10 +113,14 @@ export function createSpares(
     const startedAt = now()
     const channel = child.stdio?.[CHANNEL_FDS.fromRun]
     const output = [child.stdio?.[1], child.stdio?.[2]]
+    const giveUp = setTimeout(() => drop(spare), startLimitMs)
+    giveUp.unref()
     const spare = {
       child,
       ready: false,
+      // Also when taken: the run then watches its start.
       stopWaiting() {
+        clearTimeout(giveUp)
         for (const stream of output) stream?.off('data', onOutput)
       },
     }
@@ -114,6 +129,7 @@ export function createSpares(
     // starts are those, and a pool that never saw them stays too small.
     const onReady = () => {
       spare.ready = true
+      clearTimeout(giveUp)
       startMs = now() - startedAt
     }
     channel?.once('data', onReady)
@@ -155,10 +171,10 @@ export function createSpares(
     take() {
       keepPace()
       const spare = spares.find((candidate) => candidate.ready) ?? spares[0]
-      if (!spare) return launch()
+      if (!spare) return { child: launch(), ready: false }
       spares = spares.filter((other) => other !== spare)
       spare.stopWaiting()
-      return spare.child
+      return { child: spare.child, ready: spare.ready }
     },
     shutdown() {
       stopped = true
