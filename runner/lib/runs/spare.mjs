@@ -65,14 +65,13 @@ export const START_LIMIT_MS = 5000
  * within `startLimitMs` is ended. `take()` answers `{ child, ready }`, a
  * process for a run and whether it is ready: the oldest ready spare, else the
  * oldest still starting, else a new one; it throws when no process can be
- * started at all. The pool
- * holds one spare, and as many as it takes for one to be ready at each run
- * while runs come faster than a spare starts: a run that comes less than a
- * slow spare's start after the one before makes it that large at once, up to
- * `max`, until no run has for `shrinkAfterMs`. `warm()` starts spares up to
- * the pool's size: starting a process holds the engine for milliseconds, so a
- * run that took a spare calls it once the run's answer cannot wait behind it.
- * `now()` is the clock in milliseconds.
+ * started at all. The pool holds one spare, and as many as it takes for one
+ * to be ready at each run while runs come faster than a spare starts: a run
+ * that comes less than a slow spare's start after the one before makes it
+ * that large at once, up to `max`, until no run has for `shrinkAfterMs`.
+ * `warm()` starts spares up to the pool's size: starting a process holds the
+ * engine for milliseconds, so a run that took a spare calls it once the run's
+ * answer cannot wait behind it. `now()` is the clock in milliseconds.
  */
 export function createSpares(
   launch,
