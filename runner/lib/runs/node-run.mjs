@@ -68,9 +68,21 @@ export function startNodeRun({
   onDone = () => {},
 }) {
   const tag = { tab, runId }
-  // Every stdio entry that is not ignored is a pipe, so a socket.
-  const streamsOf = (runProcess) => /** @type {(import('node:net').Socket | null)[]} */ (runProcess.stdio ?? [])
-  let streams = streamsOf(child)
+  // The run's process: its pipes, the channel it answers on, and whether the
+  // run could be sent to it.
+  /** @type {(import('node:net').Socket | null)[]} */
+  let streams
+  /** @type {import('node:net').Socket | null} */
+  let channel
+  let sent = false
+  /** Makes `next` the run's process, and sends it the run. */
+  function adopt(next) {
+    child = next
+    // Every stdio entry that is not ignored is a pipe, so a socket.
+    streams = /** @type {(import('node:net').Socket | null)[]} */ (child.stdio ?? [])
+    channel = streams[CHANNEL_FDS.fromRun]
+    sent = Boolean(child.pid) && tell(runMessageParts(job))
+  }
   // The process's own life: whether it still runs, whether the engine is
   // ending it, whether it said it exits, and whether it ever sent a message.
   let alive = true
@@ -80,7 +92,7 @@ export function startNodeRun({
   // The run goes out first, so that its process starts while the engine
   // readies itself to listen: nothing it answers is read before this
   // function has returned.
-  let sent = Boolean(child.pid) && tell(runMessageParts(job))
+  adopt(child)
 
   const showError = (text) => events.entry({ line: null, kind: 'error-log', text })
   const rawOutput = [
@@ -132,7 +144,6 @@ export function startNodeRun({
   // Held while the tab's lines wait to go out (../protocol.mjs): the run
   // process then waits on its own full channel, and is not unresponsive.
   let held = false
-  let channel = streams[CHANNEL_FDS.fromRun]
   function holdWhileQueued() {
     if (held || !alive || waitForRoom(tab, release)) return
     held = true
@@ -286,10 +297,7 @@ export function startNodeRun({
       return failed(runnerMessage('eRunNoStart', { message: error?.message ?? error }))
     }
     nextProcess = null
-    child = next.child
-    streams = streamsOf(child)
-    channel = streams[CHANNEL_FDS.fromRun]
-    sent = Boolean(child.pid) && tell(runMessageParts(job))
+    adopt(next.child)
     unlisten = listen(next.ready)
   }
 
