@@ -17,7 +17,7 @@ import { spawn } from 'node:child_process'
 import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { probeSeams, startDisplay, tempDir, testProgram, waitFor } from '../tests/harness.mjs'
+import { probeSeams, programEnvironment, startDisplay, tempDir, testProgram, waitFor } from '../tests/harness.mjs'
 import { chromiumAppArgs, chromiumProgram } from './lib/chromium.mjs'
 import { report } from './lib/report.mjs'
 
@@ -92,14 +92,7 @@ const watchScript = `
 
 /** The test build with the seam folder `seams`, started as a user starts it: no driver. */
 function startProgram(display, folders, seams) {
-  const env = {
-    ...process.env,
-    DISPLAY: display.display,
-    XDG_DATA_HOME: folders.data,
-    XDG_CACHE_HOME: folders.cache,
-    ...english,
-  }
-  delete env.WAYLAND_DISPLAY
+  const env = programEnvironment({ display, dataHome: folders.data, cacheHome: folders.cache, env: english })
   return spawn(testProgram, [`--seam-dir=${seams}`], { env, stdio: 'ignore', detached: true })
 }
 

@@ -9,7 +9,7 @@ import { spawn } from 'node:child_process'
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { dataWithSession, productProgram, startDisplay, tempDir } from '../tests/harness.mjs'
+import { dataWithSession, productProgram, programEnvironment, startDisplay, tempDir } from '../tests/harness.mjs'
 import { chromiumAppArgs, chromiumProgram } from './lib/chromium.mjs'
 import { report } from './lib/report.mjs'
 
@@ -143,13 +143,7 @@ try {
   const profile = tempDir('tessik-bench-chromium-')
   const chromiumArgs = chromiumAppArgs(page, profile)
   const dataHome = dataWithSession({ tabs: [{ id: 'one', code: 'const greeting = "hello"\ngreeting.length\n' }] })
-  const tessikEnv = {
-    ...process.env,
-    DISPLAY: display.display,
-    XDG_DATA_HOME: dataHome,
-    XDG_CACHE_HOME: tempDir('tessik-bench-cache-'),
-    LANGUAGE: 'en',
-  }
+  const tessikEnv = programEnvironment({ display, dataHome, env: { LANGUAGE: 'en' } })
   const chromiumEnv = { ...process.env, DISPLAY: display.display }
 
   // First starts fill the profile and the data folder that the measured starts keep.

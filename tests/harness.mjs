@@ -26,7 +26,7 @@
 //   harness/display.mjs: the X display; harness/webdriver.mjs: the WebDriver client;
 //   harness/png.mjs: pictures; harness/wait.mjs: `waitFor`, which every wait goes
 //   through (a fixed pause only before checking that something does not happen).
-export { launch, probeSeams } from './harness/app.mjs'
+export { launch, probeSeams, programEnvironment } from './harness/app.mjs'
 export {
   dataWithSession,
   enginePids,

@@ -35,16 +35,8 @@ export async function launch({
   const seamDir = seams ? tempDir('tessik-seams-') : null
   if (seamDir) args = [`--seam-dir=${seamDir}`, ...args]
   if (exitFile) env = { ...env, TESSIK_EXIT_FILE: exitFile }
-  const programEnv = {
-    ...process.env,
-    DISPLAY: display.display,
-    XDG_DATA_HOME: dataHome ?? tempDir('tessik-data-'),
-    XDG_CACHE_HOME: cacheHome ?? tempDir('tessik-cache-'),
-    ...env,
-  }
-  delete programEnv.WAYLAND_DISPLAY
   const driver = await startDriver({
-    env: programEnv,
+    env: programEnvironment({ display, dataHome, cacheHome, env }),
     cwd,
     binary: exitFile ? join(root, 'tests', 'fixtures', 'record-exit') : program,
     args: ['--automation', ...args],
@@ -58,6 +50,23 @@ export async function launch({
     throw error
   }
   return app
+}
+
+/**
+ * The environment the program runs in on `display`, with `dataHome` and `cacheHome` as
+ * XDG_DATA_HOME and XDG_CACHE_HOME (fresh ones when not given) and `env` on top: this
+ * process's own, without a Wayland display to prefer over the test's X display.
+ */
+export function programEnvironment({ display, dataHome, cacheHome, env = {} }) {
+  const programEnv = {
+    ...process.env,
+    DISPLAY: display.display,
+    XDG_DATA_HOME: dataHome ?? tempDir('tessik-data-'),
+    XDG_CACHE_HOME: cacheHome ?? tempDir('tessik-cache-'),
+    ...env,
+  }
+  delete programEnv.WAYLAND_DISPLAY
+  return programEnv
 }
 
 /**
