@@ -12,14 +12,20 @@ function fakeProcess(name) {
   return child
 }
 
-test('runs take the oldest ready spare, and the pool keeps pace with runs that come faster than spares start', async () => {
+/** A `launch` of stand-ins named A, B, C…, each kept in `launched`. */
+function fakeLauncher() {
   const launched = []
-  let clock = 0
   const launch = () => {
     const child = fakeProcess(String.fromCharCode(65 + launched.length))
     launched.push(child)
     return child
   }
+  return { launch, launched }
+}
+
+test('runs take the oldest ready spare, and the pool keeps pace with runs that come faster than spares start', async () => {
+  const { launch, launched } = fakeLauncher()
+  let clock = 0
   const spares = createSpares(launch, { max: 3, shrinkAfterMs: 200, now: () => clock })
   const names = () => launched.map((child) => child.name).join('')
   spares.warm()
@@ -118,12 +124,8 @@ test('runs that come faster than spares start find one ready, though starts vary
 
 test('a spare that writes output before it has a run is never handed out', () => {
   for (const fd of [1, 2]) {
-    const launched = []
-    const spares = createSpares(() => {
-      const child = fakeProcess(String.fromCharCode(65 + launched.length))
-      launched.push(child)
-      return child
-    })
+    const { launch, launched } = fakeLauncher()
+    const spares = createSpares(launch)
     spares.warm()
     launched[0].ready()
     launched[0].stdio[fd].emit('data', Buffer.from('node[2]: pthread_create: Resource temporarily unavailable\n'))
@@ -135,15 +137,8 @@ test('a spare that writes output before it has a run is never handed out', () =>
 })
 
 test('a spare that does not say it is ready in time is ended, never handed out', async () => {
-  const launched = []
-  const spares = createSpares(
-    () => {
-      const child = fakeProcess(String.fromCharCode(65 + launched.length))
-      launched.push(child)
-      return child
-    },
-    { startLimitMs: 50 },
-  )
+  const { launch, launched } = fakeLauncher()
+  const spares = createSpares(launch, { startLimitMs: 50 })
   spares.warm()
   await new Promise((resolve) => setTimeout(resolve, 100))
   spares.warm()
