@@ -144,6 +144,26 @@ describe('PaneLayout', () => {
     expect(drawnBy(layout.view(next, grid, 0, 1e9))).toBe(FIRST_ALLOWANCE)
   })
 
+  it.each([
+    { name: 'short entries', weight: 1, firstFrame: FIRST_ALLOWANCE, longestRun: 30 },
+    { name: 'entries ten times as long', weight: 10, firstFrame: 4, longestRun: 10 },
+    { name: 'entries longer than a frame may take', weight: 100, firstFrame: 1, longestRun: 10 },
+  ])('counts $name for what they cost: in a frame, and in a run', ({ weight, firstFrame, longestRun }) => {
+    const layout = new PaneLayout<Entry>(() => weight)
+    const groups = [group(1, 300)]
+    const first = layout.view(groups, grid, 0, 1e9)
+    const drawn = (first.pieces[0] as { pieces: GroupPiece[] }).pieces.filter((part) => part.kind === 'run')
+    expect(drawn.map((run) => run.end - run.start)).toEqual([firstFrame])
+    // The fake layout starts a line at every tenth entry: a run is cut at the last
+    // of them once it weighs a run's size (40 short entries, four of ten times the weight).
+    const view = settle(layout, groups, 0, 1e9)
+    const runs = (view.pieces[0] as { pieces: GroupPiece[] }).pieces.flatMap((part) =>
+      part.kind === 'run' ? [part.end - part.start] : [],
+    )
+    expect(runs.reduce((sum, size) => sum + size, 0)).toBe(300)
+    expect(Math.max(...runs)).toBe(longestRun)
+  })
+
   it('places a group after a long one below its end, whichever part of the long one is drawn', () => {
     const layout = new PaneLayout()
     const groups = [group(1, 3000), group(10, 1, 5000)]

@@ -15,10 +15,12 @@ import type { OutputGroup, PlacedEntry } from './grouping'
  * starts on that line, indented to where that entry stood and pulled up over
  * that line when the line began inside the entry before it. Entries not drawn
  * yet are drawn a few hundred per frame, in order, so a flood never holds a
- * frame. Past a group's first run they are drawn only as far down as the
- * viewport reaches: a group's place depends only on what stands above it, so
- * the rest of a long group below the viewport is never drawn, and a height
- * estimated from its text stands in for it until the viewport comes near.
+ * frame; in frames and in runs alike, a long entry counts for as many short
+ * ones as take as long to lay out. Past a group's first run they are drawn
+ * only as far down as the viewport reaches: a group's place depends only on
+ * what stands above it, so the rest of a long group below the viewport is
+ * never drawn, and a height estimated from its text stands in for it until
+ * the viewport comes near.
  */
 
 /** Where a run starts within the group's lines. */
@@ -99,18 +101,31 @@ interface GroupState {
 }
 
 /**
- * Entries drawn in the first frame after a pause; adjusted to the time frames
- * take. Few, since what they cost is not known yet: a hundred small objects
- * take a frame's whole time to draw and lay out.
+ * What drawing an entry costs, in units of a short one: one more for every so
+ * many characters of its text. A 10,000-character string, the longest shown,
+ * takes several milliseconds to lay out, as long as a hundred short lines.
+ */
+export type EntryWeight<E extends PlacedEntry> = (entry: E) => number
+const CHARS_PER_UNIT = 100
+
+/** The weight of an entry that reads as `text`. */
+export function textWeight(text: string): number {
+  return 1 + Math.floor(text.length / CHARS_PER_UNIT)
+}
+
+/**
+ * Entries drawn in the first frame after a pause, by weight; adjusted to the
+ * time frames take. Few, since what they cost is not known yet: a hundred
+ * small objects take a frame's whole time to draw and lay out.
  */
 export const FIRST_ALLOWANCE = 40
-/** A run takes entries up to about this many, then is cut at its last line break. */
+/** A run takes entries up to about this weight, then is cut at its last line break. */
 export const RUN_SIZE = 40
 /** How many heights of group texts are kept for the runs to come. */
 const KEPT_HEIGHTS = 20000
 /** Drawn beyond the viewport above and below, in px, so scrolling meets drawn output. */
 export const OVERSCAN = 600
-/** At least and at most this many entries are drawn in one frame. */
+/** At least and at most this weight of entries is drawn in one frame, and always one entry. */
 const FEWEST_PER_FRAME = 20
 const MOST_PER_FRAME = 300
 /** Time of drawing aimed at per frame, ms. */
@@ -118,35 +133,32 @@ const FRAME_WORK_MS = 12
 
 const covered = (state: GroupState) => state.runs.at(-1)?.end ?? 0
 const noEstimate = () => 0
+const short = () => 1
 
 /** The height of the runs drawn so far, as they stack: each run's pull laps over the one before. */
 function coveredHeight(state: GroupState): number {
   return state.runs.reduce((sum, run) => sum + (run.height ?? 0) - run.pull, 0)
 }
 
-/**
- * How many entries the group may take in one drawing: its open run grows to
- * about a run's size and is then cut, so no drawing lays out a long run again.
- * A run that found no line to be cut at (one long entry) grows on.
- */
-function growthRoom(state: GroupState): number {
-  const last = state.runs.at(-1)
-  const open = last && last.next === null ? last.end - last.start : 0
-  return open >= RUN_SIZE ? RUN_SIZE : RUN_SIZE - open
-}
 const LINE_START: RunStart = { indent: 0, pull: 0 }
 
-export class PaneLayout {
+export class PaneLayout<E extends PlacedEntry = PlacedEntry> {
+  #weight: EntryWeight<E>
   #states = new Map<string, GroupState>()
   // Measured heights of whole groups by what they read: a group of a new run
   // that reads as one already measured takes its height without being drawn,
   // so a run of a long file draws only what is near the viewport.
   #heightsByText = new Map<string, number>()
-  #readsAs: GroupText<PlacedEntry> = () => null
+  #readsAs: GroupText<E> = () => null
   #perFrame = FIRST_ALLOWANCE
   #allowance = FIRST_ALLOWANCE
-  // Entries drawn since the frame began.
+  // Weight of the entries drawn since the frame began.
   #drawn = 0
+
+  /** `weight`: what drawing an entry costs (`EntryWeight`); every entry counts as a short one without it. */
+  constructor(weight: EntryWeight<E> = short) {
+    this.#weight = weight
+  }
 
   /**
    * The plan for `groups`, with the viewport from `top` to `bottom` in the
@@ -154,7 +166,7 @@ export class PaneLayout {
    * drawn wherever they are (a selection's ends). What it draws is committed
    * by `measured`.
    */
-  view<E extends PlacedEntry>(
+  view(
     groups: readonly OutputGroup<E>[],
     lineTop: (line: number) => number,
     top: number,
@@ -163,7 +175,7 @@ export class PaneLayout {
     kept: ReadonlyMap<string, readonly number[]> = new Map(),
     readsAs: GroupText<E> = () => null,
   ): PaneView<E> {
-    this.#readsAs = readsAs as GroupText<PlacedEntry>
+    this.#readsAs = readsAs
     const states = this.#sync(groups)
     const heights = states.map(
       (state, index) => state.height ?? state.estimate ?? estimate(groups[index], 0, groups[index].entries.length),
@@ -194,8 +206,10 @@ export class PaneLayout {
         ? y >= low && groupTop <= high
         : state.runs.length === 0 || groupTop + coveredHeight(state) <= high
       const waiting = group.entries.length - covered(state)
-      const added = reached ? Math.max(0, Math.min(waiting, allowance, growthRoom(state))) : 0
-      allowance -= added
+      const added = reached
+        ? this.#fitting(group, covered(state), Math.min(allowance, this.#growthRoom(state, group)))
+        : 0
+      allowance -= this.#weightOf(group, covered(state), covered(state) + added)
       if (reached && added < waiting) busy = true
       const keep = kept.get(group.key) ?? []
       const near = ((y >= low && groupTop <= high) || keep.length > 0) && state.runs.length > 0
@@ -233,7 +247,7 @@ export class PaneLayout {
    * Commits what the view drew and measured. Answers whether anything that
    * decides the plan changed, so that the view is planned again.
    */
-  measured<E extends PlacedEntry>(groups: readonly OutputGroup<E>[], readings: readonly GroupReading[]): boolean {
+  measured(groups: readonly OutputGroup<E>[], readings: readonly GroupReading[]): boolean {
     let changed = false
     for (const reading of readings) {
       const group = groups[reading.index]
@@ -241,7 +255,7 @@ export class PaneLayout {
       if (!state) continue
       if (state.height !== reading.height) changed = true
       state.height = reading.height
-      for (const drawn of reading.runs) changed = this.#commitRun(state, drawn) || changed
+      for (const drawn of reading.runs) changed = this.#commitRun(state, group, drawn) || changed
       // Only a group drawn to its end has a height that nothing estimated.
       const text = covered(state) === group.entries.length ? this.#textOf(state, group) : null
       if (text !== null) this.#keepHeight(text, reading.height)
@@ -291,7 +305,7 @@ export class PaneLayout {
   }
 
   /** Takes the current groups: keeps what was measured of groups that only grew. */
-  #sync<E extends PlacedEntry>(groups: readonly OutputGroup<E>[]): GroupState[] {
+  #sync(groups: readonly OutputGroup<E>[]): GroupState[] {
     const next = new Map<string, GroupState>()
     const states = groups.map((group) => {
       const known = this.#states.get(group.key)
@@ -315,7 +329,7 @@ export class PaneLayout {
     }
   }
 
-  #newState<E extends PlacedEntry>(group: OutputGroup<E>, firstId: number, estimate: number | null): GroupState {
+  #newState(group: OutputGroup<E>, firstId: number, estimate: number | null): GroupState {
     const state: GroupState = { firstId, runs: [], height: null, estimate, readAlike: -1, text: null }
     const text = this.#textOf(state, group)
     const height = text === null ? undefined : this.#heightsByText.get(text)
@@ -327,14 +341,42 @@ export class PaneLayout {
   }
 
   /** What the group reads, asked again only when it has more entries. */
-  #textOf<E extends PlacedEntry>(state: GroupState, group: OutputGroup<E>): string | null {
+  #textOf(state: GroupState, group: OutputGroup<E>): string | null {
     if (state.text?.of !== group.entries.length) {
       state.text = { of: group.entries.length, text: this.#readsAs(group) }
     }
     return state.text.text
   }
 
-  #commitRun(state: GroupState, drawn: GroupReading['runs'][number]): boolean {
+  /** The weight of the group's entries [start, end). */
+  #weightOf(group: OutputGroup<E>, start: number, end: number): number {
+    let weight = 0
+    for (let index = start; index < end; index++) weight += this.#weight(group.entries[index])
+    return weight
+  }
+
+  /** How many of the group's entries from `start` on fit in `room`: at least one while there is room, however long. */
+  #fitting(group: OutputGroup<E>, start: number, room: number): number {
+    let count = 0
+    for (let used = 0; room > 0 && start + count < group.entries.length; count++) {
+      used += this.#weight(group.entries[start + count])
+      if (used > room && count > 0) break
+    }
+    return count
+  }
+
+  /**
+   * The weight the group may take in one drawing: its open run grows to about
+   * a run's size and is then cut, so no drawing lays out a long run again. A
+   * run that found no line to be cut at (one long entry) grows on.
+   */
+  #growthRoom(state: GroupState, group: OutputGroup<E>): number {
+    const last = state.runs.at(-1)
+    const open = last && last.next === null ? this.#weightOf(group, last.start, last.end) : 0
+    return open >= RUN_SIZE ? RUN_SIZE : RUN_SIZE - open
+  }
+
+  #commitRun(state: GroupState, group: OutputGroup<E>, drawn: GroupReading['runs'][number]): boolean {
     let run = state.runs.find((known) => known.start === drawn.start)
     if (!run) {
       // Only a run that continues what is covered is new; anything else is a stale reading.
@@ -351,8 +393,9 @@ export class PaneLayout {
     const added = drawn.end - run.end
     if (added < 0) return false
     if (added > 0) {
-      this.#allowance = Math.max(0, this.#allowance - added)
-      this.#drawn += added
+      const weight = this.#weightOf(group, run.end, drawn.end)
+      this.#allowance = Math.max(0, this.#allowance - weight)
+      this.#drawn += weight
       run.end = drawn.end
     } else if (run.height !== null && run.height !== drawn.height) {
       // A value opened or closed: the runs after this one may lay out
@@ -364,7 +407,7 @@ export class PaneLayout {
     }
     const changed = added > 0 || run.height !== drawn.height
     run.height = drawn.height
-    if (run.next === null && run.end - run.start >= RUN_SIZE) {
+    if (run.next === null && this.#weightOf(group, run.start, run.end) >= RUN_SIZE) {
       const cut = drawn.breaks.filter((line) => line.at > run.start && line.at < run.end).at(-1)
       if (cut) {
         run.end = cut.at
