@@ -113,6 +113,33 @@ export async function timedRun(app, tab) {
   }
 }
 
+/**
+ * The longest frame while the output pane is scrolled from its top down by
+ * 2,500 px a frame for 60 frames, as a quick drag of its scroll bar over long
+ * output does, in ms. The pane (and the code with it) is back at its top after.
+ */
+export async function draggedFrame(app) {
+  return app.executeAsync(`
+    const done = arguments[0]
+    const pane = document.querySelector('[data-testid=output]')
+    pane.scrollTop = 0
+    let steps = -2
+    let previous = 0
+    let longest = 0
+    const frame = (now) => {
+      if (steps > 0) longest = Math.max(longest, now - previous)
+      previous = now
+      if (steps++ === 60) {
+        pane.scrollTop = 0
+        return requestAnimationFrame(() => requestAnimationFrame(() => done(longest)))
+      }
+      if (steps > 0) pane.scrollTop += 2500
+      requestAnimationFrame(frame)
+    }
+    requestAnimationFrame(frame)
+  `)
+}
+
 /** The median of each figure over `times` of `measure()`, with a pause between. */
 export async function medians(times, measure) {
   const all = []
