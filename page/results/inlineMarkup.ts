@@ -6,7 +6,7 @@ import { quoteString, type ValueNode } from '../workspace/values'
 const escapes: Record<string, string> = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' }
 
 /** The text as markup that shows it as it is, in an element or an attribute. */
-function escaped(text: unknown): string {
+export function escaped(text: unknown): string {
   return String(text ?? '').replace(/[&<>"']/g, (character) => escapes[character])
 }
 
@@ -46,4 +46,9 @@ function nodeMarkup(node: ValueNode): string {
     markup += ` ${parts.join(', ')} `
   }
   return markup + (list ? ']' : '}')
+}
+
+/** A value drawn alone, without a tree around it: a console string bare, as it was printed, and any other value coloured. */
+export function leafMarkup(node: ValueNode, raw: boolean): string {
+  return raw && node.t === 'string' ? span('v-raw', node.v) : inlineMarkup(node)
 }

@@ -175,7 +175,7 @@ describe('PaneLayout', () => {
     let y = 0
     for (const piece of pieces.slice(0, before)) {
       if (piece.kind === 'gap') y += piece.height
-      else y += piece.margin + readPlan({ pieces: [piece], busy: false })[0].height
+      else y += piece.margin + readPlan({ pieces: [piece], busy: false, aroundLater: false })[0].height
     }
     const last = pieces[before] as { margin: number }
     expect(y + last.margin).toBe(end)
@@ -259,6 +259,50 @@ describe('PaneLayout', () => {
       expect([name, drawnAgain(drawn.size)]).toEqual([name, true])
       expect(marginsOf(layout.view(second, grid, 0, 240, undefined, undefined, readsAs))).toEqual(marginsOf(first))
     }
+  })
+
+  it('draws what a jump shows at once, and what lies around it once the jumps stop', () => {
+    const layout = new PaneLayout()
+    const groups = [group(1, 3000)]
+    const runsAt = (top: number) => {
+      const view = layout.view(groups, grid, top, top + 240)
+      const runs = (view.pieces[0] as { pieces: GroupPiece[] }).pieces.filter((part) => part.kind === 'run')
+      while (layout.measured(groups, readPlan(view))) continue
+      return { runs: runs.length, later: view.aroundLater }
+    }
+    // Everything drawn once, then the viewport at the top: 300 lines of 24 px.
+    settle(layout, groups, 0, 1e9)
+    settle(layout, groups, 0, 240)
+    expect(runsAt(100).later).toBe(false)
+    const jumped = runsAt(4000)
+    expect(jumped.later).toBe(true)
+    // The frame asked for before the jump may come in the jump's own frame: it draws no more.
+    layout.nextFrame()
+    expect(runsAt(4000)).toEqual(jumped)
+    layout.nextFrame()
+    const around = runsAt(4000)
+    expect(around.later).toBe(false)
+    expect(around.runs).toBeGreaterThan(2 * jumped.runs)
+  })
+
+  it('draws what waits in the frames it asks for, not in a scroll’s', () => {
+    const layout = new PaneLayout()
+    const groups = [group(1, 3000)]
+    // How far the group's drawn runs reach, and whether entries wait.
+    const drawnTo = (top: number) => {
+      const view = layout.view(groups, grid, top, top + 240)
+      while (layout.measured(groups, readPlan(view))) continue
+      const parts = view.pieces.flatMap((piece) => (piece.kind === 'group' ? piece.pieces : []))
+      return { end: Math.max(0, ...parts.map((part) => (part.kind === 'run' ? part.end : 0))), busy: view.busy }
+    }
+    // Drawn as far as the top's reach, then idle, with a frame's entries to draw when output comes.
+    settle(layout, groups, 0, 240)
+    const idle = drawnTo(0)
+    layout.scrolled()
+    const scrolled = drawnTo(3000)
+    expect([scrolled.end <= idle.end, scrolled.busy]).toEqual([true, true])
+    layout.nextFrame()
+    expect(drawnTo(3000).end).toBeGreaterThan(idle.end)
   })
 
   it('keeps the run that holds a selection’s end drawn when the viewport moves far from it', () => {

@@ -73,6 +73,8 @@ export interface PaneView<E extends PlacedEntry> {
   pieces: BodyPiece<E>[]
   /** Entries wait to be drawn in a later frame. */
   busy: boolean
+  /** What lies around the viewport waits for the next frame: the viewport jumped. */
+  aroundLater: boolean
 }
 
 /** What the view measured of one drawn group, after the view was updated. */
@@ -154,6 +156,10 @@ export class PaneLayout<E extends PlacedEntry = PlacedEntry> {
   #allowance = FIRST_ALLOWANCE
   // Weight of the entries drawn since the frame began.
   #drawn = 0
+  // How far around the viewport the last plan drew, and whether the viewport
+  // jumped past it since the frame before this one.
+  #reach: { low: number; high: number } | null = null
+  #jumped: 'now' | 'before' | null = null
 
   /** `weight`: what drawing an entry costs (`EntryWeight`); every entry counts as a short one without it. */
   constructor(weight: EntryWeight<E> = short) {
@@ -185,8 +191,13 @@ export class PaneLayout<E extends PlacedEntry = PlacedEntry> {
       groups.map((group) => group.line),
       lineTop,
     )
-    const low = top - OVERSCAN
-    const high = bottom + OVERSCAN
+    // A jump past everything drawn (a drag of the scroll bar) draws what it
+    // shows in this frame, and what lies around it once the jumps stop.
+    if (this.#reach !== null && (bottom < this.#reach.low || top > this.#reach.high)) this.#jumped = 'now'
+    const around = this.#jumped ? 0 : OVERSCAN
+    const low = top - around
+    const high = bottom + around
+    this.#reach = { low, high }
     let allowance = this.#allowance
     let busy = false
     const pieces: BodyPiece<E>[] = []
@@ -240,7 +251,7 @@ export class PaneLayout<E extends PlacedEntry = PlacedEntry> {
     })
     if (y > drawnEnd)
       pieces.push({ kind: 'gap', key: 'end', height: y - drawnEnd, from: nextUndrawn, to: groups.length })
-    return { pieces, busy }
+    return { pieces, busy, aroundLater: this.#jumped !== null }
   }
 
   /**
@@ -267,6 +278,9 @@ export class PaneLayout<E extends PlacedEntry = PlacedEntry> {
   nextFrame(): void {
     this.#allowance = this.#perFrame
     this.#drawn = 0
+    // A frame asked for before a jump may come in the jump's own frame: only a
+    // frame after it draws around the viewport again.
+    this.#jumped = this.#jumped === 'now' ? 'before' : null
   }
 
   /**
@@ -276,6 +290,15 @@ export class PaneLayout<E extends PlacedEntry = PlacedEntry> {
   rest(): void {
     this.#perFrame = Math.min(this.#perFrame, FIRST_ALLOWANCE)
     this.nextFrame()
+  }
+
+  /**
+   * The user scrolled: entries that wait are drawn in the frames the pane asks
+   * for, not in the scroll's, which draws only what was drawn before near where
+   * it went.
+   */
+  scrolled(): void {
+    this.#allowance = 0
   }
 
   /** The frame's drawing has taken `workMs` so far: past the time aimed at, the rest waits for the next frame. */

@@ -1,0 +1,28 @@
+import { drawnAlone } from './drawnAlone'
+import { escaped, leafMarkup } from './inlineMarkup'
+import { normaliseValue } from '../workspace/normalise'
+import { isConsoleKind, type OutputEntry } from '../workspace/values'
+
+/**
+ * An output entry shown as its text or as its values drawn alone, as the output
+ * pane draws an entry without a label, in one piece of markup: null for one with
+ * a button to install a package, or a value that opens into a tree. `text`: the
+ * entry's own text, translated; `columns`: the column budget of its values.
+ */
+export function entryMarkup(entry: OutputEntry, text: string | undefined, columns: number): string | null {
+  let content = ''
+  if (text !== undefined) {
+    if (entry.missing) return null
+    content = escaped(text)
+  } else {
+    const raw = isConsoleKind(entry.kind)
+    const parts: string[] = []
+    for (const value of entry.values ?? []) {
+      const alone = drawnAlone(normaliseValue(value), raw, columns)
+      if (alone === null) return null
+      parts.push(leafMarkup(alone, raw))
+    }
+    content = parts.join(' ')
+  }
+  return `<span class="entry k-${escaped(entry.kind ?? '')}" data-testid="output-entry">${content}</span>`
+}
