@@ -133,7 +133,8 @@ export async function draggedFrame(app) {
         pane.scrollTop = 0
         return requestAnimationFrame(() => requestAnimationFrame(() => done(longest)))
       }
-      if (steps > 0) pane.scrollTop += 2500
+      // Moved between frames, as the pointer's motion is.
+      if (steps > 0) setTimeout(() => (pane.scrollTop += 2500))
       requestAnimationFrame(frame)
     }
     requestAnimationFrame(frame)
