@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from 'vitest'
-import { entryMarkup } from './entryMarkup'
+import { EntryMarkups, entryMarkup } from './entryMarkup'
 import type { OutputEntry, ValueNode } from '../workspace/values'
 
 const entry = (kind: string, rest: Partial<OutputEntry> = {}): OutputEntry => ({
@@ -52,5 +52,22 @@ describe('entryMarkup', () => {
     ['a value fetched when opened', entry('log', { values: [{ t: 'handle', id: 3, kind: 'object', label: 'Foo ' }] })],
   ])('leaves an entry with %s to the pane', (_, shown) => {
     expect(entryMarkup(shown, shown.text, 40)).toBeNull()
+  })
+})
+
+describe('EntryMarkups', () => {
+  it('makes an entry’s markup once, and again for a new column budget or language', () => {
+    const markups = new EntryMarkups()
+    const shown = entry('log', { text: 'hello' })
+    let made = 0
+    const text = (of: OutputEntry) => {
+      made++
+      return of.text
+    }
+    const first = markups.get(shown, text, 72, 'en')
+    expect(markups.get(shown, text, 72, 'en')).toBe(first)
+    markups.get(shown, text, 40, 'en')
+    markups.get(shown, text, 40, 'ja')
+    expect(made).toBe(3)
   })
 })

@@ -26,3 +26,32 @@ export function entryMarkup(entry: OutputEntry, text: string | undefined, column
   }
   return `<span class="entry k-${escaped(entry.kind ?? '')}" data-testid="output-entry">${content}</span>`
 }
+
+/**
+ * `entryMarkup` kept per entry until the column budget or the interface language
+ * changes: the output pane plans its drawn runs again several times a frame.
+ */
+export class EntryMarkups {
+  #known = new WeakMap<OutputEntry, string | null>()
+  #drawnFor = ''
+
+  /** The entry's markup at `columns` in `language`; `text` gives the entry's own text, translated. */
+  get(
+    entry: OutputEntry,
+    text: (entry: OutputEntry) => string | undefined,
+    columns: number,
+    language: string,
+  ): string | null {
+    const drawnFor = `${columns} ${language}`
+    if (drawnFor !== this.#drawnFor) {
+      this.#drawnFor = drawnFor
+      this.#known = new WeakMap()
+    }
+    let markup = this.#known.get(entry)
+    if (markup === undefined) {
+      markup = entryMarkup(entry, text(entry), columns)
+      this.#known.set(entry, markup)
+    }
+    return markup
+  }
+}
