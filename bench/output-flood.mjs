@@ -3,7 +3,7 @@
 // 1,000 strings as long as a string is shown, printed from one code line, the
 // longest frame from the key press that starts the run until everything is drawn,
 // beside the longest idle frame of the same window, `done` reaching the page to
-// everything drawn, and the longest frame of a quick drag down through the output.
+// everything drawn, and the longest frame of quick drags down through the output.
 // A run stops at 10,000 entries, so a longer flood shows no more than these.
 import { startDisplay } from '../tests/harness.mjs'
 import { report } from './lib/report.mjs'
@@ -46,7 +46,7 @@ try {
         met: times.drawn <= 1000,
       })
       report({
-        measure: `${label}, default layout: dragged through, longest frame`,
+        measure: `${label}, default layout: dragged through twice, longest frame`,
         anchor: 'idle frame of the same window',
         anchorValue: times.idle,
         value: times.dragged,

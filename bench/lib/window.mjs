@@ -116,10 +116,13 @@ export async function timedRun(app, tab) {
 /**
  * The longest frame while the output pane is scrolled from its top down by
  * 2,500 px a frame for 60 frames, as a quick drag of its scroll bar over long
- * output does, in ms. The pane (and the code with it) is back at its top after.
+ * output does, twice: the first drag meets output not drawn yet, the second
+ * output drawn before. In ms; the pane (and the code with it) is back at its
+ * top after.
  */
 export async function draggedFrame(app) {
-  return app.executeAsync(`
+  const drag = () =>
+    app.executeAsync(`
     const done = arguments[0]
     const pane = document.querySelector('[data-testid=output]')
     pane.scrollTop = 0
@@ -139,6 +142,7 @@ export async function draggedFrame(app) {
     }
     requestAnimationFrame(frame)
   `)
+  return Math.max(await drag(), await drag())
 }
 
 /** The median of each figure over `times` of `measure()`, with a pause between. */
