@@ -125,6 +125,24 @@ describe('ConsoleLayout', () => {
     expect(read(layout.view(all, viewport, next))).toEqual(read(fresh.view(all, viewport, next)))
   })
 
+  it('draws only the rows in view after a jump, and those around them once the jumps stop', () => {
+    const layout = new ConsoleLayout()
+    const all = rows(1000)
+    const at = (top: number) => read(layout.view(all, { top, height: 200, atEnd: false }, estimate))
+    at(0)
+    // Row 400 stands at 9,600 px: 9 rows are in view.
+    const jumped = at(9600)
+    expect([jumped[1], layout.aroundLater]).toEqual(['rows 400-409', true])
+    // The frame asked for before the jump may come in the jump's own frame: it draws no more.
+    layout.nextFrame()
+    expect(at(9600)[1]).toBe('rows 400-409')
+    layout.nextFrame()
+    expect([at(9600)[1], layout.aroundLater]).toEqual(['rows 375-434', false])
+    // Kept to the end, rows that grow move the view without a jump.
+    layout.view(rows(2000), { top: 0, height: 200, atEnd: true }, estimate)
+    expect(layout.aroundLater).toBe(false)
+  })
+
   it('lets measured heights go when the width or the font changes', () => {
     const layout = new ConsoleLayout()
     const all = rows(100)

@@ -10,6 +10,7 @@
  */
 
 import { wrappedLinesOf } from './textHeight'
+import { ViewReach } from './viewReach'
 
 /** Space between two rows, px (the rows block's gap). */
 export const ROW_GAP = 4
@@ -89,6 +90,7 @@ export class ConsoleLayout {
   #tops: number[] = []
   // Counted heights from this index on are out of date.
   #stale = 0
+  #reach = new ViewReach()
 
   /**
    * The pieces to draw for `rows` in `viewport`; `kept` names, by entry id,
@@ -109,8 +111,8 @@ export class ConsoleLayout {
     const tops = this.#tops
     const total = count === 0 ? 0 : tops[count - 1] + sizes[count - 1]
     const top = viewport.atEnd ? Math.max(0, total - viewport.height) : viewport.top
-    const low = top - (viewport.atEnd ? OVERSCAN_AT_END : OVERSCAN)
-    const high = top + viewport.height + OVERSCAN
+    const above = viewport.atEnd ? OVERSCAN_AT_END : OVERSCAN
+    const { low, high } = this.#reach.part(top, top + viewport.height, above, OVERSCAN, viewport.atEnd)
     const first = firstIndex(count, (index) => tops[index] + sizes[index] >= low)
     const end = firstIndex(count, (index) => tops[index] > high)
     const drawn = new Set<number>()
@@ -137,6 +139,16 @@ export class ConsoleLayout {
     }
     gapUpTo(count, total)
     return pieces
+  }
+
+  /** The rows around the viewport wait for a later frame (`nextFrame`): the viewport jumped. */
+  get aroundLater(): boolean {
+    return this.#reach.later
+  }
+
+  /** A new frame: the rows around the viewport may be drawn again after a jump. */
+  nextFrame(): void {
+    this.#reach.nextFrame()
   }
 
   /** Counts each row's height and top, from the first that is new or out of date. */

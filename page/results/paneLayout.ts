@@ -1,4 +1,5 @@
 import type { OutputGroup, PlacedEntry } from './grouping'
+import { ViewReach } from './viewReach'
 
 /**
  * The output pane's drawing plan: which groups, and which runs of a group's
@@ -156,10 +157,7 @@ export class PaneLayout<E extends PlacedEntry = PlacedEntry> {
   #allowance = FIRST_ALLOWANCE
   // Weight of the entries drawn since the frame began.
   #drawn = 0
-  // How far around the viewport the last plan drew, and whether the viewport
-  // jumped past it since the frame before this one.
-  #reach: { low: number; high: number } | null = null
-  #jumped: 'now' | 'before' | null = null
+  #reach = new ViewReach()
 
   /** `weight`: what drawing an entry costs (`EntryWeight`); every entry counts as a short one without it. */
   constructor(weight: EntryWeight<E> = short) {
@@ -191,13 +189,7 @@ export class PaneLayout<E extends PlacedEntry = PlacedEntry> {
       groups.map((group) => group.line),
       lineTop,
     )
-    // A jump past everything drawn (a drag of the scroll bar) draws what it
-    // shows in this frame, and what lies around it once the jumps stop.
-    if (this.#reach !== null && (bottom < this.#reach.low || top > this.#reach.high)) this.#jumped = 'now'
-    const around = this.#jumped ? 0 : OVERSCAN
-    const low = top - around
-    const high = bottom + around
-    this.#reach = { low, high }
+    const { low, high } = this.#reach.part(top, bottom, OVERSCAN, OVERSCAN)
     let allowance = this.#allowance
     let busy = false
     const pieces: BodyPiece<E>[] = []
@@ -251,7 +243,7 @@ export class PaneLayout<E extends PlacedEntry = PlacedEntry> {
     })
     if (y > drawnEnd)
       pieces.push({ kind: 'gap', key: 'end', height: y - drawnEnd, from: nextUndrawn, to: groups.length })
-    return { pieces, busy, aroundLater: this.#jumped !== null }
+    return { pieces, busy, aroundLater: this.#reach.later }
   }
 
   /**
@@ -278,9 +270,7 @@ export class PaneLayout<E extends PlacedEntry = PlacedEntry> {
   nextFrame(): void {
     this.#allowance = this.#perFrame
     this.#drawn = 0
-    // A frame asked for before a jump may come in the jump's own frame: only a
-    // frame after it draws around the viewport again.
-    this.#jumped = this.#jumped === 'now' ? 'before' : null
+    this.#reach.nextFrame()
   }
 
   /**
