@@ -113,18 +113,23 @@ export async function timedRun(app, tab) {
   }
 }
 
+/** The output pane, and the console panel's rows. */
+export const outputPane = '[data-testid=output]'
+export const consoleRows = 'aside [role=tabpanel]'
+
 /**
- * The longest frame while the output pane is scrolled from its top down by
- * 2,500 px a frame for 60 frames, as a quick drag of its scroll bar over long
- * output does, twice: the first drag meets output not drawn yet, the second
- * output drawn before. In ms; the pane (and the code with it) is back at its
- * top after.
+ * The longest frame while the element that `scroller` matches is scrolled from
+ * its top down by 2,500 px a frame for 60 frames, as a quick drag of its scroll
+ * bar over long output does, twice: the first drag meets output not drawn yet,
+ * the second output drawn before. In ms; it (and the code with the output pane)
+ * is back at its top after.
  */
-export async function draggedFrame(app) {
+export async function draggedFrame(app, scroller = outputPane) {
   const drag = () =>
-    app.executeAsync(`
-    const done = arguments[0]
-    const pane = document.querySelector('[data-testid=output]')
+    app.executeAsync(
+      `
+    const [scroller, done] = arguments
+    const pane = document.querySelector(scroller)
     pane.scrollTop = 0
     let steps = -2
     let previous = 0
@@ -141,7 +146,9 @@ export async function draggedFrame(app) {
       requestAnimationFrame(frame)
     }
     requestAnimationFrame(frame)
-  `)
+  `,
+      scroller,
+    )
   return Math.max(await drag(), await drag())
 }
 
