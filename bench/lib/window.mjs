@@ -113,9 +113,9 @@ export async function timedRun(app, tab) {
   }
 }
 
-/** The output pane, and the console panel's rows. */
-export const outputPane = '[data-testid=output]'
+/** The console panel's rows, and the output pane. */
 export const consoleRows = 'aside [role=tabpanel]'
+const outputPane = '[data-testid=output]'
 
 /**
  * The longest frame while the element that `scroller` matches is scrolled from
@@ -129,8 +129,8 @@ export async function draggedFrame(app, scroller = outputPane) {
     app.executeAsync(
       `
     const [scroller, done] = arguments
-    const pane = document.querySelector(scroller)
-    pane.scrollTop = 0
+    const box = document.querySelector(scroller)
+    box.scrollTop = 0
     let steps = -2
     let previous = 0
     let longest = 0
@@ -138,11 +138,11 @@ export async function draggedFrame(app, scroller = outputPane) {
       if (steps > 0) longest = Math.max(longest, now - previous)
       previous = now
       if (steps++ === 60) {
-        pane.scrollTop = 0
+        box.scrollTop = 0
         return requestAnimationFrame(() => requestAnimationFrame(() => done(longest)))
       }
       // Moved between frames, as the pointer's motion is.
-      if (steps > 0) setTimeout(() => (pane.scrollTop += 2500))
+      if (steps > 0) setTimeout(() => (box.scrollTop += 2500))
       requestAnimationFrame(frame)
     }
     requestAnimationFrame(frame)
