@@ -276,13 +276,23 @@ export type PageRequest = { op: 'ping' } | { op: 'expand'; id: unknown; ref: str
 /** What the page posts to a browser run's page. */
 export type ToRunPage = { [marker in PageMarker]: true } & PageRequest
 
+/** One output entry of a browser run's page: a page never names a missing package. */
+export type PageEntry = Omit<EntryFields, 'missing'>
+
 /** A message of a browser run's page, without the marker and the run tag. */
 export type PageReply =
   | { ev: 'pong' }
-  | ({ ev: 'entry' } & Omit<EntryFields, 'missing'>)
+  /** The entries made since the last message, in order. */
+  | { ev: 'entries'; entries: PageEntry[] }
   | { ev: 'clear' }
   | { ev: 'expanded'; ref: string; node?: ValueNode | null }
   | { ev: 'done' }
 
+/**
+ * A reply as a browser run's page posts it: its entries as one JSON text, or
+ * as the list when the page's code has made JSON unsafe.
+ */
+export type PostedReply = Exclude<PageReply, { ev: 'entries' }> | { ev: 'entries'; entries: string | PageEntry[] }
+
 /** What a browser run's page posts to the page; the page checks every field before it trusts one. */
-export type FromRunPage = { [marker in PageMarker]: true } & RunTag & PageReply
+export type FromRunPage = { [marker in PageMarker]: true } & RunTag & PostedReply

@@ -40,11 +40,11 @@ describe('browser run pages in the app', () => {
     assert.deepEqual(
       messages.map((message) => [message.ev, message.tab, message.runId, message.origin]),
       [
-        ['entry', 'web', 3, new URL(page.url).origin],
+        ['entries', 'web', 3, new URL(page.url).origin],
         ['done', 'web', 3, new URL(page.url).origin],
       ],
     )
-    assert.deepEqual(messages[0].values, [{ t: 'number', v: '42' }])
+    assert.deepEqual(JSON.parse(messages[0].entries), [{ line: 1, kind: 'result', values: [{ t: 'number', v: '42' }] }])
 
     await app.execute(
       `const frame = document.getElementById('browser-page'); frame.contentWindow.postMessage({ pimzel: true, op: 'ping' }, new URL(frame.src).origin)`,

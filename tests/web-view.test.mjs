@@ -135,7 +135,7 @@ describe('browser runs in the web view', () => {
       app,
       [
         'const runId = Number(location.pathname.split("/")[2])',
-        `const forged = (text, id) => ({ pimzel: true, tab: '${tabId}', runId: id, ev: 'entry', line: 1, kind: 'log', text })`,
+        `const forged = (text, id) => ({ pimzel: true, tab: '${tabId}', runId: id, ev: 'entries', entries: [{ line: 1, kind: 'log', text }] })`,
         "parent.postMessage(forged('from an older run', runId - 1), '*')",
         "const inner = document.createElement('iframe')",
         "inner.setAttribute('srcdoc', `<script>top.postMessage(${JSON.stringify(forged('from another frame', runId))}, '*')<\\/script>`)",

@@ -469,7 +469,7 @@ describe('browser page messages', () => {
   it('takes nothing of an earlier run’s page but its answer', () => {
     const { clock, tab, from } = browserTab()
     vi.advanceTimersByTime(500)
-    from({ ev: 'entry', line: 1, kind: 'log', text: 'old', runId: tab.runId - 1 })
+    from({ ev: 'entries', entries: [{ line: 1, kind: 'log', text: 'old' }], runId: tab.runId - 1 })
     from({ ev: 'done', runId: tab.runId - 1 })
     clock.runFrames()
     expect(tab.entries).toEqual([])
@@ -503,7 +503,7 @@ describe('browser page messages', () => {
     ],
   ])('a page entry with %s', (_, data, expected) => {
     const { clock, tab, from } = browserTab()
-    from({ ev: 'entry', ...data })
+    from({ ev: 'entries', entries: [data] })
     clock.runFrames()
     if (expected === null) return expect(tab.entries).toEqual([])
     expect(tab.entries).toHaveLength(1)
@@ -511,6 +511,22 @@ describe('browser page messages', () => {
     expect(tab.entries[0]).not.toHaveProperty('missing')
     if (!('text' in expected)) expect(tab.entries[0]).not.toHaveProperty('text')
     if (!('values' in expected)) expect(tab.entries[0]).not.toHaveProperty('values')
+  })
+
+  it('takes a batch’s entries in order, as a list or its JSON text, leaving out what has no entry’s shape', () => {
+    const { clock, tab, from } = browserTab()
+    const log = (text: string) => ({ line: 1, kind: 'log', text })
+    from({
+      ev: 'entries',
+      entries: JSON.stringify([log('one'), null, 'two', { line: 'x', kind: 'log' }, log('three')]),
+    })
+    from({ ev: 'entries', entries: { 0: log('not a list') } })
+    from({ ev: 'entries', entries: JSON.stringify([log('cut text')]).slice(0, -2) })
+    from({ ev: 'entries', entries: JSON.stringify(log('not a list')) })
+    from({ ev: 'entries', entries: [log('four')] })
+    clock.runFrames()
+    expect(tab.entries.map((entry) => entry.text)).toEqual(['one', 'three', 'four'])
+    expect(tab.entries.map((entry) => entry.key)).toEqual(['1:log:0', '1:log:1', '1:log:2'])
   })
 
   it('answers an expansion with the page’s value made well-formed, or the placeholder without one', async () => {

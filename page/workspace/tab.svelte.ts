@@ -424,7 +424,9 @@ export class Tab {
   receivePage(event: PageEvent): void {
     const reply = this.#channel.accept(event)
     switch (reply?.ev) {
-      case 'entry':
+      case 'entries':
+        for (const entry of reply.entries) this.receive({ ev: 'entry', ...entry, runId: this.#runId })
+        break
       case 'clear':
       case 'expanded':
         this.receive({ ...reply, runId: this.#runId })

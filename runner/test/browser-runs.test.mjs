@@ -221,6 +221,10 @@ describe('served pages in Chromium, framed by a test page', () => {
     return messages
   }
 
+  /** The entries of a page's messages, in order. */
+  const entriesOf = (messages) =>
+    messages.flatMap((message) => (message.ev === 'entries' ? JSON.parse(message.entries) : []))
+
   const first = (ev) =>
     tab.waitForFunction((name) => window.received.find((m) => m.ev === name), ev).then((found) => found.jsonValue())
 
@@ -237,7 +241,7 @@ describe('served pages in Chromium, framed by a test page', () => {
         "new Error('shown')",
       ].join('\n'),
     )
-    const entries = messages.filter((m) => m.ev === 'entry')
+    const entries = entriesOf(messages)
     assert.deepEqual(
       entries.slice(0, 2).map((m) => [m.line, m.kind, m.values[0].v]),
       [
@@ -247,10 +251,7 @@ describe('served pages in Chromium, framed by a test page', () => {
     )
     // The timer's line may be posted before the messages are read, but only after done.
     const doneAt = messages.findIndex((m) => m.ev === 'done')
-    assert.ok(
-      doneAt > 0 && messages.slice(doneAt + 1).every((m) => m.ev === 'entry' && m.line === 6),
-      JSON.stringify(messages),
-    )
+    assert.ok(doneAt > 0 && entriesOf(messages.slice(doneAt + 1)).every((m) => m.line === 6), JSON.stringify(messages))
     const warned = entries.find((m) => m.line === 7)
     assert.equal(warned.kind, 'warn')
     assert.deepEqual(
@@ -265,7 +266,9 @@ describe('served pages in Chromium, framed by a test page', () => {
     assert.equal(handle.t, 'handle')
     // The page lives on after its code: what it logs later is posted too.
     await tab.waitForFunction(() =>
-      window.received.some((m) => m.ev === 'entry' && m.line === 6 && m.values[0].v === 'later'),
+      window.received.some(
+        (m) => m.ev === 'entries' && JSON.parse(m.entries).some((e) => e.line === 6 && e.values[0].v === 'later'),
+      ),
     )
 
     // Only its parent is heard: a ping the page posts to itself is ignored.
@@ -296,7 +299,7 @@ describe('served pages in Chromium, framed by a test page', () => {
     ]
     for (const [source, expected, options] of cases) {
       const messages = await showRun(source, options)
-      const errors = messages.filter((m) => m.ev === 'entry' && m.kind === 'error')
+      const errors = entriesOf(messages).filter((m) => m.kind === 'error')
       assert.equal(errors.length, 1, source)
       assert.equal(errors[0].line, expected.line, source)
       if (expected.text) assert.equal(errors[0].text, expected.text)

@@ -137,10 +137,8 @@ describe('WebView page channel', () => {
       pimzel: true,
       tab: tab.id,
       runId: tab.runId,
-      ev: 'entry',
-      line: 1,
-      kind: 'log',
-      text,
+      ev: 'entries',
+      entries: [{ line: 1, kind: 'log', text }],
     })
 
     post(secondWindow, entry(first.tab, 'forged by the other frame'))

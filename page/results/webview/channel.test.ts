@@ -47,8 +47,8 @@ function attachedChannel() {
   const channel = new PageChannel(owner, windowClock)
   const detach = channel.attach({ contentWindow: frameWindow })
   /** A message from the frame's page, of the run `runId` (the tab's current one unless given). */
-  const fromPage = (ev: string, runId = owner.runId) =>
-    channel.accept({ data: { pimzel: true, ev, runId }, source: frameWindow, origin })
+  const fromPage = (ev: string, runId = owner.runId, fields = {}) =>
+    channel.accept({ data: { pimzel: true, ev, runId, ...fields }, source: frameWindow, origin })
   return { owner, channel, pings, detach, fromPage }
 }
 
@@ -93,7 +93,7 @@ describe('the page channel’s probe', () => {
   it('counts any message of the frame’s page as an answer, but only a pong clears stuck at once', () => {
     const { owner, fromPage } = attachedChannel()
     vi.advanceTimersByTime(5000)
-    fromPage('entry')
+    fromPage('entries', owner.runId, { entries: [] })
     expect(owner.stuck).toBe(true)
     vi.advanceTimersByTime(1000)
     expect(owner.stuck).toBe(false)
@@ -122,7 +122,9 @@ describe('the page channel’s probe', () => {
     }
     expect(channel.answered).toBe(Date.now() - 1000)
     // What the previous run's page says is still not the new run's.
-    expect(fromPage('entry', 7)).toBeNull()
+    const batch = { entries: [{ line: 1, kind: 'log', text: 'x' }] }
+    expect(fromPage('entries', 8, batch)).not.toBeNull()
+    expect(fromPage('entries', 7, batch)).toBeNull()
     expect(fromPage('done', 7)).toBeNull()
   })
 

@@ -6,7 +6,7 @@
 // that reads an entry can fail on what a page posted. While a frame is
 // attached, the channel probes its page: a ping every second, and a page that
 // has sent nothing for more than 4 s is not responding.
-import type { MessageRecord, PageReply, PageRequest } from '../../../protocol/messages'
+import type { MessageRecord, PageEntry, PageReply, PageRequest } from '../../../protocol/messages'
 import type { Clock, TimerHandle } from '../../shell/clock'
 import { isRecord } from '../../shell/isRecord'
 import type { ChannelOwner, PageEvent, TabChannel, TabView } from '../../workspace/model'
@@ -40,18 +40,27 @@ export function sanitizeMessageRef(msg: unknown): MessageRecord | undefined {
   return { id: msg.id, args: args as Record<string, string | number> }
 }
 
-/** A page entry's fields when they have the shape of one, else null; a page never names a missing package. */
-function pageEntry(data: Record<string, unknown>): PageReply | null {
+/** A page entry's fields when they have the shape of one, else null. */
+function pageEntry(data: unknown): PageEntry | null {
+  if (!isRecord(data)) return null
   const { line, kind, text, values, msg } = data
   const lineOk = line === null || Number.isInteger(line)
   const content = typeof text === 'string' || Array.isArray(values) || (isRecord(msg) && typeof msg.id === 'string')
   if (typeof kind !== 'string' || !lineOk || !content) return null
-  const entry: PageReply = { ev: 'entry', line: line as number | null, kind }
+  const entry: PageEntry = { line: line as number | null, kind }
   if (Array.isArray(values)) entry.values = values.map(normaliseValue)
   if (typeof text === 'string') entry.text = text
   const record = sanitizeMessageRef(msg)
   if (record) entry.msg = record
   return entry
+}
+
+function parsedJson(text: string): unknown {
+  try {
+    return JSON.parse(text)
+  } catch {
+    return null
+  }
 }
 
 /** The reply a page message stands for, or null for a shape the tab does not take. */
@@ -61,8 +70,11 @@ function pageReply(data: Record<string, unknown>): PageReply | null {
     case 'clear':
     case 'done':
       return { ev: data.ev }
-    case 'entry':
-      return pageEntry(data)
+    case 'entries': {
+      const entries = typeof data.entries === 'string' ? parsedJson(data.entries) : data.entries
+      if (!Array.isArray(entries)) return null
+      return { ev: 'entries', entries: entries.map(pageEntry).filter((entry) => entry !== null) }
+    }
     case 'expanded':
       return { ev: 'expanded', ref: String(data.ref), node: data.node == null ? null : normaliseValue(data.node) }
     default:

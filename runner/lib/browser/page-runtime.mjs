@@ -1,15 +1,16 @@
 // The run-time of a browser run's page, bundled into the page's runtime.js.
 // It gives the instrumented code what the Node run-time gives it (values,
 // declarations, loop guards, modules, the console) and reports to the
-// application's frame by window messages: entries, clear and done; it answers
-// the frame's pings and value expansions. It takes messages only from its
-// parent window and posts only to the application's origin. The page lives
-// on after its code has finished ("done"): its timers and event handlers may
-// still log and fail, and those entries are posted too.
+// application's frame by window messages (entries, clear and done, through
+// its outbox); it answers the frame's pings and value expansions. It takes
+// messages only from its parent window and posts only to the application's
+// origin. The page lives on after its code has finished ("done"): its timers
+// and event handlers may still log and fail, and those entries are posted too.
 import { createValueSerializer } from '../values/serialize.mjs'
 import { runnerMessage } from '../failure.mjs'
 import { captureConsole } from '../child/console.mjs'
 import { formatText } from './format-text.mjs'
+import { createOutbox } from './page-outbox.mjs'
 import { codeLine, errorLine, shownStack, uncaughtText } from './page-stack.mjs'
 
 const LOOP_LIMIT_MS = 1000
@@ -28,15 +29,20 @@ export function startPage(config) {
     turnedAt = Date.now()
   }, TURN_MS)
 
-  /** @param {import('../../../protocol/messages.ts').PageReply} message */
-  function post(message) {
-    if (window.parent === window) return
-    window.parent.postMessage({ pimzel: true, tab: config.tab, runId: config.runId, ...message }, config.appOrigin)
-  }
-
-  function entry(fields) {
-    post({ ev: 'entry', ...fields })
-  }
+  // A message channel's task comes at once, where a timer's may wait 4 ms.
+  const pump = new MessageChannel()
+  const outbox = createOutbox({
+    send(message) {
+      if (window.parent === window) return
+      window.parent.postMessage({ pimzel: true, tab: config.tab, runId: config.runId, ...message }, config.appOrigin)
+    },
+    schedule(task) {
+      pump.port1.onmessage = task
+      pump.port2.postMessage(null)
+    },
+  })
+  window.addEventListener('pagehide', outbox.sendAll)
+  const { entry, post } = outbox
 
   function end() {
     if (ended) return
@@ -51,7 +57,14 @@ export function startPage(config) {
     else if (op === 'expand') post({ ev: 'expanded', ref, node: serializer.expand(id) })
   })
 
-  const callerLine = () => codeLine(new Error().stack)
+  // Reading a stack's text costs about three times what making it does: a
+  // console call only makes the stack, and its line is read as it goes out.
+  // Taken now, as the run's code may replace the global.
+  const StackError = Error
+  const callerLine = () => {
+    const stack = new StackError()
+    return () => codeLine(stack.stack)
+  }
 
   const STOPPED = Symbol('stopped')
   function fail(error, line = errorLine(error)) {

@@ -13,11 +13,12 @@ function formatArgs(args, format) {
 }
 
 /**
- * Replaces the console's methods. `report(entry)` takes `{ line, kind, values }`;
- * `clear()` is called for `console.clear()`; `serialize` makes value trees;
- * `format(...args)` fills a format string; `callerLine(above)` is the line of
- * the user's code calling, or null, looking at the frames past the function
- * `above` (which calls it).
+ * Replaces the console's methods. `report(entry)` takes `{ line, kind, values }`,
+ * its line as `callerLine` gave it; `clear()` is called for `console.clear()`;
+ * `serialize` makes value trees; `format(...args)` fills a format string;
+ * `callerLine(above)` is the line of the user's code calling, or null, looking
+ * at the frames past the function `above` (which calls it), or what stands
+ * for that line until `report`'s owner reads it.
  */
 export function captureConsole({ report, clear, serialize, format, callerLine }) {
   const counts = new Map()
