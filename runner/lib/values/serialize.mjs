@@ -155,15 +155,17 @@ function shapeOf(value, tag) {
       item: (i) => ({ value: values[i] }),
     }
   }
-  const keys = [
-    ...Object.keys(value),
-    ...Object.getOwnPropertySymbols(value).filter((s) => Object.prototype.propertyIsEnumerable.call(value, s)),
-  ]
+  const symbols = Object.getOwnPropertySymbols(value)
+  const names = Object.keys(value)
+  const keys =
+    symbols.length === 0
+      ? names
+      : [...names, ...symbols.filter((s) => Object.prototype.propertyIsEnumerable.call(value, s))]
   return {
     label: objectLabel(value, tag),
     kind: 'object',
     count: keys.length,
-    item: (i) => ({ name: keyText(keys[i]), ...property(value, keys[i]) }),
+    item: (i) => Object.assign(property(value, keys[i]), { name: keyText(keys[i]) }),
   }
 }
 
@@ -212,28 +214,35 @@ export function createValueSerializer({ peek = () => null, errorText = defaultEr
     const tag = objectToString.call(value)
     const special = objectScalar(value, tag, errorText)
     if (special) return special
-    if (walk.ancestors.has(value)) return { t: 'other', v: '[Circular]' }
+    if (walk.ancestors.includes(value)) return { t: 'other', v: '[Circular]' }
     const shape = shapeOf(value, tag)
     if (shape.count > 0 && (depth >= EAGER_DEPTH || walk.budget <= 0)) {
       const id = nextHandle++
       handles.set(id, value)
       return { t: 'handle', id, label: shape.label, kind: shape.kind }
     }
-    walk.ancestors.add(value)
+    walk.ancestors.push(value)
     const items = []
     const shown = Math.min(shape.count, NODE_ITEMS)
     for (let i = 0; i < shown; i++) {
       walk.budget--
       items.push(itemOf(shape, i, depth, walk))
     }
-    walk.ancestors.delete(value)
+    walk.ancestors.pop()
     const node = { t: 'node', label: shape.label, kind: shape.kind, items }
     if (shape.count > shown) node.more = shape.count - shown
     return node
   }
 
+  // These two run for every value of a flood, where a page's code is still
+  // cold: a try block each, not a closure for `attempt`.
   function itemOf(shape, index, depth, walk) {
-    const entry = attempt(() => shape.item(index), { node: { t: 'other', v: '<unreadable>' } })
+    let entry
+    try {
+      entry = shape.item(index)
+    } catch {
+      entry = { node: { t: 'other', v: '<unreadable>' } }
+    }
     const item = {}
     if (entry.name !== undefined) item.k = entry.name
     if ('key' in entry) item.mk = safeDescribe(entry.key, depth + 1, walk)
@@ -242,10 +251,15 @@ export function createValueSerializer({ peek = () => null, errorText = defaultEr
   }
 
   function safeDescribe(value, depth, walk) {
-    return attempt(() => describe(value, depth, walk), { t: 'other', v: '<unreadable>' })
+    try {
+      return describe(value, depth, walk)
+    } catch {
+      return { t: 'other', v: '<unreadable>' }
+    }
   }
 
-  const freshWalk = () => ({ budget: ITEM_BUDGET, ancestors: new Set() })
+  // The objects being walked, a few at most: the walk stops at EAGER_DEPTH.
+  const freshWalk = () => ({ budget: ITEM_BUDGET, ancestors: [] })
 
   return {
     /** The value tree of any value. */
