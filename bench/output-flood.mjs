@@ -5,55 +5,53 @@
 // beside the longest idle frame of the same window, `done` reaching the page to
 // everything drawn, and the longest frame of quick drags down through the output.
 // A run stops at 10,000 entries, so a longer flood shows no more than these.
+// The lines and objects again in a browser run, its page shown: that page runs
+// on the window's own thread, so its console calls cost the window's frames.
 import { startDisplay } from '../tests/harness.mjs'
 import { report } from './lib/report.mjs'
 import { draggedFrame, idleFrame, medians, settled, startWindow, timedRun } from './lib/window.mjs'
 
 const TIMES = 3
+const lines = `for (let i = 0; i < 10000; i++) console.log('line ' + i)`
+const objects = `for (let i = 0; i < 10000; i++) console.log({ i, s: 'x' + i })`
+const node = { layout: 'default layout', runtime: 'node', settings: {}, dragged: true }
+const browser = { layout: 'browser run, page shown', runtime: 'browser', settings: { showWebView: true } }
 const floods = [
-  ['10,000 lines', `for (let i = 0; i < 10000; i++) console.log('line ' + i)`],
-  ['10,000 { i, s } objects', `for (let i = 0; i < 10000; i++) console.log({ i, s: 'x' + i })`],
-  ['1,000 strings of 10,000 characters', `for (let i = 0; i < 1000; i++) console.log('y'.repeat(10000))`],
+  { label: '10,000 lines', code: lines, ...node },
+  { label: '10,000 { i, s } objects', code: objects, ...node },
+  {
+    label: '1,000 strings of 10,000 characters',
+    code: `for (let i = 0; i < 1000; i++) console.log('y'.repeat(10000))`,
+    ...node,
+  },
+  { label: '10,000 lines', code: lines, ...browser },
+  { label: '10,000 { i, s } objects', code: objects, ...browser },
 ]
 
 const display = await startDisplay({ windowManager: true })
 try {
-  for (const [label, code] of floods) {
-    const app = await startWindow(display, { tabs: [{ id: 'flood', code }] })
+  for (const { label, code, layout, runtime, settings, dragged } of floods) {
+    const app = await startWindow(display, { tabs: [{ id: 'flood', code, runtime }], settings })
     try {
       await settled(app)
       const times = await medians(TIMES, async () => ({
         idle: await idleFrame(app),
         ...(await timedRun(app, 'flood')),
-        dragged: await draggedFrame(app),
+        ...(dragged ? { dragged: await draggedFrame(app) } : {}),
       }))
-      report({
-        measure: `${label}, default layout: longest frame`,
-        anchor: 'idle frame of the same window',
-        anchorValue: times.idle,
-        value: times.frame,
-        unit: 'ms',
-        target: '<= 50 ms',
-        met: times.frame <= 50,
-      })
-      report({
-        measure: `${label}, default layout: done to all drawn`,
-        anchor: 'idle frame of the same window',
-        anchorValue: times.idle,
-        value: times.drawn,
-        unit: 'ms',
-        target: '<= 1000 ms',
-        met: times.drawn <= 1000,
-      })
-      report({
-        measure: `${label}, default layout: dragged through twice, longest frame`,
-        anchor: 'idle frame of the same window',
-        anchorValue: times.idle,
-        value: times.dragged,
-        unit: 'ms',
-        target: '<= 50 ms',
-        met: times.dragged <= 50,
-      })
+      const row = (measure, value, limit) =>
+        report({
+          measure: `${label}, ${layout}: ${measure}`,
+          anchor: 'idle frame of the same window',
+          anchorValue: times.idle,
+          value,
+          unit: 'ms',
+          target: `<= ${limit} ms`,
+          met: value <= limit,
+        })
+      row('longest frame', times.frame, 50)
+      row('done to all drawn', times.drawn, 1000)
+      if (dragged) row('dragged through twice, longest frame', times.dragged, 50)
     } finally {
       await app.close()
     }

@@ -9,7 +9,7 @@ const english = { LANGUAGE: 'en' }
 // The output has settled once the window has not changed for this long after `done`.
 const QUIET_MS = 700
 
-/** Starts the program on a session of `tabs` ({ id, code }, the first active) with `settings`. */
+/** Starts the program on a session of `tabs` ({ id, code, runtime? }, the first active) with `settings`. */
 export function startWindow(display, { tabs, settings = {} }) {
   const dataHome = dataWithSession({ tabs, settings })
   return launch({ display, dataHome, env: english })
@@ -26,7 +26,8 @@ const outputChanges = `
 
 // Installed once per window. `window.__arm(tab)` keeps, from the next key
 // press on, the longest gap between two frames, when the `done` of the run of
-// `tab` reaches the page, and the last change of the window's drawing.
+// `tab` reaches the page (from the engine, or from a browser run's page), and
+// the last change of the window's drawing.
 // `window.__idle(ms, done)` answers the longest frame over `ms` of idle time.
 const watchScript = `
   if (window.__arm) return
@@ -40,6 +41,10 @@ const watchScript = `
   window.tessikHost.listen('kernel', (line) => {
     if (!watch.start || watch.done || typeof line !== 'string' || !line.includes('"ev":"done"')) return
     if (line.includes('"tab":' + JSON.stringify(watch.tab))) watch.done = performance.now()
+  })
+  window.addEventListener('message', (event) => {
+    if (!watch.start || watch.done || !event.data?.pimzel || event.data.ev !== 'done') return
+    if (event.data.tab === watch.tab) watch.done = performance.now()
   })
   const tick = (now) => {
     if (watch.previous) watch.longestFrame = Math.max(watch.longestFrame, now - watch.previous)
