@@ -2,11 +2,19 @@ import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { createOutbox } from '../lib/browser/page-outbox.mjs'
 
-/** An outbox whose later tasks run only when the test says. */
-function outbox() {
+/** An outbox whose later tasks run only when the test says, each message taking `sendMs` to send. */
+function outbox({ sendMs = 0 } = {}) {
   const sent = []
   const tasks = []
-  const box = createOutbox({ send: (message) => sent.push(message), schedule: (task) => tasks.push(task) })
+  let clock = 0
+  const box = createOutbox({
+    send(message) {
+      sent.push(message)
+      clock += sendMs
+    },
+    schedule: (task) => tasks.push(task),
+    now: () => clock,
+  })
   const runTasks = () => {
     while (tasks.length > 0) tasks.shift()()
   }
@@ -17,14 +25,15 @@ function outbox() {
 const log = (text, line = 1) => ({ line, kind: 'log', values: [{ t: 'string', v: text }] })
 
 test('a flood goes out in later tasks, 200 entries a message, in order with the messages between', () => {
-  const { box, sent, tasks, runTasks, entries } = outbox()
+  const { box, sent, tasks, runTasks, entries } = outbox({ sendMs: 3 })
   for (let i = 0; i < 450; i++) box.entry(log(`a${i}`))
   box.post({ ev: 'clear' })
   box.entry(log('b'))
   box.post({ ev: 'done' })
   assert.deepEqual(sent, [])
   tasks.shift()()
-  assert.equal(sent.length, 1, 'one message a task')
+  assert.equal(sent.length, 2, 'as many messages as 4 ms of a task take')
+  assert.equal(tasks.length, 1)
   runTasks()
   assert.deepEqual(
     sent.map((message) => (message.ev === 'entries' ? entries(message).length : message.ev)),

@@ -1,18 +1,24 @@
 // What a browser run's page posts to the window, in order. The page runs on
 // the window's thread, so whatever its console calls cost holds the window's
 // frames: a call only queues its entry, and the entries go out in later
-// tasks, up to BATCH_SIZE in one message and one message a task, so that the
-// window draws between them. A batch goes as one JSON text, which crosses to
-// the window in a fraction of the time its objects take.
+// tasks, up to BATCH_SIZE in one message and TASK_MS of sending a task, so
+// that the window draws between them, and a page that logs without end is
+// still kept up with. A batch goes as one JSON text, which crosses to the
+// window in a fraction of the time its objects take.
 const BATCH_SIZE = 200
+const TASK_MS = 4
 
 /**
  * `send(message)` posts one message; `schedule(task)` runs `task` in a later
- * task of the page. An entry's `line` may be a function that gives the line,
- * read only when the entry goes out.
- * @param {{ send: (message: import('../../../protocol/messages.ts').PostedReply) => void, schedule: (task: () => void) => void }} options
+ * task of the page; `now()` is a clock in ms. An entry's `line` may be a
+ * function that gives the line, read only when the entry goes out.
+ * @param {{
+ *   send: (message: import('../../../protocol/messages.ts').PostedReply) => void,
+ *   schedule: (task: () => void) => void,
+ *   now: () => number,
+ * }} options
  */
-export function createOutbox({ send, schedule }) {
+export function createOutbox({ send, schedule, now }) {
   // Taken now: the run's code may replace the global.
   const toJson = JSON.stringify
   // Code that gives every object or list a toJSON would garble the text (a
@@ -20,8 +26,9 @@ export function createOutbox({ send, schedule }) {
   const plainJson = () => !('toJSON' in Array.prototype)
   const waiting = []
 
+  // Whenever messages wait, a task to send them is scheduled.
   function queue(message) {
-    if (waiting.length === 0) schedule(sendNext)
+    if (waiting.length === 0) schedule(sendSome)
     waiting.push(message)
   }
 
@@ -32,9 +39,16 @@ export function createOutbox({ send, schedule }) {
 
   function sendNext() {
     const message = waiting.shift()
-    if (message === undefined) return
-    if (waiting.length > 0) schedule(sendNext)
     send(message.ev === 'entries' ? { ev: 'entries', entries: encoded(message.entries) } : message)
+  }
+
+  function sendSome() {
+    const start = now()
+    while (waiting.length > 0) {
+      sendNext()
+      if (now() - start >= TASK_MS) break
+    }
+    if (waiting.length > 0) schedule(sendSome)
   }
 
   return {

@@ -40,6 +40,7 @@ export function startPage(config) {
       pump.port1.onmessage = task
       pump.port2.postMessage(null)
     },
+    now: performance.now.bind(performance),
   })
   window.addEventListener('pagehide', outbox.sendAll)
   const { entry, post } = outbox
