@@ -58,6 +58,16 @@ test('a line given as a function is read when its entry goes out, not when it is
   )
 })
 
+test('a page that logs faster than its tasks send sends its oldest batches itself', () => {
+  const { box, sent, tasks, entries } = outbox()
+  for (let i = 0; i < 200 * 70; i++) box.entry(log(`a${i}`))
+  assert.deepEqual(
+    sent.map((message) => entries(message)[0].values[0].v),
+    ['a0', 'a200', 'a400', 'a600', 'a800', 'a1000'],
+  )
+  assert.equal(tasks.length, 1)
+})
+
 test('what is queued goes out at once as the page goes away; later tasks then find nothing', () => {
   const { box, sent, tasks, runTasks, entries } = outbox()
   box.entry(log('a'))

@@ -4,9 +4,12 @@
 // tasks, up to BATCH_SIZE in one message and TASK_MS of sending a task, so
 // that the window draws between them, and a page that logs without end is
 // still kept up with. A batch goes as one JSON text, which crosses to the
-// window in a fraction of the time its objects take.
+// window in a fraction of the time its objects take. Past MAX_WAITING
+// messages, the page's calls send the oldest themselves: what waits stays
+// small enough to send at once when the page goes away.
 const BATCH_SIZE = 200
 const TASK_MS = 4
+const MAX_WAITING = 64
 
 /**
  * `send(message)` posts one message; `schedule(task)` runs `task` in a later
@@ -30,6 +33,7 @@ export function createOutbox({ send, schedule, now }) {
   function queue(message) {
     if (waiting.length === 0) schedule(sendSome)
     waiting.push(message)
+    if (waiting.length > MAX_WAITING) sendNext()
   }
 
   function encoded(entries) {
