@@ -6,6 +6,7 @@ import assert from 'node:assert/strict'
 import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import {
+  clickOn,
   drag,
   focusEditor,
   groupsWhen,
@@ -180,26 +181,37 @@ describe('the results without highlighting', () => {
 })
 
 describe('a flood of output', () => {
-  it('reaches the pane whole and in order, its last line after the rest', async () => {
-    const tabs = [
-      { id: 'flood', code: "for (let i = 0; i < 9999; i++) console.log('line ' + i)\nconsole.log('last')\n" },
-    ]
-    await withApp({ windowManager: false, session: { tabs } }, async ({ app }) => {
-      const count = `return document.querySelector('footer button')?.textContent ?? ''`
-      await app.waitFor('every line counted', async () => /10,?000/.test(await app.execute(count)), { timeout: 60000 })
-      // Scrolled to the end, the pane draws the long group's end and the line after it.
-      const groups = await app.waitFor(
-        'the end of the output',
-        async () => {
-          const texts = await app.execute(`
-            const pane = document.querySelector('[data-testid=output]')
-            pane.scrollTop = pane.scrollHeight
-            return [...pane.querySelectorAll('[data-testid=output-group]')].map((group) => group.textContent)`)
-          return texts.at(-1) === 'last' && texts.at(-2)?.endsWith('line 9997 line 9998') ? texts : null
-        },
-        { timeout: 60000 },
-      )
-      assert.equal(groups.length, 2)
+  // A Node run stops at 10,000 entries. A browser run's page has no such limit
+  // and sends its entries in batches, the oldest itself past a bound: 15,000 go
+  // past it.
+  const floods = [
+    { runtime: 'node', lines: 9999, counted: /10,?000/ },
+    { runtime: 'browser', lines: 14999, counted: /15,?000/ },
+  ]
+  for (const { runtime, lines, counted } of floods) {
+    it(`reaches the pane whole and in order, its last line after the rest (${runtime} run)`, async () => {
+      const code = `for (let i = 0; i < ${lines}; i++) console.log('line ' + i)\nconsole.log('last')\n`
+      const tabs = [{ id: 'flood', code, runtime }]
+      await withApp({ windowManager: false, session: { tabs } }, async ({ app }) => {
+        // A restored browser tab waits to be run.
+        if (runtime === 'browser') await clickOn(app, 'button[aria-label^=Run]')
+        const count = `return document.querySelector('footer button')?.textContent ?? ''`
+        await app.waitFor('every line counted', async () => counted.test(await app.execute(count)), { timeout: 60000 })
+        // Scrolled to the end, the pane draws the long group's end and the line after it.
+        const end = `line ${lines - 2} line ${lines - 1}`
+        const groups = await app.waitFor(
+          'the end of the output',
+          async () => {
+            const texts = await app.execute(`
+              const pane = document.querySelector('[data-testid=output]')
+              pane.scrollTop = pane.scrollHeight
+              return [...pane.querySelectorAll('[data-testid=output-group]')].map((group) => group.textContent)`)
+            return texts.at(-1) === 'last' && texts.at(-2)?.endsWith(end) ? texts : null
+          },
+          { timeout: 60000 },
+        )
+        assert.equal(groups.length, 2)
+      })
     })
-  })
+  }
 })
